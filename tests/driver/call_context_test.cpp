@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "driver/guids.h"
 #include "platform/com/hresult_error.h"
 
@@ -12,6 +14,8 @@ struct QualifiedNameCase {
     const char* memberName;
     const char* qualifiedName;
 };
+
+void PrintTo(const QualifiedNameCase& c, std::ostream* os) { *os << c.memberName; }
 
 const QualifiedNameCase kQualifiedNames[] = {
     {"IQUORDmmPlatform", "get_SerialNumber", "IQUORDmmPlatform.SerialNumber"},
