@@ -91,11 +91,15 @@ LSTATUS ChangeKey(const RegistryKeyHandle& key, const std::function<LSTATUS(Json
     });
 }
 
+// What the handle stands for, and the subkey path below it.
+LSTATUS ResolveSubkey(HKEY key, const char* subKey, RegistryKeyHandle& handle, KeyPath& sub) {
+    return LookUpKey(key, handle) ? SplitKeyPath(subKey, sub) : ERROR_INVALID_HANDLE;
+}
+
 LSTATUS DeleteKey(HKEY key, const char* subKey, bool withSubkeys) {
     RegistryKeyHandle handle;
-    if (!LookUpKey(key, handle)) return ERROR_INVALID_HANDLE;
     KeyPath sub;
-    LSTATUS status = SplitKeyPath(subKey, sub);
+    LSTATUS status = ResolveSubkey(key, subKey, handle, sub);
     if (status != ERROR_SUCCESS) return status;
     KeyPath path = Join(handle.path, sub);
     // The predefined roots cannot be deleted.
@@ -132,9 +136,8 @@ LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, DWORD /*options*/, REGSAM /*d
         if (result == nullptr) return ERROR_INVALID_PARAMETER;
         *result = nullptr;
         RegistryKeyHandle handle;
-        if (!LookUpKey(key, handle)) return ERROR_INVALID_HANDLE;
         KeyPath sub;
-        LSTATUS status = SplitKeyPath(subKey, sub);
+        LSTATUS status = ResolveSubkey(key, subKey, handle, sub);
         if (status != ERROR_SUCCESS) return status;
         KeyPath path = Join(handle.path, sub);
         // A predefined root needs no look-up: it is there even while its hive is empty.
@@ -156,9 +159,8 @@ LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, DWORD /*reserved*/, const c
         if (result == nullptr || subKey == nullptr) return ERROR_INVALID_PARAMETER;
         *result = nullptr;
         RegistryKeyHandle handle;
-        if (!LookUpKey(key, handle)) return ERROR_INVALID_HANDLE;
         KeyPath sub;
-        LSTATUS status = SplitKeyPath(subKey, sub);
+        LSTATUS status = ResolveSubkey(key, subKey, handle, sub);
         if (status != ERROR_SUCCESS) return status;
         bool created = false;
         status = ChangeKey(handle, [&](Json& node) {
