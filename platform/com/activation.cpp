@@ -20,8 +20,8 @@ struct ClassEntry {
 class ClassTable {
 public:
     ClassTable() {
-        entries_.push_back({CLSID_StdGlobalInterfaceTable, detail::GetGlobalInterfaceTableClass, {}});
-        entries_.push_back({CLSID_StdComponentCategoriesMgr, detail::GetComponentCategoriesManagerClass, {}});
+        entries_.push_back({CLSID_StdGlobalInterfaceTable, detail::GetSingletonClassObject<detail::GlobalInterfaceTableInstance>, {}});
+        entries_.push_back({CLSID_StdComponentCategoriesMgr, detail::GetSingletonClassObject<detail::ComponentCategoriesManagerInstance>, {}});
     }
 
     HRESULT Add(ClassEntry entry) {

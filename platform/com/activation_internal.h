@@ -12,9 +12,9 @@ namespace detail {
 // Every class in the table that belongs to at least one of `categories`, in the order of registration.
 std::vector<CLSID> ClassesOfCategories(std::span<const CATID> categories);
 
-// The built-in classes, which the table holds from the start.
-HRESULT GetGlobalInterfaceTableClass(REFCLSID clsid, REFIID iid, void** object);
-HRESULT GetComponentCategoriesManagerClass(REFCLSID clsid, REFIID iid, void** object);
+// The process-wide objects of the built-in classes, which the table holds from the start.
+IUnknown* GlobalInterfaceTableInstance();
+IUnknown* ComponentCategoriesManagerInstance();
 
 // A class object in static storage whose every instance is the one process-wide `Instance()`.
 template <IUnknown* (*Instance)()>
@@ -28,5 +28,12 @@ public:
     }
     HRESULT LockServer(int) override { return S_OK; }
 };
+
+// The class-object function of a built-in class.
+template <IUnknown* (*Instance)()>
+HRESULT GetSingletonClassObject(REFCLSID, REFIID iid, void** object) {
+    static SingletonClassFactory<Instance> factory;
+    return factory.QueryInterface(iid, object);
+}
 
 }  // namespace detail

@@ -44,18 +44,13 @@ public:
     }
 };
 
-IUnknown* Instance() {
-    static ComponentCategoriesManager manager;
-    return &manager;
-}
-
 }  // namespace
 
 namespace detail {
 
-HRESULT GetComponentCategoriesManagerClass(REFCLSID, REFIID iid, void** object) {
-    static SingletonClassFactory<Instance> factory;
-    return factory.QueryInterface(iid, object);
+IUnknown* ComponentCategoriesManagerInstance() {
+    static ComponentCategoriesManager manager;
+    return &manager;
 }
 
 }  // namespace detail

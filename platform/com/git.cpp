@@ -71,18 +71,13 @@ private:
     DWORD lastCookie_ = 0;
 };
 
-IUnknown* Instance() {
-    static GlobalInterfaceTable table;
-    return &table;
-}
-
 }  // namespace
 
 namespace detail {
 
-HRESULT GetGlobalInterfaceTableClass(REFCLSID, REFIID iid, void** object) {
-    static SingletonClassFactory<Instance> factory;
-    return factory.QueryInterface(iid, object);
+IUnknown* GlobalInterfaceTableInstance() {
+    static GlobalInterfaceTable table;
+    return &table;
 }
 
 }  // namespace detail

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "platform/com/testing.h"
 
 namespace {
@@ -11,6 +14,22 @@ class CacheEntryTest : public ::testing::Test {
 protected:
     void SetUp() override { liveAtStart_ = com_testing::LiveBstrCount(); }
     void TearDown() override { EXPECT_EQ(com_testing::LiveBstrCount(), liveAtStart_); }
+
+    // Stores a copy of `text` the way the cached getter does: from a BSTR the caller frees after.
+    static void Set(CCacheEntry<BSTR>& entry, const char16_t* text) {
+        BSTR value = SysAllocString(text);
+        entry.SetValue(value);
+        SysFreeString(value);
+    }
+
+    // The text GetValue hands out; nothing when the entry gives nothing.
+    static std::optional<std::u16string> Get(const CCacheEntry<BSTR>& entry) {
+        BSTR out = nullptr;
+        if (!entry.GetValue(&out)) return std::nullopt;
+        std::u16string text(BstrView(out));
+        SysFreeString(out);
+        return text;
+    }
 
     long liveAtStart_ = 0;
 };
@@ -23,77 +42,58 @@ TEST_F(CacheEntryTest, NewEntryGivesNothingAndLeavesOutputAlone) {
     EXPECT_EQ(out, reinterpret_cast<BSTR>(&entry));
 }
 
-TEST_F(CacheEntryTest, GetValueGivesAnIndependentCopy) {
+TEST_F(CacheEntryTest, EachReadGetsAnIndependentCopy) {
     CCacheEntry<BSTR> entry;
-    BSTR serial = SysAllocString(u"SN-1234");
-    entry.SetValue(serial);
-    SysFreeString(serial);
-
-    BSTR out = nullptr;
-    ASSERT_TRUE(entry.GetValue(&out));
-    EXPECT_EQ(BstrView(out), u"SN-1234");
-    SysFreeString(out);
-    ASSERT_TRUE(entry.GetValue(&out));
-    EXPECT_EQ(BstrView(out), u"SN-1234");
-    SysFreeString(out);
+    Set(entry, u"SN-1234");
+    BSTR first = nullptr;
+    BSTR second = nullptr;
+    ASSERT_TRUE(entry.GetValue(&first));
+    ASSERT_TRUE(entry.GetValue(&second));
+    EXPECT_NE(first, second);
+    EXPECT_EQ(BstrView(first), u"SN-1234");
+    SysFreeString(first);
+    EXPECT_EQ(BstrView(second), u"SN-1234");
+    SysFreeString(second);
 }
 
 TEST_F(CacheEntryTest, NullValueIsValidAndReadsBackNull) {
     CCacheEntry<BSTR> entry;
     entry.SetValue(nullptr);
-    BSTR out = SysAllocString(u"x");
-    BSTR previous = out;
+    BSTR out = reinterpret_cast<BSTR>(&entry);
     ASSERT_TRUE(entry.GetValue(&out));
     EXPECT_EQ(out, nullptr);
-    SysFreeString(previous);
 }
 
 TEST_F(CacheEntryTest, SecondSetValueReplacesTheFirst) {
     CCacheEntry<BSTR> entry;
-    BSTR first = SysAllocString(u"first");
-    BSTR second = SysAllocString(u"second");
-    entry.SetValue(first);
-    entry.SetValue(second);
-    SysFreeString(first);
-    SysFreeString(second);
-    BSTR out = nullptr;
-    ASSERT_TRUE(entry.GetValue(&out));
-    EXPECT_EQ(BstrView(out), u"second");
-    SysFreeString(out);
+    Set(entry, u"first");
+    Set(entry, u"second");
+    EXPECT_EQ(Get(entry), u"second");
 }
 
 TEST_F(CacheEntryTest, InvalidateFreesTheValueUntilTheNextSet) {
     CCacheEntry<BSTR> entry;
-    BSTR text = SysAllocString(u"v");
-    entry.SetValue(text);
+    Set(entry, u"v");
     entry.Invalidate();
-    BSTR out = nullptr;
-    EXPECT_FALSE(entry.GetValue(&out));
+    EXPECT_EQ(Get(entry), std::nullopt);
     entry.Invalidate();  // twice is harmless
-    entry.SetValue(text);
-    EXPECT_TRUE(entry.IsValid());
-    SysFreeString(text);
+    Set(entry, u"w");
+    EXPECT_EQ(Get(entry), u"w");
 }
 
 TEST_F(CacheEntryTest, FailedCopyRaisesOutOfMemoryAndKeepsTheOldValue) {
     CCacheEntry<BSTR> entry;
-    BSTR oldText = SysAllocString(u"old");
+    Set(entry, u"old");
     BSTR newText = SysAllocString(u"new");
-    entry.SetValue(oldText);
-
     com_testing::FailNextBstrAllocation();
     try {
         entry.SetValue(newText);
-        FAIL() << "no exception";
+        ADD_FAILURE() << "no exception";
     } catch (const HResultError& error) {
         EXPECT_EQ(error.hr(), E_OUTOFMEMORY);
     }
-    BSTR out = nullptr;
-    ASSERT_TRUE(entry.GetValue(&out));
-    EXPECT_EQ(BstrView(out), u"old");
-    SysFreeString(out);
-    SysFreeString(oldText);
     SysFreeString(newText);
+    EXPECT_EQ(Get(entry), u"old");
 }
 
 }  // namespace
