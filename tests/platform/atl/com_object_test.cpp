@@ -67,6 +67,18 @@ TEST_F(ComObjectTest, EveryFaceHasOneIdentityAndOneCount) {
     EXPECT_EQ(gFinalReleases, 1);
 }
 
+// A call that holds the object lock may call the object again on the same thread.
+TEST_F(ComObjectTest, ObjectLockIsReentrant) {
+    ICounter* counter = nullptr;
+    ASSERT_EQ(Create(nullptr, &counter), S_OK);
+    auto* object = static_cast<TestCoclass*>(counter);
+    {
+        CComObjectRootEx::ObjectLock lock(object);
+        EXPECT_EQ(counter->Increment(), 1);
+    }
+    counter->Release();
+}
+
 struct FailureCase {
     const char* name;
     Construct construct;
