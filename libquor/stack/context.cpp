@@ -105,6 +105,13 @@ int32_t abandon_context(StackContext** out, int32_t status) {
   return status;
 }
 
+// The channel at `index`, or the status that says why there is none.
+int32_t lookup_channel(const StackContext* context, int32_t index, StackChannel** channel) {
+  if (context == nullptr) return kStackBadHandle;
+  *channel = stack_detail::channel_at(context, index);
+  return *channel == nullptr ? kStackBadIndex : 0;
+}
+
 int32_t validate_flags(const StackContext* context, int32_t value) {
   if (context == nullptr) return kStackBadHandle;
   if ((value & kCreationFlags) != 0) return kStackInitOnly;
@@ -213,9 +220,8 @@ int32_t destroy_stack_context(StackContext* context) {
 }
 
 int32_t close_channel(StackContext* context, int32_t index) {
-  if (context == nullptr) return kStackBadHandle;
-  StackChannel* channel = channel_at(context, index);
-  if (channel == nullptr) return kStackBadIndex;
+  StackChannel* channel = nullptr;
+  if (const int32_t status = lookup_channel(context, index, &channel); status != 0) return status;
   StackSocket* s = channel->socket;
   if (s != nullptr && s->id_table != nullptr && channel->id < s->id_table_size && s->id_table[channel->id] == channel) {
     s->id_table[channel->id] = nullptr;
@@ -228,9 +234,8 @@ int32_t close_channel(StackContext* context, int32_t index) {
 }
 
 int32_t reconnect_channel(StackContext* context, int32_t index) {
-  if (context == nullptr) return kStackBadHandle;
-  StackChannel* channel = channel_at(context, index);
-  if (channel == nullptr) return kStackBadIndex;
+  StackChannel* channel = nullptr;
+  if (const int32_t status = lookup_channel(context, index, &channel); status != 0) return status;
   StackSocket* s = channel->socket;
   if (s == nullptr) return kStackBadHandle;
   (void)socket_close(s);

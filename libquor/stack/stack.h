@@ -176,3 +176,55 @@ void free_received_array(void* block);
 [[nodiscard]] int32_t send_raw(StackContext* context, int32_t channel, const void* bytes, int32_t length);
 // Reads up to `length` payload bytes of the next frame: the number of bytes copied, or a code.
 [[nodiscard]] int32_t receive_raw(StackContext* context, int32_t* channel, void* buffer, int32_t length);
+
+// ---- Requests and replies -------------------------------------------------------------------------------------
+//
+// A request is two frames on its channel: an operation header, then its values by the request format. A reply is
+// an operation header, then, when its flags say so, its values by the reply format. The operation header is
+// "%2 %2 %4":
+//
+//   check word   the sender's frame counter of the connection (frames sent before this one, resp. frames
+//                received before it on the receiving side) XOR kRpcCheckConstant, low 16 bits
+//   flags        bit 0: an argument frame follows (always set on requests)
+//   opcode       the operation; a reply carries its bitwise NOT
+//
+// Requests are buffered and leave together when the first reply is awaited; replies come in request order.
+
+struct OpHeader {
+  uint16_t check_word;
+  uint16_t flags;
+  uint32_t opcode;
+};
+
+inline constexpr uint16_t kOpHeaderArgumentsFollow = 0x0001;
+
+// The check word a frame is stamped with, from the frame counter of its side.
+[[nodiscard]] constexpr uint16_t op_check_word(int32_t frame_counter) {
+  return static_cast<uint16_t>(static_cast<uint32_t>(frame_counter) ^ kRpcCheckConstant);
+}
+
+[[nodiscard]] int32_t send_op_header(StackContext* context, int32_t channel, uint32_t opcode);
+// Reads the header of the reply to `expected_opcode` on `channel` (-1: any; it receives the reply's channel).
+[[nodiscard]] int32_t receive_op_header(StackContext* context, int32_t* channel, uint16_t* flags,
+                                        uint32_t expected_opcode);
+
+// The number of request fields written, or a code. Nothing leaves before the next receive.
+[[nodiscard]] int32_t send_request(StackContext* context, int32_t channel, uint32_t opcode, const char* format,
+                                   ArgumentList arguments);
+template <typename... Values>
+[[nodiscard]] int32_t send_request(StackContext* context, int32_t channel, uint32_t opcode, const char* format,
+                                   Values*... values) {
+  void* const items[] = {stack_detail::argument(values)..., nullptr};
+  return send_request(context, channel, opcode, format, ArgumentList{items, sizeof...(Values)});
+}
+
+// The number of reply fields decoded (0 when the reply had no argument frame, or when simulating), or a code.
+// Whatever the format leaves of the reply's payload is discarded.
+[[nodiscard]] int32_t receive_response(StackContext* context, int32_t* channel, uint32_t expected_opcode,
+                                       const char* format, ArgumentList arguments);
+template <typename... Results>
+[[nodiscard]] int32_t receive_response(StackContext* context, int32_t* channel, uint32_t expected_opcode,
+                                       const char* format, Results*... results) {
+  void* const items[] = {stack_detail::argument(results)..., nullptr};
+  return receive_response(context, channel, expected_opcode, format, ArgumentList{items, sizeof...(Results)});
+}

@@ -2,6 +2,7 @@
 // operation a slot does not support.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "libquor/stack/status.h"
@@ -52,3 +53,76 @@ inline constexpr int32_t kStackArrayTooLong = status_code(0xBAAD002B);
 inline constexpr int32_t kStackArgumentMismatch = status_code(0xBAAD002C);
 inline constexpr int32_t kStackPermissionDenied = status_code(0xBAAD002D);
 inline constexpr int32_t kStackNotSupported = status_code(0xBAADF00D);
+
+struct StackStatusText {
+  int32_t code;
+  const char* text;
+};
+
+// Sorted by code, each code once.
+inline constexpr std::array kStackStatusTexts{
+    StackStatusText{kStackNotImplemented, "Stack function not yet implemented."},
+    StackStatusText{kStackNoMemory, "Memory could not be allocated."},
+    StackStatusText{kStackInternal, "Internal inconsistency."},
+    StackStatusText{kStackUnknownNetworkError, "Unknown network error occurred."},
+    StackStatusText{kStackNotInitialized, "Stack library requires initialization."},
+    StackStatusText{kStackNoSocketsSupport, "No compatible sockets support found."},
+    StackStatusText{kStackTcpUnsupported, "TCP/IP unsupported."},
+    StackStatusText{kStackAddressInUse, "Local address is in use."},
+    StackStatusText{kStackAddressUnavailable, "Local address is unavailable."},
+    StackStatusText{kStackOutOfResources, "Subsystem is out of resources."},
+    StackStatusText{kStackNetworkDown, "The network is down."},
+    StackStatusText{kStackNetworkUnreachable, "Network is unreachable."},
+    StackStatusText{kStackHostUnreachable, "Device is unreachable."},
+    StackStatusText{kStackAlreadyConnected, "Socket is already connected."},
+    StackStatusText{kStackConnectionRefused, "Remote connection was refused."},
+    StackStatusText{kStackConnectTimedOut, "Connection timed out."},
+    StackStatusText{kStackConnectionLost, "Network connection was lost."},
+    StackStatusText{kStackWouldBlock, "Network would block."},
+    StackStatusText{kStackAlreadyInProgress, "Network call already in progress."},
+    StackStatusText{kStackInvalidCall, "Network call is invalid."},
+    StackStatusText{kStackNotSent, "Data could not be sent."},
+    StackStatusText{kStackPartlySent, "Part of the data could not be sent."},
+    StackStatusText{kStackPartialMessage, "Partially read message is waiting to be read."},
+    StackStatusText{kStackNoData, "No data to receive."},
+    StackStatusText{kStackNothingToDo, "There is nothing to do."},
+    StackStatusText{kStackTimeout, "Network timeout."},
+    StackStatusText{kStackNodeErrors, "An error occurred, check each node for details."},
+    StackStatusText{kStackDuplicate, "Duplicate entry."},
+    StackStatusText{kStackBadHandle, "Network client handle is invalid."},
+    StackStatusText{kStackBadIndex, "Index is not associated with a known connection."},
+    StackStatusText{kStackBadAddress, "Address is invalid."},
+    StackStatusText{kStackBadSocket, "Network socket is invalid."},
+    StackStatusText{kStackBadBuffer, "Passed buffer is invalid."},
+    StackStatusText{kStackDecodeFailed, "Failed to decode received network data."},
+    StackStatusText{kStackBadDataSize, "Data size is not supported."},
+    StackStatusText{kStackBadFormat, "Cannot parse argument format."},
+    StackStatusText{kStackBadResponse, "Bad operation response message."},
+    StackStatusText{kStackResponseMismatch, "Operation response does not match expected."},
+    StackStatusText{kStackInitOnly, "Operation valid only during initialization."},
+    StackStatusText{kStackLockHeld, "You hold the lock to this resource."},
+    StackStatusText{kStackLockNotHeld, "You do not hold the lock to this resource."},
+    StackStatusText{kStackBadTime, "Time value is invalid."},
+    StackStatusText{kStackArrayTooLong, "Received array length is larger than that specified."},
+    StackStatusText{kStackArgumentMismatch, "Operation arguments do not match expected."},
+    StackStatusText{kStackPermissionDenied, "Network permission denied."},
+    StackStatusText{kStackNotSupported, "Operation is not supported on this resource."},
+};
+
+// The 45 codes 0xBAAD0001..0xBAAD002D without a gap, then the one the peer sends.
+static_assert(kStackStatusTexts.size() == 46);
+static_assert([] {
+  for (size_t i = 1; i + 1 < kStackStatusTexts.size(); ++i) {
+    if (kStackStatusTexts[i].code != kStackStatusTexts[i - 1].code + 1) return false;
+  }
+  return kStackStatusTexts.front().code == kStackNotImplemented &&
+         kStackStatusTexts.back().code > kStackStatusTexts[kStackStatusTexts.size() - 2].code;
+}(), "stack status rows must be sorted by code, each once");
+
+// The text of a stack status code; null for any other code.
+[[nodiscard]] constexpr const char* stack_status_text(int32_t code) {
+  for (const StackStatusText& row : kStackStatusTexts) {
+    if (row.code == code) return row.text;
+  }
+  return nullptr;
+}
