@@ -21,6 +21,16 @@ timeval to_timeval(std::chrono::milliseconds timeout) {
           static_cast<suseconds_t>(std::chrono::microseconds(timeout - seconds).count())};
 }
 
+// Runs a socket call again when a signal interrupted it.
+template <class Call>
+ssize_t retrying(Call call) {
+  ssize_t result = 0;
+  do {
+    result = call();
+  } while (result < 0 && errno == EINTR);
+  return result;
+}
+
 }  // namespace
 
 RawClient::RawClient(const std::string& host, uint16_t port, std::chrono::milliseconds timeout)
@@ -47,11 +57,8 @@ RawClient::~RawClient() { ::close(fd_); }
 
 bool RawClient::send(std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
-    const ssize_t sent = ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    const ssize_t sent = retrying([&] { return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL); });
     if (sent <= 0) {
-      if (sent < 0 && errno == EINTR) {
-        continue;
-      }
       return false;
     }
     bytes = bytes.subspan(static_cast<size_t>(sent));
@@ -61,11 +68,8 @@ bool RawClient::send(std::span<const uint8_t> bytes) {
 
 bool RawClient::receive_into(std::span<uint8_t> out) {
   while (!out.empty()) {
-    const ssize_t received = ::recv(fd_, out.data(), out.size(), 0);
+    const ssize_t received = retrying([&] { return ::recv(fd_, out.data(), out.size(), 0); });
     if (received <= 0) {
-      if (received < 0 && errno == EINTR) {
-        continue;
-      }
       return false;
     }
     out = out.subspan(static_cast<size_t>(received));
@@ -87,21 +91,14 @@ std::vector<uint8_t> RawClient::receive(size_t count) {
 
 std::vector<uint8_t> RawClient::receive_some(size_t limit) {
   std::vector<uint8_t> bytes(limit);
-  ssize_t received = 0;
-  do {
-    received = ::recv(fd_, bytes.data(), bytes.size(), 0);
-  } while (received < 0 && errno == EINTR);
+  const ssize_t received = retrying([&] { return ::recv(fd_, bytes.data(), bytes.size(), 0); });
   bytes.resize(received > 0 ? static_cast<size_t>(received) : 0);
   return bytes;
 }
 
 bool RawClient::peer_closed() {
   uint8_t byte = 0;
-  ssize_t received = 0;
-  do {
-    received = ::recv(fd_, &byte, 1, 0);
-  } while (received < 0 && errno == EINTR);
-  return received == 0;
+  return retrying([&] { return ::recv(fd_, &byte, 1, 0); }) == 0;
 }
 
 }  // namespace emulator
