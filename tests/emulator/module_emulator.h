@@ -15,7 +15,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -53,7 +52,9 @@ struct Request {
   uint8_t channel = 0;  // channel id of the header frame
   uint32_t opcode = 0;
   uint16_t check_word = 0;
-  bool check_ok = false;  // the check word matched the frames received before it on the connection
+  // The check word matched the frames received before it on the connection. A request stamped wrongly is
+  // answered all the same.
+  bool check_ok = false;
   uint16_t flags = 0;
   std::vector<uint8_t> raw{};        // the request's frames as they arrived, frame headers included
   std::vector<uint8_t> arguments{};  // the argument frame's payload
@@ -101,8 +102,7 @@ class ModuleEmulator {
   void answer(uint8_t channel, uint32_t opcode, Reply reply);
   // The answer to the next request only, queued ahead of the standing answer.
   void answer_once(uint8_t channel, uint32_t opcode, Reply reply);
-  // Computes the answer to every following request; runs on the emulator's thread and must not call
-  // the emulator.
+  // Computes the answer to every following request, on the emulator's thread.
   void handle(uint8_t channel, uint32_t opcode, Handler handler);
 
   std::vector<Request> requests() const;

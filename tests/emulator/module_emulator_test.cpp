@@ -27,6 +27,7 @@ constexpr uint32_t kOpModuleType = 0x7FFF0003;
 constexpr uint32_t kOpIdentity = 0x7FFF0005;
 constexpr uint32_t kOpConfigure = 0x00020001;
 constexpr uint32_t kOpTwice = 0x00020002;
+constexpr uint32_t kOpUpload = 0x00020003;
 constexpr uint32_t kOpUnknown = 0x00020999;
 constexpr int32_t kTypeDmm = 2;
 
@@ -40,6 +41,7 @@ const Command kCommands[] = {
     {kOpIdentity, "slot identity", "", "%4 %a1 %a1"},
     {kOpConfigure, "configure", "%4 %8 %1 %a1", "%4"},
     {kOpTwice, "twice", "%4", "%4 %4", twice},
+    {kOpUpload, "upload", "%a1", "%4"},
 };
 
 Bytes operator+(Bytes head, const Bytes& tail) {
@@ -174,6 +176,26 @@ TEST_F(EmulatorTest, DecodesRequestFieldsByTheCommandFormat) {
   EXPECT_EQ(requests[0].fields[3].as_text(), "V");
   EXPECT_FALSE(requests[1].decoded);
   EXPECT_EQ(requests[1].fields, requests[0].fields);
+}
+
+TEST_F(EmulatorTest, ReassemblesRequestsWhateverTheirPieces) {
+  emu.answer(kDmmChannel, kOpUpload, {});
+  const Bytes block(20000, 0x5A);
+  const Bytes large = request(kDmmChannel, 0, kOpUpload, word32(block.size()) + block);
+  const Bytes small = request(kDmmChannel, 2, kOpUpload, word32(1) + Bytes{0x01});
+  ASSERT_TRUE(client.send(large));
+  for (uint8_t byte : small) {
+    ASSERT_TRUE(client.send(Bytes{byte}));
+  }
+  const Bytes expected = reply(kDmmChannel, 0, kOpUpload, word32(0)) + reply(kDmmChannel, 2, kOpUpload, word32(0));
+  EXPECT_THAT(client.receive(expected.size()), ElementsAreArray(expected));
+
+  const std::vector<Request> requests = emu.requests();
+  ASSERT_EQ(requests.size(), 2U);
+  EXPECT_THAT(requests[0].raw, ElementsAreArray(large));
+  EXPECT_THAT(requests[0].fields, ElementsAre(Value::bytes(block)));
+  EXPECT_THAT(requests[1].raw, ElementsAreArray(small));
+  EXPECT_TRUE(requests[1].decoded);
 }
 
 TEST_F(EmulatorTest, AnswersOnceBeforeTheStandingAnswerAndRunsHandlers) {
