@@ -14,17 +14,15 @@
 
 namespace {
 
-constexpr int32_t kChassisPort = 7117;
 // Address entry texts must stay below this length.
 constexpr size_t kMaxEntryText = 128;
 constexpr int32_t kChannelIds = 255;
-constexpr StackTimeout kConnectionTimeout{25, 0};
 constexpr int32_t kNoIndex = -1;
 constexpr int32_t kDebugPrintLevel = 3;
 constexpr const char* kNotPopulated = "NOT POPULATED";
 
 std::string EntryText(const std::string& ipAddress, int32_t channelId) {
-  return ipAddress + " " + IntToString(kChassisPort) + " " + IntToString(channelId);
+  return ipAddress + " " + IntToString(kDefaultStackPort) + " " + IntToString(channelId);
 }
 
 // A context over every channel id of one chassis, destroyed when the discovery ends.
@@ -118,7 +116,7 @@ int32_t ConnectionManager::Connect(const std::vector<SlotRecord>& records, int32
     if (firstFailure < 0) result = firstFailure;
   }
 
-  if (result >= 0) static_cast<void>(SetTimeout(kConnectionTimeout.seconds, kConnectionTimeout.nanoseconds));
+  if (result >= 0) static_cast<void>(SetTimeout(kDefaultStackTimeout.seconds, kDefaultStackTimeout.nanoseconds));
 
   if (result >= 0 && !session_.IsSimulating() && mode != kSkipTypeCheck) {
     StackContext* context = GetContext(0);

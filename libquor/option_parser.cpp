@@ -1,5 +1,6 @@
 // DriverSession::ParseOptions and its key readers: the option text the driver core builds from its settings,
 // with the DriverSetup part the user gave.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
