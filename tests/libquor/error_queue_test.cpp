@@ -3,8 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -167,10 +165,6 @@ TEST_F(ErrorQueueTest, DriverPrefixFollowsTheModuleType) {
   session.GetSettings().moduleType = kModuleTypeSwitch;
   EXPECT_EQ(queue().DriverPrefix(), "QUORSwitch: ");
 }
-
-}  // namespace
-
-namespace {
 
 using emulator::ModuleEmulator;
 using emulator::Reply;
