@@ -16,13 +16,18 @@ constexpr int32_t kDmm = kModuleTypeDmm;
 
 struct OptionCase {
   const char* name;
-  const char* resource;
-  const char* options;
-  bool defaultSlot;
-  int32_t status;
-  std::vector<SlotRecord> slots;
+  const char* resource = "";
+  const char* options = "";
+  bool defaultSlot = true;
+  int32_t status = 0;
+  std::vector<SlotRecord> slots = {};
   // The message an error leaves in the queue; empty when the code is returned without being queued.
   const char* message = "";
+  // The settings afterwards; a failure leaves those of the fresh session.
+  bool simulate = false;
+  bool queryInstrStatus = false;
+  bool cache = true;
+  int32_t singleSlot = DriverSettings::kNoSingleSlot;
 };
 
 std::ostream& operator<<(std::ostream& out, const OptionCase& c) { return out << c.name; }
@@ -30,132 +35,122 @@ std::ostream& operator<<(std::ostream& out, const OptionCase& c) { return out <<
 SlotRecord Slot(const char* address, int32_t slot, const char* id = "") { return SlotRecord(address, kDmm, slot, id); }
 
 const std::vector<OptionCase> kOptionCases = {
-    {"DriverCoreTextWithSlotList",
-     "",
-     "Simulate=True,QueryInstrStatus=False, DriverSetup = Slots=(3)",
-     true,
-     0,
-     {Slot("", 3)}},
-    {"SimulatedDefaultSlot", "", "Simulate=True,QueryInstrStatus=False", true, 0, {Slot("", 1)}},
-    {"SimulatedWithoutDefaultSlot",
-     "",
-     "Simulate=True,QueryInstrStatus=False",
-     false,
-     codes::kMustNameSlotsWhenSimulating,
-     {}},
-    {"SimulatedSlotNeedsModuleName",
-     "",
-     "Simulate=True, DriverSetup = slots=(3)",
-     false,
-     codes::kMustNameModuleWhenSimulating,
-     {}},
-    {"SimulatedNamedModule", "", "Simulate=True, DriverSetup = slots=(3=DMM7)", false, 0, {Slot("", 3, "dmm7")}},
-    {"SimulatedSlotsNeedNoAddress", "", "Simulate=True, DriverSetup = slots=(205)", true, 0, {Slot("", 205)}},
-    {"RangesAndResources",
-     kTwoChassis,
-     "Simulate=False, DriverSetup = slots=(1-3=mymod,105)",
-     true,
-     0,
-     {Slot("10.1.2.3", 1, "mymod"), Slot("10.1.2.3", 2, "mymod"), Slot("10.1.2.3", 3, "mymod"), Slot("10.1.2.4", 105)}},
-    {"SlotZeroOfAChassis",
-     kOneChassis,
-     "DriverSetup=slots=(100)",
-     true,
-     codes::kUnknownOptionValue,
-     {},
-     "The 100 value in the option string is unknown."},
-    {"FallingRange",
-     kOneChassis,
-     "DriverSetup=slots=(5-3)",
-     true,
-     codes::kUnknownOptionValue,
-     {},
-     "The 5 value in the option string is unknown."},
-    {"RangeAcrossResources",
-     kTwoChassis,
-     "DriverSetup=slots=(99-101)",
-     true,
-     codes::kUnknownOptionValue,
-     {},
-     "The 99 value in the option string is unknown."},
-    {"RepeatedSlot",
-     kOneChassis,
-     "DriverSetup=slots=(2,1-3)",
-     true,
-     codes::kUnknownOptionValue,
-     {},
-     "The slots value in the option string is unknown."},
-    {"SlotOfAMissingResource",
-     kTwoChassis,
-     "DriverSetup=slots=(205=x)",
-     true,
-     codes::kUnknownOptionValue,
-     {},
-     "The 205 value in the option string is unknown."},
-    {"SlotNumberOverflow",
-     kOneChassis,
-     "DriverSetup=slots=(99999999999)",
-     true,
-     codes::kUnknownOptionValue,
-     {},
-     "The 99999999999 value in the option string is unknown."},
-    {"EmptySlotList",
-     kOneChassis,
-     "DriverSetup=slots=()",
-     true,
-     codes::kUnknownOptionValue,
-     {},
-     "The  value in the option string is unknown."},
-    {"UnknownDriverSetupKey",
-     "",
-     "Simulate=True, DriverSetup = Model=x, Slots=(3)",
-     true,
-     codes::kInvalidValue,
-     {},
-     "Invalid value (model=x,slots=(3)) for method Initialize, parameter optionsString."},
-    {"UnknownStandardKey",
-     "",
-     "Simulate=True, Speed=1",
-     true,
-     codes::kInvalidValue,
-     {},
-     "Invalid value (simulate=true,speed=1) for method Initialize, parameter optionsString."},
-    {"UnusableBoolValue",
-     "",
-     "Simulate=yes",
-     true,
-     codes::kUnknownOptionValue,
-     {},
-     "The =yes value in the option string is unknown."},
-    {"UnusableDriverSetupBool",
-     "",
-     "Simulate=1, DriverSetup=debugprint=maybe",
-     true,
-     codes::kUnknownOptionValue,
-     {},
-     "The =maybe value in the option string is unknown."},
-    {"ResourceWithoutInterface", "10.1.2.3::INSTR", "DriverSetup=slots=(1)", true, codes::kUnknownResource, {}},
-    {"OneOfTwoResourcesWithoutAddress",
-     "TCPIP0::10.1.2.3::INSTR,TCPIP0::::INSTR",
-     "DriverSetup=slots=(1)",
-     true,
-     codes::kUnknownResource,
-     {}},
-    {"ResourceNotParsedWhileSimulating", "nonsense", "Simulate=VI_TRUE", true, 0, {Slot("", 1)}},
-    {"LogLevelOverflow",
-     "",
-     "Simulate=True, DriverSetup=LogFile=@LOG@,LogLevel=4294967296",
-     true,
-     codes::kUnknownOptionValue,
-     {},
-     "The 4294967296 value in the option string is unknown."},
-    {"BadLogMode", "", "Simulate=True, DriverSetup=LogFile=@LOG@,LogMode=append", true, codes::kLogFileBadMode, {}},
-    {"BadSelfTestLogMode",
-     "",
-     "Simulate=True, DriverSetup=SelfTestLog=@LOG@,SelfTestLogMode=r",
-     true,
-     codes::kLogFileBadMode,
-     {}},
+    {.name = "DriverCoreTextWithSlotList",
+     .options = "Simulate=True,QueryInstrStatus=False, DriverSetup = Slots=(3)",
+     .slots = {Slot("", 3)},
+     .simulate = true,
+     .singleSlot = 3},
+    {.name = "SimulatedDefaultSlot",
+     .options = "Simulate=True,QueryInstrStatus=True,Cache=0",
+     .slots = {Slot("", 1)},
+     .simulate = true,
+     .queryInstrStatus = true,
+     .cache = false,
+     .singleSlot = 1},
+    {.name = "SimulatedWithoutDefaultSlot",
+     .options = "Simulate=True,QueryInstrStatus=False",
+     .defaultSlot = false,
+     .status = codes::kMustNameSlotsWhenSimulating},
+    {.name = "SimulatedSlotNeedsModuleName",
+     .options = "Simulate=True, DriverSetup = slots=(3)",
+     .defaultSlot = false,
+     .status = codes::kMustNameModuleWhenSimulating},
+    {.name = "SimulatedNamedModule",
+     .options = "Simulate=True, DriverSetup = slots=(3=DMM7)",
+     .defaultSlot = false,
+     .slots = {Slot("", 3, "dmm7")},
+     .simulate = true,
+     .singleSlot = 3},
+    {.name = "SimulatedSlotsNeedNoAddress",
+     .options = "Simulate=True, DriverSetup = slots=(205,4)",
+     .slots = {Slot("", 205), Slot("", 4)},
+     .simulate = true},
+    {.name = "RangesAndResources",
+     .resource = kTwoChassis,
+     .options = "Simulate=False, DriverSetup = slots=(1-3=mymod,105)",
+     .slots = {Slot("10.1.2.3", 1, "mymod"), Slot("10.1.2.3", 2, "mymod"), Slot("10.1.2.3", 3, "mymod"),
+               Slot("10.1.2.4", 105)}},
+    {.name = "KeyWithoutValueTakesTheNextValue",
+     .resource = kOneChassis,
+     .options = "simulate,cache=false, DriverSetup = slots=(1)",
+     .slots = {Slot("10.1.2.3", 1)},
+     .cache = false,
+     .singleSlot = 1},
+    {.name = "SlotZeroOfAChassis",
+     .resource = kOneChassis,
+     .options = "DriverSetup=slots=(100)",
+     .status = codes::kUnknownOptionValue,
+     .message = "The 100 value in the option string is unknown."},
+    {.name = "FallingRange",
+     .resource = kOneChassis,
+     .options = "DriverSetup=slots=(5-3)",
+     .status = codes::kUnknownOptionValue,
+     .message = "The 5 value in the option string is unknown."},
+    {.name = "RangeAcrossResources",
+     .resource = kTwoChassis,
+     .options = "DriverSetup=slots=(99-101)",
+     .status = codes::kUnknownOptionValue,
+     .message = "The 99 value in the option string is unknown."},
+    {.name = "RepeatedSlot",
+     .resource = kOneChassis,
+     .options = "DriverSetup=slots=(2,1-3)",
+     .status = codes::kUnknownOptionValue,
+     .message = "The slots value in the option string is unknown."},
+    {.name = "SlotOfAMissingResource",
+     .resource = kTwoChassis,
+     .options = "DriverSetup=slots=(205=x)",
+     .status = codes::kUnknownOptionValue,
+     .message = "The 205 value in the option string is unknown."},
+    {.name = "SlotNumberOverflow",
+     .resource = kOneChassis,
+     .options = "DriverSetup=slots=(99999999999)",
+     .status = codes::kUnknownOptionValue,
+     .message = "The 99999999999 value in the option string is unknown."},
+    {.name = "EmptySlotList",
+     .resource = kOneChassis,
+     .options = "DriverSetup=slots=()",
+     .status = codes::kUnknownOptionValue,
+     .message = "The  value in the option string is unknown."},
+    {.name = "UnknownDriverSetupKey",
+     .options = "Simulate=True, DriverSetup = Model=x, Slots=(3)",
+     .status = codes::kInvalidValue,
+     .message = "Invalid value (model=x,slots=(3)) for method Initialize, parameter optionsString."},
+    {.name = "UnknownStandardKey",
+     .options = "Simulate=True, Speed=1",
+     .status = codes::kInvalidValue,
+     .message = "Invalid value (simulate=true,speed=1) for method Initialize, parameter optionsString."},
+    {.name = "UnusableBoolValue",
+     .options = "Simulate=yes",
+     .status = codes::kUnknownOptionValue,
+     .message = "The =yes value in the option string is unknown."},
+    {.name = "UnusableDriverSetupBool",
+     .options = "Simulate=1, DriverSetup=debugprint=maybe",
+     .status = codes::kUnknownOptionValue,
+     .message = "The =maybe value in the option string is unknown."},
+    {.name = "ResourceWithoutInterface",
+     .resource = "10.1.2.3::INSTR",
+     .options = "DriverSetup=slots=(1)",
+     .status = codes::kUnknownResource},
+    {.name = "OneOfTwoResourcesWithoutAddress",
+     .resource = "TCPIP0::10.1.2.3::INSTR,TCPIP0::::INSTR",
+     .options = "DriverSetup=slots=(1)",
+     .status = codes::kUnknownResource},
+    {.name = "ResourceNotParsedWhileSimulating",
+     .resource = "nonsense",
+     .options = "Simulate=VI_TRUE",
+     .slots = {Slot("", 1)},
+     .simulate = true,
+     .singleSlot = 1},
+    {.name = "LogLevelOverflow",
+     .options = "Simulate=True, DriverSetup=LogFile=@LOG@,LogLevel=4294967296",
+     .status = codes::kUnknownOptionValue,
+     .message = "The 4294967296 value in the option string is unknown."},
+    {.name = "BadLogMode",
+     .options = "Simulate=True, DriverSetup=LogFile=@LOG@,LogMode=append",
+     .status = codes::kLogFileBadMode},
+    {.name = "BadSelfTestLogMode",
+     .options = "Simulate=True, DriverSetup=SelfTestLog=@LOG@,SelfTestLogMode=r",
+     .status = codes::kLogFileBadMode},
 };
 
 class OptionTableTest : public ::testing::TestWithParam<OptionCase> {
@@ -164,13 +159,20 @@ class OptionTableTest : public ::testing::TestWithParam<OptionCase> {
   DriverSession session;
 };
 
-TEST_P(OptionTableTest, YieldsSlotsOrError) {
+TEST_P(OptionTableTest, YieldsSlotsSettingsOrError) {
   const OptionCase& c = GetParam();
   std::string options = c.options;
   if (const size_t at = options.find("@LOG@"); at != std::string::npos) options.replace(at, 5, folder.File("a.log"));
   std::vector<SlotRecord> slots = {Slot("stale", 9)};
   EXPECT_EQ(session.ParseOptions(kDmm, c.resource, options, &slots, c.defaultSlot), c.status);
   EXPECT_EQ(slots, c.slots);
+  const DriverSettings& settings = session.GetSettings();
+  EXPECT_EQ(settings.simulate, c.simulate);
+  EXPECT_EQ(session.IsSimulating(), c.simulate);
+  EXPECT_EQ(settings.queryInstrStatus, c.queryInstrStatus);
+  EXPECT_EQ(settings.cache, c.cache);
+  EXPECT_EQ(settings.singleSlot, c.singleSlot);
+  EXPECT_EQ(settings.moduleType, c.status == 0 ? kDmm : kModuleTypeUnset);
   int32_t code = 0;
   std::string message;
   ASSERT_EQ(session.GetErrorQueue().ErrorQuery(&code, &message), 0);
@@ -226,13 +228,6 @@ TEST_F(OptionParserTest, FailureKeepsThePreviousSettings) {
   EXPECT_TRUE(session.IsSimulating());
   EXPECT_FALSE(settings.cache);
   EXPECT_EQ(settings.singleSlot, 3);
-}
-
-TEST_F(OptionParserTest, KeyWithoutValueTakesTheValueOfTheNextItem) {
-  ASSERT_EQ(Parse("simulate,cache=false, DriverSetup = slots=(1)", "TCPIP0::10.1.2.3::INSTR"), 0);
-  EXPECT_FALSE(settings.simulate);
-  EXPECT_FALSE(settings.cache);
-  EXPECT_EQ(slots, std::vector<SlotRecord>{Slot("10.1.2.3", 1)});
 }
 
 TEST_F(OptionParserTest, LogPathIsLowerCasedWithoutSpacesAndOpensWithModeAndLevel) {
