@@ -91,7 +91,8 @@ int32_t ErrorQueue::QueryInstrumentStatus() {
     const int32_t sent = detail::SendCommand(context, slot, kOpGetErrorCount);
     if (sent < 0) result = sent;
   }
-  int32_t errorCount = 0;
+  // Wide enough for the counts of every slot, whatever the modules report.
+  int64_t errorCount = 0;
   for (int32_t slot : slots) {
     int32_t count = 0;
     const int32_t status = detail::ReceiveCommand(context, slot, kOpGetErrorCount, count);
