@@ -1,0 +1,22 @@
+#include "driver/model_table.h"
+
+namespace {
+
+constexpr ModelFamilyPair kDriverModels[] = {
+    {"kz7700-dmm", "KZ7700"},
+};
+
+}  // namespace
+
+CInstrumentModelTable::CInstrumentModelTable(std::span<const ModelFamilyPair> pairs) {
+    for (const ModelFamilyPair& pair : pairs) {
+        std::string family = pair.family;
+        if (!family.empty()) families_[family][pair.model] = family;
+        models_[pair.model] = family;
+    }
+}
+
+const CInstrumentModelTable& GetModelTable() {
+    static const CInstrumentModelTable table(kDriverModels);
+    return table;
+}

@@ -1,0 +1,183 @@
+#include "platform/registry/hive_file.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "platform/system_root/system_root.h"
+
+namespace detail::registry {
+
+namespace {
+
+constexpr const char* kRegistryFolder = "registry";
+constexpr const char* kLockFileName = "registry.lock";
+constexpr const char* kTemporarySuffix = ".tmp";
+constexpr mode_t kFileMode = 0644;
+constexpr int kJsonIndent = 2;
+constexpr std::size_t kReadChunk = 65536;
+
+constexpr std::array<const char*, 2> kHiveFileNames{
+    "HKEY_LOCAL_MACHINE.json",
+    "HKEY_CURRENT_USER.json",
+};
+
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) close(fd_);
+    }
+    int get() const { return fd_; }
+    void Reset(int fd) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = fd;
+    }
+    // Closes now, reporting the failure that a deferred close would swallow.
+    bool Close() {
+        int fd = fd_;
+        fd_ = -1;
+        return close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+LSTATUS ErrorFromErrno(int error, LSTATUS otherwise) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case ENOMEM:
+        return ERROR_NOT_ENOUGH_MEMORY;
+    default:
+        return otherwise;
+    }
+}
+
+LSTATUS RegistryFolder(std::filesystem::path& folder) {
+    std::filesystem::path root = SystemRoot();
+    if (root.empty()) return ERROR_PATH_NOT_FOUND;
+    folder = root / kRegistryFolder;
+    return ERROR_SUCCESS;
+}
+
+std::filesystem::path HivePath(const std::filesystem::path& folder, Hive hive) {
+    return folder / kHiveFileNames[static_cast<std::size_t>(hive)];
+}
+
+LSTATUS ReadWholeFile(const std::filesystem::path& path, std::string& text, bool& missing) {
+    FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    missing = file.get() < 0 && errno == ENOENT;
+    if (file.get() < 0) return missing ? ERROR_SUCCESS : ErrorFromErrno(errno, ERROR_READ_FAULT);
+    std::array<char, kReadChunk> chunk;
+    for (;;) {
+        ssize_t count = read(file.get(), chunk.data(), chunk.size());
+        if (count == 0) return ERROR_SUCCESS;
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return ErrorFromErrno(errno, ERROR_READ_FAULT);
+        text.append(chunk.data(), static_cast<std::size_t>(count));
+    }
+}
+
+LSTATUS WriteAll(int fd, std::string_view text) {
+    while (!text.empty()) {
+        ssize_t count = write(fd, text.data(), text.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count < 0) return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+        text.remove_prefix(static_cast<std::size_t>(count));
+    }
+    return ERROR_SUCCESS;
+}
+
+// Temporary file, flushed to disk, renamed over the hive, and the folder flushed so the rename itself survives
+// a power cut: readers and a crash see the old hive or the new one, never a part of it.
+LSTATUS ReplaceFile(const std::filesystem::path& folder, const std::filesystem::path& path, std::string_view text) {
+    std::filesystem::path temporary = path;
+    temporary += kTemporarySuffix;
+    FileDescriptor file(open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kFileMode));
+    if (file.get() < 0) return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+    LSTATUS status = WriteAll(file.get(), text);
+    if (status == ERROR_SUCCESS && fsync(file.get()) != 0) status = ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+    if (!file.Close() && status == ERROR_SUCCESS) status = ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+    if (status == ERROR_SUCCESS && rename(temporary.c_str(), path.c_str()) != 0) {
+        status = ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+    }
+    if (status != ERROR_SUCCESS) {
+        unlink(temporary.c_str());
+        return status;
+    }
+    FileDescriptor directory(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() >= 0) fsync(directory.get());
+    return ERROR_SUCCESS;
+}
+
+// Every writer, in this process or another, holds the lock file's exclusive lock from reading the hive to
+// renaming the new one into place, so no change is lost between two writers.
+LSTATUS LockWriters(const std::filesystem::path& folder, FileDescriptor& lock) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return ErrorFromErrno(error.value(), ERROR_PATH_NOT_FOUND);
+    lock.Reset(open((folder / kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode));
+    if (lock.get() < 0) return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+    while (flock(lock.get(), LOCK_EX) != 0) {
+        if (errno != EINTR) return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+    }
+    return ERROR_SUCCESS;
+}
+
+LSTATUS ReadHiveFile(const std::filesystem::path& path, Json& document) {
+    std::string text;
+    bool missing = false;
+    LSTATUS status = ReadWholeFile(path, text, missing);
+    if (status != ERROR_SUCCESS) return status;
+    if (missing) {
+        document = Json::object();
+        return ERROR_SUCCESS;
+    }
+    document = Json::parse(text, nullptr, false);
+    return !document.is_discarded() && IsValidHive(document) ? ERROR_SUCCESS : ERROR_BADDB;
+}
+
+}  // namespace
+
+LSTATUS ReadHive(Hive hive, Json& document) {
+    std::filesystem::path folder;
+    LSTATUS status = RegistryFolder(folder);
+    return status == ERROR_SUCCESS ? ReadHiveFile(HivePath(folder, hive), document) : status;
+}
+
+LSTATUS UpdateHive(Hive hive, const std::function<LSTATUS(Json&)>& change) {
+    std::filesystem::path folder;
+    LSTATUS status = RegistryFolder(folder);
+    if (status != ERROR_SUCCESS) return status;
+    FileDescriptor lock(-1);
+    status = LockWriters(folder, lock);
+    if (status != ERROR_SUCCESS) return status;
+    std::filesystem::path path = HivePath(folder, hive);
+    Json document;
+    status = ReadHiveFile(path, document);
+    if (status != ERROR_SUCCESS) return status;
+    Json before = document;
+    status = change(document);
+    if (status != ERROR_SUCCESS || document == before) return status;
+    // Text that is not UTF-8 is stored as U+FFFD rather than refused.
+    std::string text = document.dump(kJsonIndent, ' ', false, Json::error_handler_t::replace) + "\n";
+    return ReplaceFile(folder, path, text);
+}
+
+}  // namespace detail::registry

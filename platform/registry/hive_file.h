@@ -1,0 +1,20 @@
+// The hive files: reading one, and changing one safely against crashes and against other writers.
+#pragma once
+
+#include <functional>
+
+#include "platform/registry/key_tree.h"
+
+namespace detail::registry {
+
+enum class Hive { kLocalMachine, kCurrentUser };
+
+// Reads the hive; a missing file is an empty hive. ERROR_BADDB when the file does not parse or has the wrong
+// shape. Needs no lock: files are only ever replaced whole.
+LSTATUS ReadHive(Hive hive, Json& document);
+
+// Under the registry's writer lock: reads the hive, runs `change` on it and, when that succeeds and altered the
+// document, writes it to a temporary file and renames it over the hive. Returns the first failure.
+LSTATUS UpdateHive(Hive hive, const std::function<LSTATUS(Json&)>& change);
+
+}  // namespace detail::registry

@@ -1,0 +1,45 @@
+#include "platform/system_root/system_root.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr const char* kFolderName = "quordmm";
+// Room for one user record; a record that does not fit counts as no home folder.
+constexpr std::size_t kUserRecordBufferSize = 16384;
+
+// Empty when the variable is unset or empty.
+std::filesystem::path FromEnvironment(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::filesystem::path(value) : std::filesystem::path();
+}
+
+std::filesystem::path HomeFolder() {
+    std::filesystem::path home = FromEnvironment("HOME");
+    if (!home.empty()) return home;
+    // A process started without HOME (a service, say) still has a home in the user database.
+    passwd entry{};
+    passwd* found = nullptr;
+    std::vector<char> buffer(kUserRecordBufferSize);
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
+        entry.pw_dir == nullptr) {
+        return {};
+    }
+    return entry.pw_dir;
+}
+
+}  // namespace
+
+std::filesystem::path SystemRoot() {
+    std::filesystem::path root = FromEnvironment(kSystemRootVariable);
+    if (!root.empty()) return root;
+    std::filesystem::path state = FromEnvironment("XDG_STATE_HOME");
+    if (state.is_absolute()) return state / kFolderName;
+    std::filesystem::path home = HomeFolder();
+    if (home.empty()) return {};
+    return home / ".local" / "state" / kFolderName;
+}
