@@ -25,3 +25,8 @@ inline constexpr HRESULT CLASS_E_NOAGGREGATION = detail::Hr(0x80040110);
 inline constexpr HRESULT CLASS_E_CLASSNOTAVAILABLE = detail::Hr(0x80040111);
 inline constexpr HRESULT REGDB_E_CLASSNOTREG = detail::Hr(0x80040154);
 inline constexpr HRESULT RPC_E_CHANGED_MODE = detail::Hr(0x80010106);
+
+inline constexpr HRESULT DISP_E_BADVARTYPE = detail::Hr(0x80020008);
+inline constexpr HRESULT DISP_E_BADINDEX = detail::Hr(0x8002000B);
+inline constexpr HRESULT DISP_E_ARRAYISLOCKED = detail::Hr(0x8002000D);
+inline constexpr HRESULT REGDB_E_READREGDB = detail::Hr(0x80040150);

@@ -8,6 +8,8 @@ using HRESULT = int32_t;
 using LONG = int32_t;
 using ULONG = uint32_t;
 using DWORD = uint32_t;
+using UINT = uint32_t;
+using BOOL = int;
 using OLECHAR = char16_t;
 
 // Automation boolean: true is all bits set, not 1.

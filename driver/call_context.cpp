@@ -1,0 +1,44 @@
+#include "driver/call_context.h"
+
+#include <string_view>
+
+#include "platform/com/hresult_error.h"
+
+namespace {
+
+constexpr std::string_view kPrefixes[] = {"get_", "put_"};
+constexpr std::size_t kPrefixLength = 4;
+static_assert(kPrefixes[0].size() == kPrefixLength && kPrefixes[1].size() == kPrefixLength);
+
+// The member name without an exact "get_" or "put_" prefix.
+std::string_view ShortName(std::string_view member) {
+    for (std::string_view prefix : kPrefixes) {
+        if (member.starts_with(prefix)) return member.substr(kPrefixLength);
+    }
+    return member;
+}
+
+}  // namespace
+
+CCallContext::CCallContext(const IID& iid, std::string interfaceName, std::string memberName)
+    : iid_(iid), interfaceName_(std::move(interfaceName)), memberName_(std::move(memberName)) {
+    qualifiedName_.reserve(interfaceName_.size() + 1 + memberName_.size());
+    qualifiedName_.append(interfaceName_).append(".").append(ShortName(memberName_));
+}
+
+void CallContextList::Push(const CCallContext& context) {
+    std::lock_guard lock(mutex_);
+    contexts_.push_back(&context);
+}
+
+void CallContextList::Pop() {
+    std::lock_guard lock(mutex_);
+    if (contexts_.empty()) throw HResultError(E_FAIL);
+    contexts_.pop_back();
+}
+
+const CCallContext* CallContextList::Head() {
+    std::lock_guard lock(mutex_);
+    if (contexts_.empty()) throw HResultError(E_FAIL);
+    return contexts_.back();
+}

@@ -1,0 +1,63 @@
+// Call contexts: which COM interface member is running on a driver object. Each member's wrapper keeps one
+// record for the whole process; the driver keeps a stack of the records of the calls in progress, innermost
+// first, which the error reporter reads.
+#pragma once
+
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/com/guid.h"
+
+class CCallContext {
+public:
+    CCallContext(const IID& iid, std::string interfaceName, std::string memberName);
+    // The driver's stack holds pointers to the records, so they never move.
+    CCallContext(const CCallContext&) = delete;
+    CCallContext& operator=(const CCallContext&) = delete;
+
+    const IID& Iid() const { return iid_; }
+    const std::string& InterfaceName() const { return interfaceName_; }
+    // As declared, with its get_ or put_ prefix.
+    const std::string& MemberName() const { return memberName_; }
+    // "<interface>.<member without a get_ or put_ prefix>", as the attribute cache keys are.
+    const std::string& QualifiedName() const { return qualifiedName_; }
+
+private:
+    IID iid_;
+    std::string interfaceName_;
+    std::string memberName_;
+    std::string qualifiedName_;
+};
+
+// Builds a member's record in place, for a wrapper's function-local static, which makes the one-time
+// construction safe against concurrent first calls and retries it after a failed one:
+//     static const CCallContext kContext = MakeCallContext(IID_IQUORDmm, "IQUORDmm", "get_Range");
+inline CCallContext MakeCallContext(const IID& iid, std::string interfaceName, std::string memberName) {
+    return CCallContext(iid, std::move(interfaceName), std::move(memberName));
+}
+
+// Gives the innermost call context of a driver object.
+class ICallContextProvider {
+public:
+    // Raises E_FAIL when no call is in progress.
+    virtual const CCallContext* GetCallContext() = 0;
+
+protected:
+    ~ICallContextProvider() = default;
+};
+
+// The driver's stack of call contexts with its own lock, always taken after the object lock and never held
+// while calling out. An empty stack raises E_FAIL; memory exhaustion raises std::bad_alloc, which the COM
+// boundary turns into E_OUTOFMEMORY.
+class CallContextList {
+public:
+    void Push(const CCallContext& context);
+    void Pop();
+    const CCallContext* Head();
+
+private:
+    std::mutex mutex_;
+    std::vector<const CCallContext*> contexts_;  // innermost last
+};

@@ -1,0 +1,25 @@
+#include "platform/atl/class_factory.h"
+
+#include "platform/atl/module.h"
+#include "platform/com/hresult_error.h"
+
+std::span<const InterfaceMapEntry> CComClassFactory::InterfaceMap() {
+    static constexpr InterfaceMapEntry kMap[] = {InterfaceEntry<CComClassFactory, IClassFactory>()};
+    return kMap;
+}
+
+HRESULT CComClassFactory::CreateInstance(IUnknown* outer, REFIID iid, void** object) {
+    if (object == nullptr) return E_POINTER;
+    *object = nullptr;
+    if (outer != nullptr && iid != IID_IUnknown) return CLASS_E_NOAGGREGATION;
+    return CallAtComBoundary([&] { return creator_(outer, iid, object); });
+}
+
+HRESULT CComClassFactory::LockServer(int lock) {
+    if (lock != 0) {
+        AtlModule().Lock();
+    } else {
+        AtlModule().Unlock();
+    }
+    return S_OK;
+}

@@ -1,0 +1,6 @@
+#include "platform/atl/module.h"
+
+CAtlModule& AtlModule() {
+    static CAtlModule module;
+    return module;
+}

@@ -1,0 +1,34 @@
+#include "platform/com/apartment.h"
+
+#include "platform/com/hresult.h"
+
+namespace {
+
+enum class Apartment { kNone, kSingleThreaded, kMultithreaded };
+
+struct ThreadApartment {
+    Apartment kind = Apartment::kNone;
+    ULONG entries = 0;
+};
+
+thread_local ThreadApartment tApartment;
+
+}  // namespace
+
+HRESULT CoInitializeEx(void* reserved, DWORD flags) {
+    if (reserved != nullptr) return E_INVALIDARG;
+    const Apartment kind =
+        (flags & COINIT_APARTMENTTHREADED) != 0 ? Apartment::kSingleThreaded : Apartment::kMultithreaded;
+    if (tApartment.entries == 0) {
+        tApartment = {kind, 1};
+        return S_OK;
+    }
+    if (tApartment.kind != kind) return RPC_E_CHANGED_MODE;
+    ++tApartment.entries;
+    return S_FALSE;
+}
+
+void CoUninitialize() {
+    if (tApartment.entries == 0) return;
+    if (--tApartment.entries == 0) tApartment.kind = Apartment::kNone;
+}

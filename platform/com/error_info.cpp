@@ -1,0 +1,108 @@
+#include "platform/com/error_info.h"
+
+#include <new>
+
+#include "platform/com/allocation_internal.h"
+#include "platform/com/com_object_internal.h"
+
+namespace {
+
+class ErrorObject final : public detail::RefCountedObject<IErrorInfo, ICreateErrorInfo> {
+public:
+    HRESULT GetGUID(GUID* guid) override {
+        if (guid == nullptr) return E_POINTER;
+        *guid = guid_;
+        return S_OK;
+    }
+    HRESULT GetSource(BSTR* source) override { return Get(source_, source); }
+    HRESULT GetDescription(BSTR* description) override { return Get(description_, description); }
+    HRESULT GetHelpFile(BSTR* helpFile) override { return Get(helpFile_, helpFile); }
+    HRESULT GetHelpContext(DWORD* helpContext) override {
+        if (helpContext == nullptr) return E_POINTER;
+        *helpContext = helpContext_;
+        return S_OK;
+    }
+
+    HRESULT SetGUID(REFGUID guid) override {
+        guid_ = guid;
+        return S_OK;
+    }
+    HRESULT SetSource(LPCOLESTR source) override { return Set(source_, source); }
+    HRESULT SetDescription(LPCOLESTR description) override { return Set(description_, description); }
+    HRESULT SetHelpFile(LPCOLESTR helpFile) override { return Set(helpFile_, helpFile); }
+    HRESULT SetHelpContext(DWORD helpContext) override {
+        helpContext_ = helpContext;
+        return S_OK;
+    }
+
+private:
+    ~ErrorObject() override {
+        SysFreeString(source_);
+        SysFreeString(description_);
+        SysFreeString(helpFile_);
+    }
+
+    static HRESULT Get(BSTR field, BSTR* out) {
+        if (out == nullptr) return E_POINTER;
+        if (field == nullptr) {
+            *out = nullptr;
+            return S_OK;
+        }
+        *out = SysAllocStringLen(field, SysStringLen(field));
+        return *out == nullptr ? E_OUTOFMEMORY : S_OK;
+    }
+    // The old text stays when the copy cannot be made.
+    static HRESULT Set(BSTR& field, LPCOLESTR text) {
+        BSTR copy = SysAllocString(text);
+        if (text != nullptr && copy == nullptr) return E_OUTOFMEMORY;
+        SysFreeString(field);
+        field = copy;
+        return S_OK;
+    }
+
+    GUID guid_{};
+    BSTR source_ = nullptr;
+    BSTR description_ = nullptr;
+    BSTR helpFile_ = nullptr;
+    DWORD helpContext_ = 0;
+};
+
+// The thread's error object; the reference it holds is given back when the thread ends.
+struct ErrorSlot {
+    IErrorInfo* errorInfo = nullptr;
+    ~ErrorSlot() {
+        if (errorInfo != nullptr) errorInfo->Release();
+    }
+};
+
+thread_local ErrorSlot tSlot;
+
+}  // namespace
+
+HRESULT CreateErrorInfo(ICreateErrorInfo** errorInfo) {
+    if (errorInfo == nullptr) return E_POINTER;
+    *errorInfo = nullptr;
+    if (!detail::AllocationAllowed(detail::AllocationKind::kErrorObject)) return E_OUTOFMEMORY;
+    auto* object = new (std::nothrow) ErrorObject();
+    if (object == nullptr) return E_OUTOFMEMORY;
+    *errorInfo = object;
+    return S_OK;
+}
+
+HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* errorInfo) {
+    if (reserved != 0) return E_INVALIDARG;
+    if (errorInfo != nullptr) errorInfo->AddRef();
+    IErrorInfo* previous = tSlot.errorInfo;
+    tSlot.errorInfo = errorInfo;
+    // Last, since the old object's destruction may run arbitrary code.
+    if (previous != nullptr) previous->Release();
+    return S_OK;
+}
+
+HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** errorInfo) {
+    if (reserved != 0) return E_INVALIDARG;
+    if (errorInfo == nullptr) return E_POINTER;
+    *errorInfo = tSlot.errorInfo;
+    tSlot.errorInfo = nullptr;
+    return *errorInfo != nullptr ? S_OK : S_FALSE;
+}

@@ -1,0 +1,22 @@
+// The Global Interface Table: keeps interface pointers under cookies so that any thread can fetch them.
+// Cookies are never reused within a process.
+#pragma once
+
+#include "platform/com/unknown.h"
+
+inline constexpr CLSID CLSID_StdGlobalInterfaceTable = MakeGuid("00000323-0000-0000-C000-000000000046");
+inline constexpr IID IID_IGlobalInterfaceTable = MakeGuid("00000146-0000-0000-C000-000000000046");
+
+struct IGlobalInterfaceTable : IUnknown {
+    static constexpr const IID& kIid = IID_IGlobalInterfaceTable;
+
+    // Keeps one reference to `unknown`'s `iid` interface until the cookie is revoked.
+    virtual HRESULT RegisterInterfaceInGlobal(IUnknown* unknown, REFIID iid, DWORD* cookie) = 0;
+    // E_INVALIDARG for a cookie that is not in the table.
+    virtual HRESULT RevokeInterfaceFromGlobal(DWORD cookie) = 0;
+    // A new reference to the registered object's `iid` interface.
+    virtual HRESULT GetInterfaceFromGlobal(DWORD cookie, REFIID iid, void** object) = 0;
+
+protected:
+    ~IGlobalInterfaceTable() = default;
+};

@@ -1,0 +1,166 @@
+#include "platform/com/text_conversion.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <limits>
+#include <new>
+
+namespace {
+
+constexpr char32_t kReplacement = 0xFFFD;
+constexpr char16_t kHighSurrogateFirst = 0xD800;
+constexpr char16_t kLowSurrogateFirst = 0xDC00;
+constexpr char16_t kSurrogateEnd = 0xE000;
+constexpr char32_t kFirstAstral = 0x10000;
+
+bool IsHighSurrogate(char16_t unit) { return unit >= kHighSurrogateFirst && unit < kLowSurrogateFirst; }
+bool IsLowSurrogate(char16_t unit) { return unit >= kLowSurrogateFirst && unit < kSurrogateEnd; }
+
+void AppendUtf8(std::string& out, char32_t code) {
+    auto byte = [&out](uint32_t value) { out.push_back(static_cast<char>(value)); };
+    if (code < 0x80) {
+        byte(code);
+    } else if (code < 0x800) {
+        byte(0xC0 | code >> 6);
+        byte(0x80 | (code & 0x3F));
+    } else if (code < kFirstAstral) {
+        byte(0xE0 | code >> 12);
+        byte(0x80 | (code >> 6 & 0x3F));
+        byte(0x80 | (code & 0x3F));
+    } else {
+        byte(0xF0 | code >> 18);
+        byte(0x80 | (code >> 12 & 0x3F));
+        byte(0x80 | (code >> 6 & 0x3F));
+        byte(0x80 | (code & 0x3F));
+    }
+}
+
+void AppendUtf16(std::u16string& out, char32_t code) {
+    if (code < kFirstAstral) {
+        out.push_back(static_cast<char16_t>(code));
+    } else {
+        code -= kFirstAstral;
+        out.push_back(static_cast<char16_t>(kHighSurrogateFirst + (code >> 10)));
+        out.push_back(static_cast<char16_t>(kLowSurrogateFirst + (code & 0x3FF)));
+    }
+}
+
+// Lead byte of a UTF-8 sequence: its length and the range its first continuation byte must lie in, which
+// rules out overlong forms, surrogates and code points above U+10FFFF. Length 0 marks an invalid lead.
+struct LeadByte {
+    int length;
+    uint8_t low;
+    uint8_t high;
+    char32_t bits;
+};
+
+LeadByte Classify(uint8_t lead) {
+    if (lead < 0x80) return {1, 0, 0, lead};
+    if (lead < 0xC2) return {0, 0, 0, 0};
+    if (lead < 0xE0) return {2, 0x80, 0xBF, lead & 0x1Fu};
+    if (lead == 0xE0) return {3, 0xA0, 0xBF, 0};
+    if (lead == 0xED) return {3, 0x80, 0x9F, lead & 0x0Fu};
+    if (lead < 0xF0) return {3, 0x80, 0xBF, lead & 0x0Fu};
+    if (lead == 0xF0) return {4, 0x90, 0xBF, 0};
+    if (lead < 0xF4) return {4, 0x80, 0xBF, lead & 0x07u};
+    if (lead == 0xF4) return {4, 0x80, 0x8F, 4};
+    return {0, 0, 0, 0};
+}
+
+struct Conversion {
+    bool replaced = false;
+};
+
+std::string ToUtf8(std::u16string_view text, Conversion& conversion) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char16_t unit = text[i];
+        if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
+            AppendUtf8(out, kFirstAstral + ((char32_t(unit) - kHighSurrogateFirst) << 10) +
+                                (char32_t(text[i + 1]) - kLowSurrogateFirst));
+            ++i;
+        } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
+            AppendUtf8(out, kReplacement);
+            conversion.replaced = true;
+        } else {
+            AppendUtf8(out, unit);
+        }
+    }
+    return out;
+}
+
+// A malformed sequence is replaced by one U+FFFD per maximal subpart: the bytes that could still have
+// started a valid sequence are dropped together, the first byte that breaks it is read again.
+std::u16string ToUtf16(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    while (i < text.size()) {
+        const LeadByte lead = Classify(static_cast<uint8_t>(text[i]));
+        if (lead.length == 0) {
+            AppendUtf16(out, kReplacement);
+            ++i;
+            continue;
+        }
+        char32_t code = lead.bits;
+        int taken = 1;
+        uint8_t low = lead.low;
+        uint8_t high = lead.high;
+        while (taken < lead.length && i + taken < text.size()) {
+            const auto next = static_cast<uint8_t>(text[i + taken]);
+            if (next < low || next > high) break;
+            code = code << 6 | (next & 0x3Fu);
+            ++taken;
+            low = 0x80;
+            high = 0xBF;
+        }
+        AppendUtf16(out, taken == lead.length ? code : kReplacement);
+        i += taken;
+    }
+    return out;
+}
+
+bool KnownCodePage(UINT codePage) { return codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == CP_UTF8; }
+
+// Shared shape of the two Win32 calls: measure the input, convert, then report the size or copy the result.
+template <typename In, typename Out, typename Converter>
+int Convert(UINT codePage, const In* in, int inLength, Out* out, int outSize, Converter convert) {
+    if (!KnownCodePage(codePage) || in == nullptr || inLength == 0 || inLength < -1 || outSize < 0) return 0;
+    if (outSize > 0 && out == nullptr) return 0;
+    const std::size_t length =
+        inLength == -1 ? std::char_traits<In>::length(in) + 1 : static_cast<std::size_t>(inLength);
+    try {
+        const auto converted = convert(std::basic_string_view<In>(in, length));
+        if (converted.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return 0;
+        const int size = static_cast<int>(converted.size());
+        if (outSize == 0) return size;
+        if (size > outSize) return 0;
+        std::copy(converted.begin(), converted.end(), out);
+        return size;
+    } catch (const std::bad_alloc&) {
+        return 0;  // a Win32 call reports failure, it does not throw
+    }
+}
+
+}  // namespace
+
+std::string Utf8FromUtf16(std::u16string_view text) {
+    Conversion conversion;
+    return ToUtf8(text, conversion);
+}
+
+std::u16string Utf16FromUtf8(std::string_view text) { return ToUtf16(text); }
+
+int WideCharToMultiByte(UINT codePage, DWORD, const OLECHAR* wide, int wideLength, char* narrow, int narrowSize,
+                        const char*, BOOL* usedDefaultChar) {
+    Conversion conversion;
+    const int result = Convert(codePage, wide, wideLength, narrow, narrowSize,
+                               [&conversion](std::u16string_view text) { return ToUtf8(text, conversion); });
+    if (usedDefaultChar != nullptr) *usedDefaultChar = conversion.replaced;
+    return result;
+}
+
+int MultiByteToWideChar(UINT codePage, DWORD, const char* narrow, int narrowLength, OLECHAR* wide, int wideSize) {
+    return Convert(codePage, narrow, narrowLength, wide, wideSize, ToUtf16);
+}

@@ -1,0 +1,24 @@
+// Conversions between UTF-16 and narrow text. Both ANSI code pages of this system are UTF-8, so every code
+// page accepted here converts the same way; malformed input (bad UTF-8, lone surrogates) becomes U+FFFD.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/com/types.h"
+
+inline constexpr UINT CP_ACP = 0;
+inline constexpr UINT CP_THREAD_ACP = 3;
+inline constexpr UINT CP_UTF8 = 65001;
+
+std::string Utf8FromUtf16(std::u16string_view text);
+std::u16string Utf16FromUtf8(std::string_view text);
+
+// The usual contract: a length of -1 means zero-terminated (the result then counts the terminator), an
+// output size of 0 asks for the size needed. Returns 0 on failure (unknown code page, null or empty input,
+// output too small), writing nothing. `defaultChar` is ignored: UTF-8 lacks no character; `usedDefaultChar`
+// tells whether a lone surrogate was replaced.
+int WideCharToMultiByte(UINT codePage, DWORD flags, const OLECHAR* wide, int wideLength, char* narrow,
+                        int narrowSize, const char* defaultChar, BOOL* usedDefaultChar);
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* narrow, int narrowLength, OLECHAR* wide,
+                        int wideSize);
