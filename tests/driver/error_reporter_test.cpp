@@ -10,6 +10,9 @@
 #include "registered_progid.h"
 #include "support/temp_system_root.h"
 
+// Test names and failure messages show the message id rather than the row's bytes.
+void PrintTo(const MessageTableRow& row, std::ostream* out) { *out << "message " << row.id; }
+
 namespace {
 
 const CCallContext kPutRange = MakeCallContext(IID_IQUORDmm, "IQUORDmm", "put_Range");
@@ -217,6 +220,8 @@ const NamedReport kNamedReports[] = {
     {"SelfTestNotSupported", [](IErrorReporter& r) { return r.ReportSelfTestNotSupported({}); }, 0x00047067,
      "QUORDmm: Self test is not supported by this instrument."},
 };
+
+void PrintTo(const NamedReport& row, std::ostream* out) { *out << row.name; }
 
 class NamedReportTest : public ErrorReporterTest, public testing::WithParamInterface<NamedReport> {};
 

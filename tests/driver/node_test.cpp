@@ -161,6 +161,8 @@ const ModelCheck kModelChecks[] = {
     {"ModelOfUnknownFamily", false, [](CNode& n) { return n.IsModelOfFamily("kz7700-dmm", "KZ9"); }, false},
 };
 
+void PrintTo(const ModelCheck& row, std::ostream* out) { *out << row.name; }
+
 class ModelCheckTest : public testing::TestWithParam<ModelCheck> {};
 
 TEST_P(ModelCheckTest, AnswersFromTheModelTable) {
@@ -203,6 +205,8 @@ const ValueForm kValueForms[] = {
     {"NullWideIsEmpty", [](CNode& n) { return n.ReportInvalidValue("m", "p", static_cast<const OLECHAR*>(nullptr)); },
      ""},
 };
+
+void PrintTo(const ValueForm& row, std::ostream* out) { *out << row.name; }
 
 class ValueFormTest : public NodeReportTest, public testing::WithParamInterface<ValueForm> {};
 

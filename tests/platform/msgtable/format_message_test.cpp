@@ -24,6 +24,8 @@ struct SubstitutionCase {
     std::string expected;
 };
 
+void PrintTo(const SubstitutionCase& row, std::ostream* out) { *out << row.name; }
+
 class SubstituteInsertsTest : public testing::TestWithParam<SubstitutionCase> {};
 
 TEST_P(SubstituteInsertsTest, Formats) {
