@@ -151,7 +151,6 @@ HRESULT CDriver::Close() {
 #define QUOR_LONG_GETTER(member, number)                      \
     HRESULT CDriver::member(LONG* val) {                      \
         QUOR_NULL_CHECK(#member, val, kValueParameter);       \
-        *val = 0;                                             \
         *val = number;                                        \
         return S_OK;                                          \
     }
@@ -254,7 +253,6 @@ HRESULT CDriver::get_NativeCHandle(LONG* val) {
 
 HRESULT CDriver::GetNextCoercionRecord(BSTR* val) {
     QUOR_NULL_CHECK("GetNextCoercionRecord", val, kValueParameter);
-    *val = nullptr;
     return StoreText(val, recordCoercions_ ? coercionQueue_->TakeFirst() : std::string());
 }
 #undef QUOR_NULL_CHECK

@@ -9,7 +9,6 @@
 
 #include "driver/error_reporter_operations.h"
 #include "driver/resources/message_table.h"
-#include "platform/com/bstr.h"
 #include "platform/com/types.h"
 #include "platform/msgtable/format_message.h"
 

@@ -3,10 +3,10 @@
 #include <functional>
 
 #include "error_object_reader.h"
+#include "error_slot_test.h"
 #include "platform/atl/creator.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/testing.h"
-#include "support/temp_system_root.h"
 #include "test_driver.h"
 
 namespace {
@@ -20,10 +20,10 @@ std::string TakeText(BSTR text) {
     return narrow;
 }
 
-class DriverTest : public testing::Test {
+class DriverTest : public ErrorSlotTest {
 protected:
     void SetUp() override {
-        SetErrorInfo(0, nullptr);
+        ErrorSlotTest::SetUp();
         ASSERT_EQ(CComCreator<TestDriver>::CreateInstance(nullptr, IID_IIviDriverOperation,
                                                           reinterpret_cast<void**>(&operation_)),
                   S_OK);
@@ -33,7 +33,7 @@ protected:
     void TearDown() override {
         if (utility_ != nullptr) utility_->Release();
         if (operation_ != nullptr) operation_->Release();
-        SetErrorInfo(0, nullptr);
+        ErrorSlotTest::TearDown();
     }
 
     // What a successful Initialize leaves: the flags at their defaults, the tree built.
@@ -45,7 +45,6 @@ protected:
         driver_->SetParent(driver_);
     }
 
-    TempSystemRoot root_;
     IIviDriverOperation* operation_ = nullptr;
     IIviDriverUtility* utility_ = nullptr;
     TestDriver* driver_ = nullptr;

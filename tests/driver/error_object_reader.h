@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "driver/error_object.h"
 #include "platform/com/error_info.h"
 #include "platform/com/text_conversion.h"
 
@@ -37,14 +38,6 @@ inline PublishedError TakePublishedError() {
 }
 
 // Leaves an error object with `description` on the thread, as a failed inner call would.
-inline void LeaveErrorObject(const std::u16string& description) {
-    ICreateErrorInfo* create = nullptr;
-    if (FAILED(CreateErrorInfo(&create))) return;
-    create->SetDescription(description.c_str());
-    IErrorInfo* info = nullptr;
-    if (SUCCEEDED(create->QueryInterface(&info))) {
-        SetErrorInfo(0, info);
-        info->Release();
-    }
-    create->Release();
+inline void LeaveErrorObject(std::string_view description) {
+    PublishErrorObject(E_FAIL, description, GUID_NULL, GUID_NULL, 0, nullptr);
 }

@@ -6,9 +6,9 @@
 #include "driver/guids.h"
 #include "driver/quordmm_error_reporter.h"
 #include "error_object_reader.h"
+#include "error_slot_test.h"
 #include "platform/com/testing.h"
 #include "registered_progid.h"
-#include "support/temp_system_root.h"
 
 // Test names and failure messages show the message id rather than the row's bytes.
 void PrintTo(const MessageTableRow& row, std::ostream* out) { *out << "message " << row.id; }
@@ -20,12 +20,8 @@ const CCallContext kClassCompliantPutRange = MakeCallContext(IID_IIviDmm, "IIviD
 
 constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
 
-class ErrorReporterTest : public testing::Test {
+class ErrorReporterTest : public ErrorSlotTest {
 protected:
-    void SetUp() override { SetErrorInfo(0, nullptr); }
-    void TearDown() override { SetErrorInfo(0, nullptr); }
-
-    TempSystemRoot root_;
     CallStackProvider calls_;
     CQUORDmmErrorReporter reporter_{GetDriverClsid(), &calls_};
 };
@@ -148,7 +144,7 @@ TEST_F(ErrorReporterTest, IoReportsQuoteTheThreadsErrorObject) {
     ScopedCall call(calls_, kPutRange);
     EXPECT_EQ(reporter_.ReportIoError({}), E_QUORDMM_IO_GENERAL);
     EXPECT_EQ(TakePublishedError().description, "QUORDmm: IO error: .");
-    LeaveErrorObject(u"link down");
+    LeaveErrorObject("link down");
     EXPECT_EQ(reporter_.ReportIoTimeout({}), E_QUORDMM_IO_TIMEOUT);
     EXPECT_EQ(TakePublishedError().description, "QUORDmm: IO timeout error: link down.");
 }
@@ -215,10 +211,6 @@ const NamedReport kNamedReports[] = {
      "for it."},
     {"DriverMessage", [](IErrorReporter& r) { return r.ReportDriverMessage("abc", {}); }, 0x80044002,
      "QUORDmm: abc"},
-    {"MaxTimeExceeded", [](IErrorReporter& r) { return r.ReportMaxTimeExceeded({}); }, 0x80042003,
-     "QUORDmm: Max Time Exceeded"},
-    {"SelfTestNotSupported", [](IErrorReporter& r) { return r.ReportSelfTestNotSupported({}); }, 0x00047067,
-     "QUORDmm: Self test is not supported by this instrument."},
 };
 
 void PrintTo(const NamedReport& row, std::ostream* out) { *out << row.name; }
@@ -235,5 +227,74 @@ TEST_P(NamedReportTest, ReportsItsMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Operations, NamedReportTest, testing::ValuesIn(kNamedReports),
                          [](const testing::TestParamInfo<NamedReport>& info) { return info.param.name; });
+
+// The operations without inserts of their own, each with the text of its message.
+struct PlainReport {
+    const char* name;
+    HRESULT (IErrorReporter::*report)(const std::string&);
+    const char* description;
+};
+
+void PrintTo(const PlainReport& row, std::ostream* out) { *out << row.name; }
+
+const PlainReport kPlainReports[] = {
+    {"AlreadyInitialized", &IErrorReporter::ReportAlreadyInitialized, "The driver is already initialized."},
+    {"BadlyFormedSelector", &IErrorReporter::ReportBadlyFormedSelector,
+     "The repeated capability selector is badly-formed."},
+    {"SimulationStateCannotChange", &IErrorReporter::ReportSimulationStateCannotChange,
+     "The simulation state cannot be changed."},
+    {"CannotOpenFile", &IErrorReporter::ReportCannotOpenFile, "Cannot open file."},
+    {"UnrecoverableFailure", &IErrorReporter::ReportUnrecoverableFailure, "Unrecoverable failure."},
+    {"ChannelNameRequired", &IErrorReporter::ReportChannelNameRequired, "A channel name is required."},
+    {"FileNotFound", &IErrorReporter::ReportFileNotFound, "File not found."},
+    {"IdQueryFailed", &IErrorReporter::ReportIdQueryFailed, "Instrument ID query failed."},
+    {"InstrumentErrorDetected", &IErrorReporter::ReportInstrumentErrorDetected,
+     "Instrument error detected.  Use ErrorQuery() to determine error(s)."},
+    {"InvalidFileFormat", &IErrorReporter::ReportInvalidFileFormat, "Invalid file format."},
+    {"InvalidPathName", &IErrorReporter::ReportInvalidPathName, "The path name is invalid."},
+    {"MissingOptionName", &IErrorReporter::ReportMissingOptionName,
+     "The option string is missing an option name."},
+    {"MissingOptionValue", &IErrorReporter::ReportMissingOptionValue,
+     "The option string is missing an option value."},
+    {"NotInitialized", &IErrorReporter::ReportNotInitialized,
+     "A connection to the instrument has not been established."},
+    {"OperationPending", &IErrorReporter::ReportOperationPending, "Operation in progress."},
+    {"OutOfMemory", &IErrorReporter::ReportOutOfMemory, "Could not allocate necessary memory."},
+    {"FileReadError", &IErrorReporter::ReportFileReadError, "Error reading file."},
+    {"ResetFailed", &IErrorReporter::ReportResetFailed, "Instrument reset failed."},
+    {"UnknownResource", &IErrorReporter::ReportUnknownResource, "Unknown resource."},
+    {"StatusNotAvailable", &IErrorReporter::ReportStatusNotAvailable, "The instrument status is not available."},
+    {"TooManyOpenFiles", &IErrorReporter::ReportTooManyOpenFiles, "Too many files are opened."},
+    {"UnexpectedResponse", &IErrorReporter::ReportUnexpectedResponse, "Unexpected response from the instrument."},
+    {"UnknownChannelName", &IErrorReporter::ReportUnknownChannelName, "Unknown channel name."},
+    {"UnknownSelectorName", &IErrorReporter::ReportUnknownSelectorName, "Unknown name in selector."},
+    {"UnknownPhysicalSelector", &IErrorReporter::ReportUnknownPhysicalSelector,
+     "Unknown physical repeated capability selector."},
+    {"FileWriteError", &IErrorReporter::ReportFileWriteError, "Error writing file."},
+    {"ErrorQueryNotSupported", &IErrorReporter::ReportErrorQueryNotSupported,
+     "Error query is not supported by this instrument."},
+    {"IdQueryNotSupported", &IErrorReporter::ReportIdQueryNotSupported,
+     "ID Query is not supported by this instrument."},
+    {"ResetNotSupported", &IErrorReporter::ReportResetNotSupported, "Reset is not supported by this instrument."},
+    {"RevisionQueryNotSupported", &IErrorReporter::ReportRevisionQueryNotSupported,
+     "Firmware revision query is not supported by this instrument."},
+    {"SelfTestNotSupported", &IErrorReporter::ReportSelfTestNotSupported,
+     "Self test is not supported by this instrument."},
+    {"TriggerNotSoftware", &IErrorReporter::ReportTriggerNotSoftware,
+     "The trigger source is not set to software trigger."},
+    {"MaxTimeExceeded", &IErrorReporter::ReportMaxTimeExceeded, "Max Time Exceeded"},
+    {"OverRange", &IErrorReporter::ReportOverRange, "Over Range"},
+};
+
+class PlainReportTest : public ErrorReporterTest, public testing::WithParamInterface<PlainReport> {};
+
+TEST_P(PlainReportTest, ReportsItsOwnMessage) {
+    ScopedCall call(calls_, kPutRange);
+    (reporter_.*GetParam().report)({});
+    EXPECT_EQ(TakePublishedError().description, std::string("QUORDmm: ") + GetParam().description);
+}
+
+INSTANTIATE_TEST_SUITE_P(Operations, PlainReportTest, testing::ValuesIn(kPlainReports),
+                         [](const testing::TestParamInfo<PlainReport>& info) { return info.param.name; });
 
 }  // namespace

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "error_object_reader.h"
-#include "support/temp_system_root.h"
+#include "error_slot_test.h"
 #include "test_node.h"
 
 namespace {
@@ -176,12 +176,8 @@ TEST_P(ModelCheckTest, AnswersFromTheModelTable) {
 INSTANTIATE_TEST_SUITE_P(Checks, ModelCheckTest, testing::ValuesIn(kModelChecks),
                          [](const testing::TestParamInfo<ModelCheck>& info) { return info.param.name; });
 
-class NodeReportTest : public testing::Test {
+class NodeReportTest : public ErrorSlotTest {
 protected:
-    void SetUp() override { SetErrorInfo(0, nullptr); }
-    void TearDown() override { SetErrorInfo(0, nullptr); }
-
-    TempSystemRoot root_;
     EventLog log_;
     TestNode node_{"node", log_};
 };
@@ -229,7 +225,7 @@ TEST_F(NodeReportTest, ReportErrorIdFormatsTheInserts) {
 TEST_F(NodeReportTest, ComErrorsQuoteTheThreadsErrorObjectAsExtraText) {
     EXPECT_EQ(node_.ReportComError(), E_QUORDMM_IO_GENERAL);
     EXPECT_EQ(TakePublishedError().description, "QUORDmm: IO error: .");
-    LeaveErrorObject(u"socket closed");
+    LeaveErrorObject("socket closed");
     EXPECT_EQ(node_.ReportComWarning(), E_QUORDMM_IO_TIMEOUT);
     EXPECT_EQ(TakePublishedError().description, "QUORDmm: IO timeout error: .\r\nsocket closed");
 }
