@@ -56,7 +56,7 @@ CMethodTrace::CMethodTrace(CTraceFile* traceFile, std::string interfaceName, std
     }
     interfaceName_ = std::move(interfaceName);
     memberName_ = std::move(memberName);
-    if (traceFile_ != nullptr && traceFile_->state() == CTraceFile::State::Open) {
+    if (traceFile_ != nullptr && traceFile_->GetState() == CTraceFile::State::Open) {
         tracing_ = true;
         BeginRecord();
     }
@@ -67,7 +67,7 @@ CMethodTrace::~CMethodTrace() {
     // Nothing may leave a destructor; a record that could not be finished leaves the close request waiting.
     try {
         if (tracing_ && (FAILED(EndRecord()) || FAILED(traceFile_->SaveCheck()))) return;
-        if (traceFile_->closeRequested()) traceFile_->Close();
+        if (traceFile_->IsCloseRequested()) traceFile_->Close();
     } catch (...) {
     }
 }
@@ -117,6 +117,6 @@ HRESULT CMethodTrace::EndRecord() {
     file.WriteEndElement(true);
 
     file.WriteEndElement(true);  // Method
-    if (file.depth() == 1) file.FlushToListeners();
+    if (file.Depth() == 1) file.FlushToListeners();
     return S_OK;
 }

@@ -47,20 +47,20 @@ public:
     CTraceFile(const CTraceFile&) = delete;
     CTraceFile& operator=(const CTraceFile&) = delete;
 
-    Settings& settings() { return settings_; }
-    const Settings& settings() const { return settings_; }
-    State state() const { return state_; }
+    Settings& GetSettings() { return settings_; }
+    const Settings& GetSettings() const { return settings_; }
+    State GetState() const { return state_; }
     // Stops writing records; the file stays open. The DriverSetup entry Trace=false does this.
     void MarkClosed() { state_ = State::Closed; }
 
     // The driver's component identifier: prefix of generated file names and text of the listener events.
     void SetTracePrefix(std::string prefix) { tracePrefix_ = std::move(prefix); }
-    const std::string& tracePrefix() const { return tracePrefix_; }
-    DWORD processId() const { return processId_; }
+    const std::string& TracePrefix() const { return tracePrefix_; }
+    DWORD ProcessId() const { return processId_; }
 
     // CDriver::Close asks for the file to be closed once the record of the current call is written.
     void RequestClose() { closeRequested_ = true; }
-    bool closeRequested() const { return closeRequested_; }
+    bool IsCloseRequested() const { return closeRequested_; }
 
     // File life cycle. Open names the file after TraceName, else after the prefix and the local time, in the
     // current directory unless the name says otherwise; E_UNEXPECTED when open already.
@@ -79,7 +79,7 @@ public:
     // Raises E_FAIL when no element is open.
     void WriteEndElement(bool copy);
     // Elements open now, the root included.
-    int32_t depth() const { return depth_; }
+    int32_t Depth() const { return depth_; }
 
     // Listeners. LoadListeners replaces the listener list with the classes of the trace-listener category.
     HRESULT LoadListeners();

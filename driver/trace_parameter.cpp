@@ -71,7 +71,7 @@ void WriteArray(CTraceFile& file, SAFEARRAY* array) {
     VARTYPE vt = VT_EMPTY;
     if (FAILED(SafeArrayGetVartype(array, &vt))) return;
     file.WriteAttribute("DataType", TraceArrayTypeName(vt));
-    if (dimensions != 1 || !file.settings().TraceArray) return;
+    if (dimensions != 1 || !file.GetSettings().TraceArray) return;
 
     LONG lower = 0;
     LONG upper = -1;
@@ -79,7 +79,7 @@ void WriteArray(CTraceFile& file, SAFEARRAY* array) {
     SafeArrayGetUBound(array, 1, &upper);
     const int64_t count = int64_t{upper} - lower + 1;
     // Indices count from 0, whatever the lower bound.
-    for (LONG index = 0; index < count && index < file.settings().TraceArraySizeMax; ++index) {
+    for (LONG index = 0; index < count && index < file.GetSettings().TraceArraySizeMax; ++index) {
         VARIANT element;
         if (!FetchElement(array, vt, index, element)) break;
         file.WriteStartElement("Element", true);

@@ -50,7 +50,7 @@ protected:
 };
 
 TEST_F(MethodTraceTest, InOutArrayIsWrittenBeforeAndAfterTheCall) {
-    trace_.settings().TraceArray = true;
+    trace_.GetSettings().TraceArray = true;
     const pugi::xml_document document = TraceArrayCall(MakeArray(12, 0.5));
     const pugi::xml_node method = Methods(document).at(0);
     const auto parameters = method.children("Parameter");
@@ -217,7 +217,7 @@ TEST_F(MethodTraceTest, ClosedFileGetsNoRecordButThePendingCloseIsServed) {
     trace_.MarkClosed();
     trace_.RequestClose();
     Call("IIviDriver", "Close", {}, [] { return S_OK; });
-    EXPECT_FALSE(trace_.closeRequested());
+    EXPECT_FALSE(trace_.IsCloseRequested());
     EXPECT_EQ(ReadWholeFile(path), "<?xml version=\"1.0\"?>\r\n<TraceRecords/>\r\n");
 }
 

@@ -48,7 +48,7 @@ TEST_F(TraceFileTest, ShortSessionIsWrittenByteForByte) {
         trace_.RequestClose();
         return S_OK;
     });
-    EXPECT_EQ(trace_.state(), CTraceFile::State::Closed);
+    EXPECT_EQ(trace_.GetState(), CTraceFile::State::Closed);
 
     const std::string thread = ThreadId();
     const std::string expected = std::string(kHeader) +
@@ -97,13 +97,13 @@ TEST_F(TraceFileTest, FileCanBeReadWhileItGrows) {
 TEST_F(TraceFileTest, OpenWhileOpenIsRefused) {
     const std::string path = OpenTrace();
     EXPECT_EQ(trace_.Open(), E_UNEXPECTED);
-    EXPECT_EQ(trace_.state(), CTraceFile::State::Open);
+    EXPECT_EQ(trace_.GetState(), CTraceFile::State::Open);
 }
 
 TEST_F(TraceFileTest, FileThatCannotBeCreatedLeavesTheTraceClosed) {
-    trace_.settings().TraceName = folder_ / "missing/trace";
+    trace_.GetSettings().TraceName = folder_ / "missing/trace";
     EXPECT_EQ(trace_.Open(), HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND));
-    EXPECT_EQ(trace_.state(), CTraceFile::State::Closed);
+    EXPECT_EQ(trace_.GetState(), CTraceFile::State::Closed);
 }
 
 TEST_F(TraceFileTest, SecondDriverOnTheSameFileIsRefused) {
@@ -112,9 +112,9 @@ TEST_F(TraceFileTest, SecondDriverOnTheSameFileIsRefused) {
     const std::string written = ReadWholeFile(path);
 
     CTraceFile second;
-    second.settings().TraceName = path;
+    second.GetSettings().TraceName = path;
     EXPECT_EQ(second.Open(), kSharingViolation);
-    EXPECT_EQ(second.state(), CTraceFile::State::Closed);
+    EXPECT_EQ(second.GetState(), CTraceFile::State::Closed);
     EXPECT_EQ(ReadWholeFile(path), written) << "the first driver's trace is untouched";
 
     trace_.Close();
@@ -125,7 +125,7 @@ TEST_F(TraceFileTest, ReleasedWithoutCloseLeavesWellFormedXml) {
     std::string path;
     {
         CTraceFile trace;
-        trace.settings().TraceName = path = folder_ / "released.xml";
+        trace.GetSettings().TraceName = path = folder_ / "released.xml";
         ASSERT_EQ(trace.Open(), S_OK);
         HRESULT hr = S_OK;
         CMethodTrace record(&trace, "IQUORDmm", "Abort", &hr, {});
@@ -183,7 +183,7 @@ TEST_F(TraceFileTest, StylesheetIsTakenFromTheComponentFolderOfTheCompany) {
     SetIviRoot(folder_ / "ivi");
 
     const std::string path = OpenTrace();
-    EXPECT_EQ(trace_.settings().TraceTransform, company + "/trace.xslt");
+    EXPECT_EQ(trace_.GetSettings().TraceTransform, company + "/trace.xslt");
     trace_.Close();
     EXPECT_EQ(ReadWholeFile(path), std::string(kHeader) +
                                        "<?xml-stylesheet type=\"text/xsl\" href=\"file:\\\\" + company +
@@ -194,15 +194,15 @@ TEST_F(TraceFileTest, StylesheetIsTakenFromTheComponentFolderOfTheCompany) {
 TEST_F(TraceFileTest, WithoutTheCompanyFolderTheFallbackFolderIsUsed) {
     SetIviRoot(folder_ / "ivi");
     EXPECT_EQ(detail::GetComponentFolder(), folder_ / "ivi/Components/Quillmark");
-    trace_.settings().TraceTransform = "custom";
+    trace_.GetSettings().TraceTransform = "custom";
     OpenTrace();
-    EXPECT_EQ(trace_.settings().TraceTransform, folder_ / "ivi/Components/Quillmark/custom.xslt");
+    EXPECT_EQ(trace_.GetSettings().TraceTransform, folder_ / "ivi/Components/Quillmark/custom.xslt");
 }
 
 TEST_F(TraceFileTest, StylesheetPathCannotBreakOutOfTheInstruction) {
     const std::string transform = folder_ / "a\"b&c<d?>e.xslt";
     std::ofstream(transform) << "<xsl/>";
-    trace_.settings().TraceTransform = transform;  // a path: used unchanged
+    trace_.GetSettings().TraceTransform = transform;  // a path: used unchanged
     const std::string path = OpenTrace();
     trace_.Close();
 
@@ -274,14 +274,14 @@ class SaveCheckTest : public TraceFileTest, public testing::WithParamInterface<S
 TEST_P(SaveCheckTest, SavesOncePerIntervalAndStopsAtTheSizeLimit) {
     OpenTrace();
     ASSERT_EQ(trace_.SaveCheck(), S_OK);  // the first check always saves
-    ASSERT_EQ(trace_.state(), CTraceFile::State::Open);
+    ASSERT_EQ(trace_.GetState(), CTraceFile::State::Open);
 
-    trace_.settings().TraceSaveInterval = GetParam().interval;
-    trace_.settings().TraceSizeMax = GetParam().sizeMax;
-    trace_.settings().Trace = GetParam().trace;
+    trace_.GetSettings().TraceSaveInterval = GetParam().interval;
+    trace_.GetSettings().TraceSizeMax = GetParam().sizeMax;
+    trace_.GetSettings().Trace = GetParam().trace;
     clock_testing::SetWallClock(kWallClock + std::chrono::seconds(GetParam().elapsedSeconds));
     EXPECT_EQ(trace_.SaveCheck(), GetParam().result);
-    EXPECT_EQ(trace_.state(), GetParam().state);
+    EXPECT_EQ(trace_.GetState(), GetParam().state);
 }
 
 constexpr auto kOpen = CTraceFile::State::Open;
@@ -301,9 +301,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(TraceFileTest, SizeLimitStopsTracingAfterTheRecordThatPassedIt) {
     const std::string path = OpenTrace();
-    trace_.settings().TraceSizeMax = 0;
+    trace_.GetSettings().TraceSizeMax = 0;
     Call("IQUORDmm", "Abort", {}, [] { return S_OK; });
-    EXPECT_EQ(trace_.state(), CTraceFile::State::Full);
+    EXPECT_EQ(trace_.GetState(), CTraceFile::State::Full);
     Call("IQUORDmm", "Initiate", {}, [] { return S_OK; });
     const std::string text = ReadWholeFile(path);
     EXPECT_NE(text.find("Abort"), std::string::npos);

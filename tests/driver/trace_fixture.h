@@ -47,10 +47,10 @@ protected:
 
     // Opens `trace_` on a file of the working folder.
     std::string OpenTrace(const std::string& name = "trace.xml") {
-        trace_.settings().Trace = true;
-        trace_.settings().TraceName = folder_ / name;
+        trace_.GetSettings().Trace = true;
+        trace_.GetSettings().TraceName = folder_ / name;
         EXPECT_EQ(trace_.Open(), S_OK);
-        return trace_.settings().TraceName;
+        return trace_.GetSettings().TraceName;
     }
 
     // One traced call as a COM wrapper makes it: `body` stands for the implementation and gives its HRESULT.
