@@ -1,10 +1,10 @@
 # quor_add_test(<name> LABEL <label> [SOURCES <files...>] LIBS <targets...>)
-# One GoogleTest executable (by default from the folder's *_test.cpp files); every test case becomes its own
-# CTest test with a time limit and a label, so `ctest -L <label>` runs one subsystem.
-include(GoogleTest)
+# One GoogleTest executable (by default from the folder's *_test.cpp files), run by CTest as one test with a time
+# limit and a label, so `ctest -L <label>` runs one subsystem. One process per executable rather than per case:
+# start-up under the sanitizers costs more than most cases, and the suite must stay quick on two cores.
 find_package(GTest REQUIRED)
 
-set(QUOR_TEST_TIMEOUT 60 CACHE STRING "Per-test time limit in seconds")
+set(QUOR_TEST_TIMEOUT 300 CACHE STRING "Per-executable time limit in seconds")
 
 function(quor_add_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
@@ -14,7 +14,6 @@ function(quor_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name}
-    DISCOVERY_TIMEOUT 120
-    PROPERTIES TIMEOUT ${QUOR_TEST_TIMEOUT} LABELS ${T_LABEL})
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${QUOR_TEST_TIMEOUT} LABELS ${T_LABEL})
 endfunction()

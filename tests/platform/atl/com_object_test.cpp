@@ -22,6 +22,7 @@ protected:
     void TearDown() override {
         EXPECT_EQ(AtlModule().GetLockCount(), lockCount_);
         EXPECT_EQ(gFinalConstructs, gFinalReleases);
+        gConstruct = Construct::kSucceed;  // later suites of this process create the coclass too
     }
 
     template <typename Interface>

@@ -12,7 +12,7 @@
 namespace atl_test {
 namespace {
 
-// Each test has a map of its own, so that each starts without a class factory.
+// The map keeps its class factory once made; the tests only rely on it being one factory.
 ObjectMapEntry gMap[] = {ObjectEntry<TestCoclass>()};
 
 TEST(ObjectMap, UnknownClassIsNotAvailable) {

@@ -1,0 +1,118 @@
+// The records behind the stack's handles and the helpers its modules share.
+#pragma once
+
+#include <cstdint>
+
+#include "libquor/stack/stack.h"
+#include "platform/winsock/winsock.h"
+
+inline constexpr int32_t kHostTextSize = 128;
+
+struct StackSocket : ListLink {
+  char host[kHostTextSize];
+  int32_t port;
+  winsock::SOCKET socket = winsock::INVALID_SOCKET;
+  uint8_t send_buffer[kStackBufferSize];
+  int32_t send_used = 0;
+  int32_t send_capacity = kStackBufferSize;
+  // Linear buffer with compaction: unconsumed bytes are [read_position, read_position + buffered).
+  uint8_t receive_ring[kStackBufferSize];
+  int32_t read_position = 0;
+  int32_t buffered = 0;
+  int32_t receive_capacity = kStackBufferSize;
+  int32_t sent_frames = 0;       // frame headers written
+  int32_t received_frames = -1;  // frame headers read, less one
+  int32_t turns = 0;             // selections left before another connection takes the lead
+  int32_t pending_payload = 0;   // unconsumed bytes of the current received frame
+  int32_t error = 0;             // connect result, then the outcome of the last send
+  bool dropped_from_flush = false;
+  // Indexed by channel id; size = highest id on this connection + 1.
+  StackChannel** id_table = nullptr;
+  int32_t id_table_size = 0;
+};
+
+struct StackChannel : ListLink {
+  StackSocket* socket;
+  uint8_t id;
+  int32_t index;
+};
+
+struct StackContext {
+  int32_t flags = 0;
+  StackList<StackChannel> channels;  // newest first
+  StackChannel** channel_table = nullptr;
+  int32_t channel_count = 0;
+  int32_t pending_send = 0;
+  int32_t current_receive_channel = -1;
+  StackTimeout timeout = kDefaultStackTimeout;
+  StackList<StackSocket> sockets;  // newest first
+};
+
+using SocketList = StackList<StackSocket>;
+
+// ---- Transport (one connection or a list of them) --------------------------------------------------------------
+
+[[nodiscard]] int32_t socket_close(StackSocket* socket);
+[[nodiscard]] int32_t socket_connect(StackSocket* socket);
+[[nodiscard]] int32_t socket_connect_all(SocketList* sockets);
+[[nodiscard]] int32_t socket_receive(StackSocket* socket, void* buffer, int32_t length, StackTimeout* budget);
+// Waits until the connection has data or has closed: 1, or 0 once the budget is spent (a spent budget waits not
+// at all), or a code.
+[[nodiscard]] int32_t socket_wait_readable(StackSocket* socket, StackTimeout* budget);
+// One receive of whatever has arrived, up to `length` bytes: the bytes received (0: nothing yet), or a code
+// (kStackConnectionLost once the peer has closed).
+[[nodiscard]] int32_t socket_receive_available(StackSocket* socket, void* buffer, int32_t length);
+[[nodiscard]] StackSocket* socket_receive_any(SocketList* sockets, StackTimeout* budget);
+[[nodiscard]] int32_t socket_send(StackSocket* socket, const void* bytes, int32_t length);
+[[nodiscard]] int32_t socket_flush_all(SocketList* sockets, StackTimeout* budget);
+[[nodiscard]] int32_t socket_flush(StackSocket* socket);
+
+namespace stack_detail {
+
+inline constexpr int32_t kSliceMilliseconds = 250;
+inline constexpr int32_t kSliceNanoseconds = 250'000'000;
+inline constexpr int32_t kNanosecondsPerSecond = 1'000'000'000;
+// One wait covers at most this many connections.
+inline constexpr int32_t kMaxWaitSockets = 63;
+// Selections in a row that a busy connection may lead before the others go first.
+inline constexpr int32_t kLeadTurns = 10;
+
+[[nodiscard]] inline bool budget_spent(const StackTimeout& budget) {
+  return budget.seconds <= 0 && budget.nanoseconds <= 0;
+}
+
+// Charges one idle slice to the budget; true when it is spent.
+inline bool charge_idle_slice(StackTimeout* budget) {
+  budget->nanoseconds -= kSliceNanoseconds;
+  budget->seconds += budget->nanoseconds / kNanosecondsPerSecond;
+  budget->nanoseconds %= kNanosecondsPerSecond;
+  return budget_spent(*budget);
+}
+
+[[nodiscard]] StackChannel* channel_at(const StackContext* context, int32_t index);
+
+// An address entry read as "%s %d %d": host, then port and id, or the id alone (port 7117); id -1 when the text
+// holds fewer than two fields.
+struct ParsedAddress {
+  char host[kHostTextSize] = {};
+  int32_t port = kDefaultStackPort;
+  int32_t id = -1;
+};
+[[nodiscard]] ParsedAddress parse_address(const char* text);
+
+// next_payload on a known connection: flushes, then continues its pending payload or reads the next header.
+[[nodiscard]] int32_t next_payload_on(StackContext* context, StackSocket* socket, int32_t* channel);
+// next_payload that also hands out the connection chosen (which an unknown channel id cannot name).
+[[nodiscard]] int32_t select_payload(StackContext* context, int32_t* channel, StackSocket** socket, bool flush);
+// Makes more of the pending payload available. Compacts first when fewer than `contiguous` bytes lie between
+// the read position and the end of the ring (0: never).
+[[nodiscard]] int32_t fill_payload(StackContext* context, StackSocket* socket, int32_t contiguous);
+void consume_payload(StackSocket* socket, int32_t bytes);
+void end_payload_read(StackContext* context, StackSocket* socket);
+void drain_socket_payload(StackContext* context, StackSocket* socket);
+
+// Decodes a received payload on a known connection: the number of fields, or a code.
+[[nodiscard]] int32_t unmarshal_arguments(StackContext* context, StackSocket* socket, const char* format,
+                                          ArgumentList arguments);
+
+}  // namespace stack_detail
