@@ -29,21 +29,38 @@ using namespace std::chrono_literals;
 inline const auto kWallClock = std::chrono::sys_days{std::chrono::year{2026} / 3 / 4} + 5h + 6min + 7s + 89ms;
 inline constexpr int64_t kCounter = 123456789;
 
-class TraceFileTest : public testing::Test {
+// The working folder, the system root and the clocks, without a trace file.
+class TraceEnvironment : public testing::Test {
 protected:
-    TraceFileTest() : previousDirectory_(std::filesystem::current_path()) {
+    TraceEnvironment() : previousDirectory_(std::filesystem::current_path()) {
         setenv("TZ", "UTC", 1);
         tzset();
         std::filesystem::current_path(folder_.path());
         clock_testing::SetWallClock(kWallClock);
         clock_testing::SetPerformanceCounter(kCounter);
     }
-    ~TraceFileTest() override {
+    ~TraceEnvironment() override {
         std::filesystem::current_path(previousDirectory_);
         clock_testing::UseRunningClocks();
         unsetenv("TZ");
         tzset();
     }
+
+    // The finished file, which must be well-formed XML.
+    static pugi::xml_document Parse(const std::string& path) {
+        pugi::xml_document document;
+        const pugi::xml_parse_result result = document.load_file(path.c_str(), pugi::parse_default | pugi::parse_pi);
+        EXPECT_TRUE(result) << result.description() << " at offset " << result.offset;
+        return document;
+    }
+
+    TempSystemRoot root_;
+    TempFolder folder_;
+    std::filesystem::path previousDirectory_;
+};
+
+class TraceFileTest : public TraceEnvironment {
+protected:
 
     // Opens `trace_` on a file of the working folder.
     std::string OpenTrace(const std::string& name = "trace.xml") {
@@ -75,19 +92,8 @@ protected:
         RegCloseKey(key);
     }
 
-    // The finished file, which must be well-formed XML.
-    static pugi::xml_document Parse(const std::string& path) {
-        pugi::xml_document document;
-        const pugi::xml_parse_result result = document.load_file(path.c_str(), pugi::parse_default | pugi::parse_pi);
-        EXPECT_TRUE(result) << result.description() << " at offset " << result.offset;
-        return document;
-    }
-
     static std::string ThreadId() { return std::to_string(gettid()); }
 
-    TempSystemRoot root_;
-    TempFolder folder_;
-    std::filesystem::path previousDirectory_;
     CTraceFile trace_;
 };
 
