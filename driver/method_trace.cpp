@@ -47,12 +47,13 @@ bool TakeErrorDescription(std::string& description) {
 
 }  // namespace
 
-CMethodTrace::CMethodTrace(CTraceFile* traceFile, std::string interfaceName, std::string memberName,
-                           HRESULT* result, std::initializer_list<CTraceParameter*> parameters)
+CMethodTrace::CMethodTrace(CTraceFile* traceFile, std::string interfaceName, std::string memberName, HRESULT* result,
+                           std::initializer_list<CTraceParameter*> parameters)
     : traceFile_(traceFile), result_(result) {
     for (CTraceParameter* parameter : parameters) {
         std::unique_ptr<CTraceParameter> owned(parameter);
-        if (static_cast<std::size_t>(parameterCount_) < kMaxParameters) parameters_[parameterCount_++] = std::move(owned);
+        if (static_cast<std::size_t>(parameterCount_) == kMaxParameters) continue;  // not recorded, freed here
+        parameters_[parameterCount_++] = std::move(owned);
     }
     interfaceName_ = std::move(interfaceName);
     memberName_ = std::move(memberName);
@@ -75,8 +76,8 @@ CMethodTrace::~CMethodTrace() {
 void CMethodTrace::WriteParameters(bool entry) {
     for (int32_t i = 0; i < parameterCount_; ++i) {
         const CTraceParameter& parameter = *parameters_[i];
-        const bool written = entry ? parameter.direction() != CTraceParameter::kOut
-                                   : parameter.direction() != CTraceParameter::kIn;
+        const bool written =
+            entry ? parameter.direction() != CTraceParameter::kOut : parameter.direction() != CTraceParameter::kIn;
         if (!written) continue;
         traceFile_->WriteStartElement("Parameter", true);
         parameter.WriteParameter(*traceFile_);
@@ -113,7 +114,8 @@ HRESULT CMethodTrace::EndRecord() {
     file.WriteEndElement(true);
 
     file.WriteStartElement("Execution", true);
-    file.WriteAttribute("ExecutionTime", FormatNumber("%e", static_cast<double>(endCounter - startCounter_) / frequency));
+    file.WriteAttribute("ExecutionTime",
+                        FormatNumber("%e", static_cast<double>(endCounter - startCounter_) / frequency));
     file.WriteEndElement(true);
 
     file.WriteEndElement(true);  // Method

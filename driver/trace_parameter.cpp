@@ -8,34 +8,6 @@ namespace {
 
 constexpr std::string_view kDirectionNames[] = {"In", "Out", "InOut"};
 
-// Where a VARIANT keeps a value of each traced type, directly and by reference.
-template <VARTYPE Vt>
-struct VariantSlot;
-template <>
-struct VariantSlot<VT_BSTR> {
-    static constexpr auto kValue = &VARIANT::bstrVal;
-    static constexpr auto kReference = &VARIANT::pbstrVal;
-};
-template <>
-struct VariantSlot<VT_R8> {
-    static constexpr auto kValue = &VARIANT::dblVal;
-    static constexpr auto kReference = &VARIANT::pdblVal;
-};
-template <>
-struct VariantSlot<VT_I4> {
-    static constexpr auto kValue = &VARIANT::lVal;
-    static constexpr auto kReference = &VARIANT::plVal;
-};
-template <>
-struct VariantSlot<VT_BOOL> {
-    static constexpr auto kValue = &VARIANT::boolVal;
-    static constexpr auto kReference = &VARIANT::pboolVal;
-};
-template <>
-struct VariantSlot<VT_UNKNOWN> {
-    static constexpr auto kReference = &VARIANT::ppunkVal;
-};
-
 // One element of a one-dimensional array read into a VARIANT of the element type; false when it cannot be.
 bool FetchElement(SAFEARRAY* array, VARTYPE vt, LONG index, VARIANT& element) {
     element.vt = VT_EMPTY;
@@ -98,24 +70,23 @@ CTraceParameter::CTraceParameter(std::string name, Direction direction)
 
 CTraceParameter::~CTraceParameter() { VariantClear(&value_); }
 
-template <VARTYPE Vt, typename T>
+template <VARTYPE Vt, auto Member, typename T>
 CTraceParameter* CTraceParameter::ByValue(std::string name, T value) {
     auto* parameter = new CTraceParameter(std::move(name), kIn);
-    parameter->value_.*VariantSlot<Vt>::kValue = value;
+    parameter->value_.*Member = value;
     parameter->value_.vt = Vt;
     return parameter;
 }
 
-template <VARTYPE Vt, typename T>
+template <VARTYPE Vt, auto Member, typename T>
 CTraceParameter* CTraceParameter::ByReference(std::string name, Direction direction, T* value) {
     auto* parameter = new CTraceParameter(std::move(name), direction);
-    parameter->value_.*VariantSlot<Vt>::kReference = value;
+    parameter->value_.*Member = value;
     parameter->value_.vt = Vt | VT_BYREF;
     return parameter;
 }
 
-CTraceParameter* CTraceParameter::Array(std::string name, Direction direction, SAFEARRAY** value,
-                                        SAFEARRAY* current) {
+CTraceParameter* CTraceParameter::Array(std::string name, Direction direction, SAFEARRAY** value, SAFEARRAY* current) {
     auto* parameter = new CTraceParameter(std::move(name), direction);
     parameter->array_ = current;
     parameter->arrayReference_ = value;
@@ -129,7 +100,7 @@ CTraceParameter* CTraceParameter::InBstr(std::string name, BSTR value) {
         if (copy == nullptr) throw HResultError(E_OUTOFMEMORY);
     }
     try {
-        return ByValue<VT_BSTR>(std::move(name), copy);
+        return ByValue<VT_BSTR, &VARIANT::bstrVal>(std::move(name), copy);
     } catch (...) {
         SysFreeString(copy);
         throw;
@@ -137,32 +108,34 @@ CTraceParameter* CTraceParameter::InBstr(std::string name, BSTR value) {
 }
 
 CTraceParameter* CTraceParameter::OutBstr(std::string name, BSTR* value, BSTR) {
-    return ByReference<VT_BSTR>(std::move(name), kOut, value);
+    return ByReference<VT_BSTR, &VARIANT::pbstrVal>(std::move(name), kOut, value);
 }
 CTraceParameter* CTraceParameter::InDouble(std::string name, double value) {
-    return ByValue<VT_R8>(std::move(name), value);
+    return ByValue<VT_R8, &VARIANT::dblVal>(std::move(name), value);
 }
 CTraceParameter* CTraceParameter::OutDouble(std::string name, double* value, double) {
-    return ByReference<VT_R8>(std::move(name), kOut, value);
+    return ByReference<VT_R8, &VARIANT::pdblVal>(std::move(name), kOut, value);
 }
 CTraceParameter* CTraceParameter::InOutDouble(std::string name, double* value, double) {
-    return ByReference<VT_R8>(std::move(name), kInOut, value);
+    return ByReference<VT_R8, &VARIANT::pdblVal>(std::move(name), kInOut, value);
 }
-CTraceParameter* CTraceParameter::InLong(std::string name, LONG value) { return ByValue<VT_I4>(std::move(name), value); }
+CTraceParameter* CTraceParameter::InLong(std::string name, LONG value) {
+    return ByValue<VT_I4, &VARIANT::lVal>(std::move(name), value);
+}
 CTraceParameter* CTraceParameter::OutLong(std::string name, LONG* value, LONG) {
-    return ByReference<VT_I4>(std::move(name), kOut, value);
+    return ByReference<VT_I4, &VARIANT::plVal>(std::move(name), kOut, value);
 }
 CTraceParameter* CTraceParameter::InOutLong(std::string name, LONG* value, LONG) {
-    return ByReference<VT_I4>(std::move(name), kInOut, value);
+    return ByReference<VT_I4, &VARIANT::plVal>(std::move(name), kInOut, value);
 }
 CTraceParameter* CTraceParameter::InBool(std::string name, VARIANT_BOOL value) {
-    return ByValue<VT_BOOL>(std::move(name), value);
+    return ByValue<VT_BOOL, &VARIANT::boolVal>(std::move(name), value);
 }
 CTraceParameter* CTraceParameter::OutBool(std::string name, VARIANT_BOOL* value, VARIANT_BOOL) {
-    return ByReference<VT_BOOL>(std::move(name), kOut, value);
+    return ByReference<VT_BOOL, &VARIANT::pboolVal>(std::move(name), kOut, value);
 }
 CTraceParameter* CTraceParameter::OutUnknown(std::string name, IUnknown** value, IUnknown*) {
-    return ByReference<VT_UNKNOWN>(std::move(name), kOut, value);
+    return ByReference<VT_UNKNOWN, &VARIANT::ppunkVal>(std::move(name), kOut, value);
 }
 CTraceParameter* CTraceParameter::InOutSafeArray(std::string name, SAFEARRAY** value, SAFEARRAY* current) {
     return Array(std::move(name), kInOut, value, current);

@@ -43,9 +43,10 @@ public:
 private:
     CTraceParameter(std::string name, Direction direction);
 
-    template <VARTYPE Vt, typename T>
+    // A value of type Vt kept in the VARIANT member `Member`, copied or by reference.
+    template <VARTYPE Vt, auto Member, typename T>
     static CTraceParameter* ByValue(std::string name, T value);
-    template <VARTYPE Vt, typename T>
+    template <VARTYPE Vt, auto Member, typename T>
     static CTraceParameter* ByReference(std::string name, Direction direction, T* value);
     static CTraceParameter* Array(std::string name, Direction direction, SAFEARRAY** value, SAFEARRAY* current);
 

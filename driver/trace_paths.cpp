@@ -53,7 +53,8 @@ std::string CTraceFile::MakeNamedPath(const std::string& traceName) {
 }
 
 std::string CTraceFile::MakeTimestampedPath(const std::string& prefix, int64_t time) {
-    return Combine(detail::GetCurrentDir(), prefix + "_" + detail::FormatTime(time, kTimestampFormat) + kTraceExtension);
+    return Combine(detail::GetCurrentDir(),
+                   prefix + "_" + detail::FormatTime(time, kTimestampFormat) + kTraceExtension);
 }
 
 std::string CTraceFile::MakeTransformPath(const std::string& name) {
@@ -77,8 +78,8 @@ std::string GetIviRootDir() {
     DWORD type = 0;
     const LSTATUS status = RegQueryValueEx(key, kIviRootValue, nullptr, &type, value.data(), &size);
     RegCloseKey(key);
-    const bool accepted = status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0 &&
-                          value[size - 1] == '\0';
+    const bool accepted =
+        status == ERROR_SUCCESS && (type == REG_SZ || type == REG_EXPAND_SZ) && size > 0 && value[size - 1] == '\0';
     return accepted ? std::string(reinterpret_cast<const char*>(value.data())) : std::string();
 }
 

@@ -32,8 +32,8 @@ system_clock::time_point WallClock() {
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
     if (count == nullptr) return 0;
-    count->QuadPart = counterHeld ? heldCounter.load()
-                                  : nanoseconds(std::chrono::steady_clock::now().time_since_epoch()).count();
+    count->QuadPart =
+        counterHeld ? heldCounter.load() : nanoseconds(std::chrono::steady_clock::now().time_since_epoch()).count();
     return 1;
 }
 

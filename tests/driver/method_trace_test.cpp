@@ -1,9 +1,9 @@
 #include "driver/method_trace.h"
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver/trace_fixture.h"
 #include "platform/com/error_info.h"
@@ -69,7 +69,8 @@ TEST_F(MethodTraceTest, InOutArrayIsWrittenBeforeAndAfterTheCall) {
         EXPECT_STREQ(element.attribute("DataType").value(), "Double");
         elements.push_back(element.attribute("Value").value());
     }
-    EXPECT_EQ(elements, (std::vector<std::string>{"0.5", "1.5", "2.5", "3.5", "4.5", "5.5", "6.5", "7.5", "8.5", "9.5"}))
+    EXPECT_EQ(elements,
+              (std::vector<std::string>{"0.5", "1.5", "2.5", "3.5", "4.5", "5.5", "6.5", "7.5", "8.5", "9.5"}))
         << "at most TraceArraySizeMax elements";
 
     const pugi::xml_node after = list[2];
@@ -170,9 +171,7 @@ TEST_F(MethodTraceTest, FailureWithoutErrorObjectHasNoMessage) {
 
 TEST_F(MethodTraceTest, NestedCallIsRecordedInsideTheOuterOne) {
     const std::string path = OpenTrace();
-    Call("IIviDmm", "get_Range", {}, [this] {
-        return Call("IQUORDmm", "get_Range", {}, [] { return S_OK; });
-    });
+    Call("IIviDmm", "get_Range", {}, [this] { return Call("IQUORDmm", "get_Range", {}, [] { return S_OK; }); });
     trace_.Close();
     const pugi::xml_document document = Parse(path);
     const std::vector<pugi::xml_node> methods = Methods(document);
@@ -189,11 +188,11 @@ TEST_F(MethodTraceTest, OnlyTheFirstTwentyFiveParametersAreRecordedAndAllAreFree
     {
         HRESULT hr = S_OK;
         CMethodTrace trace(&trace_, "IQUORDmm", "Wide", &hr,
-                           {CTraceParameter::InLong("p1", 1), CTraceParameter::InLong("p2", 2),
-                            CTraceParameter::InLong("p3", 3), CTraceParameter::InLong("p4", 4),
-                            CTraceParameter::InLong("p5", 5), CTraceParameter::InLong("p6", 6),
-                            CTraceParameter::InLong("p7", 7), CTraceParameter::InLong("p8", 8),
-                            CTraceParameter::InLong("p9", 9), CTraceParameter::InLong("p10", 10),
+                           {CTraceParameter::InLong("p1", 1),   CTraceParameter::InLong("p2", 2),
+                            CTraceParameter::InLong("p3", 3),   CTraceParameter::InLong("p4", 4),
+                            CTraceParameter::InLong("p5", 5),   CTraceParameter::InLong("p6", 6),
+                            CTraceParameter::InLong("p7", 7),   CTraceParameter::InLong("p8", 8),
+                            CTraceParameter::InLong("p9", 9),   CTraceParameter::InLong("p10", 10),
                             CTraceParameter::InLong("p11", 11), CTraceParameter::InLong("p12", 12),
                             CTraceParameter::InLong("p13", 13), CTraceParameter::InLong("p14", 14),
                             CTraceParameter::InLong("p15", 15), CTraceParameter::InLong("p16", 16),

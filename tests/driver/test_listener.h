@@ -2,15 +2,16 @@
 // they receive is kept in `gEvents`.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <string>
 #include <vector>
 
-#include <gtest/gtest.h>
-
 #include "driver/guids.h"
 #include "platform/com/activation.h"
 #include "platform/com/class_factory.h"
+#include "platform/com/com_object_internal.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/text_conversion.h"
 
@@ -35,23 +36,14 @@ inline std::atomic<int> gAlive{0};
 
 // A listener as a client would write one. `kAnswers` says whether it has the member "OnTraceEvent".
 template <bool kAnswers>
-class Listener final : public IDispatch {
+class Listener final : public detail::RefCountedObject<IDispatch> {
 public:
     Listener() { ++gAlive; }
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        *object = iid == IID_IUnknown || iid == IID_IDispatch ? static_cast<IDispatch*>(this) : nullptr;
-        if (*object == nullptr) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++count_; }
-    ULONG Release() override {
-        const ULONG count = --count_;
-        if (count == 0) delete this;
-        return count;
-    }
+    ~Listener() override { --gAlive; }
+
     HRESULT GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override {
-        if (!kAnswers || count != 1 || locale != LOCALE_USER_DEFAULT || std::u16string_view(names[0]) != u"OnTraceEvent") {
+        if (!kAnswers || count != 1 || locale != LOCALE_USER_DEFAULT ||
+            std::u16string_view(names[0]) != u"OnTraceEvent") {
             return kUnknownName;
         }
         ids[0] = kOnTraceEvent;
@@ -73,21 +65,11 @@ public:
                            Utf8FromUtf16(BstrView(last[0].bstrVal))});
         return S_OK;
     }
-
-private:
-    ~Listener() { --gAlive; }
-    std::atomic<ULONG> count_{1};
 };
 
 template <typename Object>
-class Factory final : public IClassFactory {
+class Factory final : public detail::StaticObject<IClassFactory> {
 public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        *object = iid == IID_IUnknown || iid == IID_IClassFactory ? this : nullptr;
-        return *object == nullptr ? E_NOINTERFACE : S_OK;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
     HRESULT CreateInstance(IUnknown*, REFIID iid, void** object) override {
         auto* created = new Object();
         const HRESULT hr = created->QueryInterface(iid, object);
@@ -104,24 +86,7 @@ HRESULT GetClassObject(REFCLSID, REFIID iid, void** object) {
 }
 
 // Answers IUnknown only.
-class Plain final : public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        *object = iid == IID_IUnknown ? this : nullptr;
-        if (*object == nullptr) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
-    }
-    ULONG AddRef() override { return ++count_; }
-    ULONG Release() override {
-        const ULONG count = --count_;
-        if (count == 0) delete this;
-        return count;
-    }
-
-private:
-    std::atomic<ULONG> count_{1};
-};
+class Plain final : public detail::RefCountedObject<IUnknown> {};
 
 // Registers the listener classes for the life of the object: one that answers "OnTraceEvent", one that does
 // not, one without IDispatch (all in the category) and one listener outside the category.

@@ -1,11 +1,11 @@
 #include "driver/trace_file.h"
 
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <ostream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "driver/trace_fixture.h"
 #include "driver/trace_paths_internal.h"
@@ -51,22 +51,26 @@ TEST_F(TraceFileTest, ShortSessionIsWrittenByteForByte) {
     EXPECT_EQ(trace_.GetState(), CTraceFile::State::Closed);
 
     const std::string thread = ThreadId();
-    const std::string expected = std::string(kHeader) +
+    const std::string expected =
+        std::string(kHeader) +
         "<TraceRecords>\r\n"
-        "\t<Method Name=\"get_Range\" Interface=\"IQUORDmm\" StartTime=\"5:6:7:89\" Thread=\"" + thread +
+        "\t<Method Name=\"get_Range\" Interface=\"IQUORDmm\" StartTime=\"5:6:7:89\" Thread=\"" +
+        thread +
         "\" Timestamp=\"123456789\">\r\n"
         "\t\t<Parameter Name=\"val\" Direction=\"Out\" Value=\"10\" DataType=\"Double\"/>\r\n"
         "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
         "\t\t<Execution ExecutionTime=\"1.500000e-06\"/>\r\n"
         "\t</Method>\r\n"
-        "\t<Method Name=\"put_Range\" Interface=\"IQUORDmm\" StartTime=\"5:6:8:89\" Thread=\"" + thread +
+        "\t<Method Name=\"put_Range\" Interface=\"IQUORDmm\" StartTime=\"5:6:8:89\" Thread=\"" +
+        thread +
         "\" Timestamp=\"123458289\">\r\n"
         "\t\t<Parameter Name=\"val\" Direction=\"In\" Value=\"-5\" DataType=\"Double\"/>\r\n"
         "\t\t<HRESULT Value=\"0x80047010\" Message=\"QUORDmm: Invalid value '-5' for method 'put_Range', "
         "parameter 'val'.\"/>\r\n"
         "\t\t<Execution ExecutionTime=\"0.000000e+00\"/>\r\n"
         "\t</Method>\r\n"
-        "\t<Method Name=\"Close\" Interface=\"IIviDriver\" StartTime=\"5:6:8:89\" Thread=\"" + thread +
+        "\t<Method Name=\"Close\" Interface=\"IIviDriver\" StartTime=\"5:6:8:89\" Thread=\"" +
+        thread +
         "\" Timestamp=\"123458289\">\r\n"
         "\t\t<HRESULT Value=\"0x00000000\"/>\r\n"
         "\t\t<Execution ExecutionTime=\"0.000000e+00\"/>\r\n"
@@ -185,9 +189,8 @@ TEST_F(TraceFileTest, StylesheetIsTakenFromTheComponentFolderOfTheCompany) {
     const std::string path = OpenTrace();
     EXPECT_EQ(trace_.GetSettings().TraceTransform, company + "/trace.xslt");
     trace_.Close();
-    EXPECT_EQ(ReadWholeFile(path), std::string(kHeader) +
-                                       "<?xml-stylesheet type=\"text/xsl\" href=\"file:\\\\" + company +
-                                       "/trace.xslt\"?>\r\n<TraceRecords/>\r\n");
+    EXPECT_EQ(ReadWholeFile(path), std::string(kHeader) + "<?xml-stylesheet type=\"text/xsl\" href=\"file:\\\\" +
+                                       company + "/trace.xslt\"?>\r\n<TraceRecords/>\r\n");
     Parse(path);
 }
 
@@ -287,17 +290,17 @@ TEST_P(SaveCheckTest, SavesOncePerIntervalAndStopsAtTheSizeLimit) {
 constexpr auto kOpen = CTraceFile::State::Open;
 constexpr auto kFull = CTraceFile::State::Full;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, SaveCheckTest,
-    testing::Values(SaveCheckCase{"IntervalZeroChecksEveryTime", 0, 0, 0, true, kFull, S_OK},
-                    SaveCheckCase{"WithinTheMinute", 1, 0, 59, true, kOpen, S_OK},
-                    SaveCheckCase{"AfterTheMinute", 1, 0, 60, true, kFull, S_OK},
-                    SaveCheckCase{"SixtyMinutesCountAsSixty", 1, 0, 3630, true, kFull, S_OK},
-                    SaveCheckCase{"WithinTheHour", 60, 0, 3599, true, kOpen, S_OK},
-                    SaveCheckCase{"HourlyIntervalSaves", 60, 0, 3630, true, kFull, S_OK},
-                    SaveCheckCase{"UnderTheLimit", 0, 1000000, 0, true, kOpen, S_OK},
-                    SaveCheckCase{"NegativeLimitNeverStops", 0, -1, 0, true, kOpen, S_OK},
-                    SaveCheckCase{"OverTheLimitWithTraceOff", 0, 0, 0, false, kOpen, E_UNEXPECTED}));
+INSTANTIATE_TEST_SUITE_P(Cases, SaveCheckTest,
+                         testing::Values(SaveCheckCase{"IntervalZeroChecksEveryTime", 0, 0, 0, true, kFull, S_OK},
+                                         SaveCheckCase{"WithinTheMinute", 1, 0, 59, true, kOpen, S_OK},
+                                         SaveCheckCase{"AfterTheMinute", 1, 0, 60, true, kFull, S_OK},
+                                         SaveCheckCase{"SixtyMinutesCountAsSixty", 1, 0, 3630, true, kFull, S_OK},
+                                         SaveCheckCase{"WithinTheHour", 60, 0, 3599, true, kOpen, S_OK},
+                                         SaveCheckCase{"HourlyIntervalSaves", 60, 0, 3630, true, kFull, S_OK},
+                                         SaveCheckCase{"UnderTheLimit", 0, 1000000, 0, true, kOpen, S_OK},
+                                         SaveCheckCase{"NegativeLimitNeverStops", 0, -1, 0, true, kOpen, S_OK},
+                                         SaveCheckCase{"OverTheLimitWithTraceOff", 0, 0, 0, false, kOpen,
+                                                       E_UNEXPECTED}));
 
 TEST_F(TraceFileTest, SizeLimitStopsTracingAfterTheRecordThatPassedIt) {
     const std::string path = OpenTrace();

@@ -2,6 +2,7 @@
 // local time zone UTC, so that records come out byte for byte the same on every run.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
 #include <unistd.h>
@@ -9,10 +10,8 @@
 #include <chrono>
 #include <filesystem>
 #include <initializer_list>
-#include <string>
-
-#include <gtest/gtest.h>
 #include <pugixml.hpp>
+#include <string>
 
 #include "driver/method_trace.h"
 #include "driver/trace_file.h"
@@ -61,7 +60,6 @@ protected:
 
 class TraceFileTest : public TraceEnvironment {
 protected:
-
     // Opens `trace_` on a file of the working folder.
     std::string OpenTrace(const std::string& name = "trace.xml") {
         trace_.GetSettings().Trace = true;

@@ -1,9 +1,9 @@
-#include <string>
-
 #include <gtest/gtest.h>
 
-#include "driver/trace_fixture.h"
+#include <string>
+
 #include "driver/test_listener.h"
+#include "driver/trace_fixture.h"
 #include "platform/process/process.h"
 
 namespace trace_test {

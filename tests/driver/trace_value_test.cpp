@@ -1,10 +1,10 @@
 #include "driver/trace_value.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <limits>
 #include <ostream>
-
-#include <gtest/gtest.h>
 
 namespace {
 

@@ -1,6 +1,7 @@
 // A fresh temporary folder for the files a test writes, removed with everything in it afterwards.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <filesystem>
@@ -9,12 +10,10 @@
 #include <string>
 #include <system_error>
 
-#include <gtest/gtest.h>
-
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quordmm-files-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "quordmm-test-XXXXXX").string();
         if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
         path_ = pattern;
     }

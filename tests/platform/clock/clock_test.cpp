@@ -1,11 +1,10 @@
 #include "platform/clock/clock.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 #include <time.h>
 
 #include <chrono>
-
-#include <gtest/gtest.h>
 
 #include "platform/clock/testing.h"
 

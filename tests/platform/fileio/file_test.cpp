@@ -1,9 +1,9 @@
 #include "platform/fileio/file.h"
 
+#include <gtest/gtest.h>
+
 #include <cerrno>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/fileio/last_error.h"
 #include "platform/registry/win32_error.h"
@@ -20,8 +20,7 @@ HANDLE CreateForWriting(const std::string& path) {
 
 BOOL WriteText(HANDLE file, const std::string& text) {
     DWORD written = 0;
-    return WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) &&
-           written == text.size();
+    return WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) && written == text.size();
 }
 
 class FileTest : public testing::Test {
@@ -100,13 +99,12 @@ TEST_P(ErrnoMappingTest, GivesTheMatchingWin32Error) {
     EXPECT_EQ(detail::Win32ErrorFromErrno(GetParam().error), static_cast<DWORD>(GetParam().win32));
 }
 
-INSTANTIATE_TEST_SUITE_P(Errors, ErrnoMappingTest,
-                         testing::Values(ErrnoCase{ENOENT, ERROR_PATH_NOT_FOUND}, ErrnoCase{ENOTDIR, ERROR_PATH_NOT_FOUND},
-                                         ErrnoCase{EACCES, ERROR_ACCESS_DENIED}, ErrnoCase{EROFS, ERROR_ACCESS_DENIED},
-                                         ErrnoCase{EISDIR, ERROR_ACCESS_DENIED},
-                                         ErrnoCase{EWOULDBLOCK, ERROR_SHARING_VIOLATION},
-                                         ErrnoCase{ENOSPC, ERROR_DISK_FULL}, ErrnoCase{EDQUOT, ERROR_DISK_FULL},
-                                         ErrnoCase{EIO, 0}));
+INSTANTIATE_TEST_SUITE_P(
+    Errors, ErrnoMappingTest,
+    testing::Values(ErrnoCase{ENOENT, ERROR_PATH_NOT_FOUND}, ErrnoCase{ENOTDIR, ERROR_PATH_NOT_FOUND},
+                    ErrnoCase{EACCES, ERROR_ACCESS_DENIED}, ErrnoCase{EROFS, ERROR_ACCESS_DENIED},
+                    ErrnoCase{EISDIR, ERROR_ACCESS_DENIED}, ErrnoCase{EWOULDBLOCK, ERROR_SHARING_VIOLATION},
+                    ErrnoCase{ENOSPC, ERROR_DISK_FULL}, ErrnoCase{EDQUOT, ERROR_DISK_FULL}, ErrnoCase{EIO, 0}));
 
 TEST(LastErrorTest, AFailureWithoutWin32NumberIsStillAFailure) {
     SetLastError(0);

@@ -1,10 +1,9 @@
 #include "platform/process/process.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <thread>
-
-#include <gtest/gtest.h>
 
 namespace {
 

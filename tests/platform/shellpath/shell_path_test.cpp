@@ -1,11 +1,11 @@
 #include "platform/shellpath/shell_path.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <filesystem>
 #include <ostream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/shellpath/current_directory.h"
 #include "support/temp_folder.h"
@@ -39,7 +39,8 @@ TEST_P(PathCombineTest, JoinsWithOneSeparator) {
 const std::string kLongName(MAX_PATH - 4, 'n');
 
 INSTANTIATE_TEST_SUITE_P(Cases, PathCombineTest,
-                         testing::Values(CombineCase{"/a/b", "c.xml", "/a/b/c.xml"}, CombineCase{"/a/b/", "c.xml", "/a/b/c.xml"},
+                         testing::Values(CombineCase{"/a/b", "c.xml", "/a/b/c.xml"},
+                                         CombineCase{"/a/b/", "c.xml", "/a/b/c.xml"},
                                          CombineCase{"/a", "sub/c.xml", "/a/sub/c.xml"},
                                          CombineCase{"/a", "/rooted/c.xml", "/rooted/c.xml"},
                                          CombineCase{"", "c.xml", "c.xml"}, CombineCase{nullptr, "c.xml", "c.xml"},
@@ -70,12 +71,11 @@ TEST_P(ExtensionTest, FindsAndAddsTheExtensionOfTheFileName) {
     EXPECT_STREQ(path.data(), GetParam().withXml);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, ExtensionTest,
-                         testing::Values(ExtensionCase{"trace", "", "trace.xml"},
-                                         ExtensionCase{"trace.log", ".log", "trace.log"},
-                                         ExtensionCase{"a.b.XML", ".XML", "a.b.XML"},
-                                         ExtensionCase{"/dir.d/trace", "", "/dir.d/trace.xml"},
-                                         ExtensionCase{"dir/trace.", ".", "dir/trace."}, ExtensionCase{"", "", ".xml"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExtensionTest,
+    testing::Values(ExtensionCase{"trace", "", "trace.xml"}, ExtensionCase{"trace.log", ".log", "trace.log"},
+                    ExtensionCase{"a.b.XML", ".XML", "a.b.XML"}, ExtensionCase{"/dir.d/trace", "", "/dir.d/trace.xml"},
+                    ExtensionCase{"dir/trace.", ".", "dir/trace."}, ExtensionCase{"", "", ".xml"}));
 
 TEST(ExtensionTest, AnExtensionThatDoesNotFitIsRefused) {
     std::array<char, MAX_PATH> path{};
