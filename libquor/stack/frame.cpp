@@ -66,18 +66,14 @@ int32_t read_frame_header(StackContext* context, StackSocket* s, int32_t* channe
   if (s == nullptr || channel == nullptr) return kStackBadIndex;
   if (s->pending_payload != 0) return kStackPartialMessage;
   if (s->receive_capacity - s->read_position < kFrameHeaderSize) compact(s);
-  if (s->buffered < kFrameHeaderSize) {
-    // Take whatever has arrived without waiting, so that frames behind this header need no further reads.
-    StackTimeout no_wait{0, 0};
-    const int32_t n =
-        socket_receive(s, s->receive_ring + s->read_position + s->buffered, ring_free_room(s), &no_wait);
-    if (n < 0) return n;
-    s->buffered += n;
-  }
-  if (s->buffered < kFrameHeaderSize) {
-    StackTimeout budget = context->timeout;
-    const int32_t n = socket_receive(s, s->receive_ring + s->read_position + s->buffered,
-                                     kFrameHeaderSize - s->buffered, &budget);
+  // Waits for data, then takes all that has arrived into the free room: a reply's frames come in one receive
+  // and a reply already there costs no wait.
+  StackTimeout budget = context->timeout;
+  while (s->buffered < kFrameHeaderSize) {
+    const int32_t ready = socket_wait_readable(s, &budget);
+    if (ready < 0) return ready;
+    if (ready == 0) break;
+    const int32_t n = socket_receive_available(s, s->receive_ring + s->read_position + s->buffered, ring_free_room(s));
     if (n < 0) return n;
     s->buffered += n;
   }

@@ -56,6 +56,12 @@ using SocketList = StackList<StackSocket>;
 [[nodiscard]] int32_t socket_connect(StackSocket* socket);
 [[nodiscard]] int32_t socket_connect_all(SocketList* sockets);
 [[nodiscard]] int32_t socket_receive(StackSocket* socket, void* buffer, int32_t length, StackTimeout* budget);
+// Waits until the connection has data or has closed: 1, or 0 once the budget is spent (a spent budget waits not
+// at all), or a code.
+[[nodiscard]] int32_t socket_wait_readable(StackSocket* socket, StackTimeout* budget);
+// One receive of whatever has arrived, up to `length` bytes: the bytes received (0: nothing yet), or a code
+// (kStackConnectionLost once the peer has closed).
+[[nodiscard]] int32_t socket_receive_available(StackSocket* socket, void* buffer, int32_t length);
 [[nodiscard]] StackSocket* socket_receive_any(SocketList* sockets, StackTimeout* budget);
 [[nodiscard]] int32_t socket_send(StackSocket* socket, const void* bytes, int32_t length);
 [[nodiscard]] int32_t socket_flush_all(SocketList* sockets, StackTimeout* budget);

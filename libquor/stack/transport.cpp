@@ -74,6 +74,22 @@ int32_t send_buffered(StackSocket* s) {
   return 0;
 }
 
+// One wait of up to `milliseconds` for data: 1 when readable, 0 when not (an idle full slice is charged to the
+// budget, if any), or a code.
+int32_t wait_readable_slice(StackSocket* s, StackTimeout* budget, int milliseconds) {
+  WSAPOLLFD fd{s->socket, POLLIN, 0};
+  const int ready = WSAPoll(&fd, 1, milliseconds);
+  if (ready == SOCKET_ERROR) {
+    const int32_t status = last_error_status();
+    return status == kStackWouldBlock ? 0 : status;
+  }
+  if (ready == 0) {
+    if (budget != nullptr) charge_idle_slice(budget);
+    return 0;
+  }
+  return 1;
+}
+
 int32_t open_connection(StackSocket* s, const sockaddr_in& address) {
   const SOCKET handle = winsock::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
   if (handle == INVALID_SOCKET) return last_error_status();
@@ -186,16 +202,9 @@ int32_t socket_receive(StackSocket* s, void* buffer, int32_t length, StackTimeou
   for (bool first = true;; first = false) {
     bool readable = false;
     if (!first) {
-      WSAPOLLFD fd{s->socket, POLLIN, 0};
-      const int ready = WSAPoll(&fd, 1, kSliceMilliseconds);
-      if (ready == SOCKET_ERROR) {
-        const int32_t status = last_error_status();
-        if (status != kStackWouldBlock) return status;
-      } else if (ready == 0) {
-        if (budget != nullptr) charge_idle_slice(budget);
-      } else {
-        readable = true;
-      }
+      const int32_t ready = wait_readable_slice(s, budget, kSliceMilliseconds);
+      if (ready < 0) return ready;
+      readable = ready > 0;
     }
     int n = winsock::recv(s->socket, bytes + received, length - received, 0);
     if (n == SOCKET_ERROR) {
@@ -209,6 +218,29 @@ int32_t socket_receive(StackSocket* s, void* buffer, int32_t length, StackTimeou
     if (budget != nullptr && budget_spent(*budget)) return received;
     if (received == length) return received;
   }
+}
+
+int32_t socket_wait_readable(StackSocket* s, StackTimeout* budget) {
+  if (s == nullptr) return kStackBadHandle;
+  // A closed handle is never reported readable; its receive reports the fault at once.
+  if (s->socket == INVALID_SOCKET) return 1;
+  if (budget != nullptr && budget_spent(*budget)) return wait_readable_slice(s, nullptr, 0);
+  for (;;) {
+    const int32_t ready = wait_readable_slice(s, budget, kSliceMilliseconds);
+    if (ready != 0) return ready;
+    if (budget != nullptr && budget_spent(*budget)) return 0;
+  }
+}
+
+int32_t socket_receive_available(StackSocket* s, void* buffer, int32_t length) {
+  if (s == nullptr) return kStackBadHandle;
+  if (length < 1) return 0;
+  const int n = winsock::recv(s->socket, static_cast<char*>(buffer), length, 0);
+  if (n == SOCKET_ERROR) {
+    const int32_t status = last_error_status();
+    return status == kStackWouldBlock ? 0 : status;
+  }
+  return n == 0 ? kStackConnectionLost : n;
 }
 
 StackSocket* socket_receive_any(SocketList* sockets, StackTimeout* budget) {
@@ -273,6 +305,7 @@ int32_t socket_flush_all(SocketList* sockets, StackTimeout* budget) {
   if (sockets == nullptr) return kStackBadHandle;
   int32_t result = 0;
   for (StackSocket* s = sockets->first(); s != nullptr; s = sockets->after(s)) s->dropped_from_flush = false;
+  bool first_attempt = true;
   for (;;) {
     WaitSet set;
     for (StackSocket* s = sockets->first(); s != nullptr; s = sockets->after(s)) {
@@ -286,18 +319,21 @@ int32_t socket_flush_all(SocketList* sockets, StackTimeout* budget) {
     }
     if (set.count == 0) return result;
     while (set.count > 0) {
-      const int ready = WSAPoll(set.fds.data(), set.count, kSliceMilliseconds);
-      if (ready == SOCKET_ERROR) {
-        const int32_t status = last_error_status();
-        if (status == kStackWouldBlock) continue;
-        return status;
-      }
-      if (ready == 0 && !set.any_closed()) {
-        if (budget != nullptr && charge_idle_slice(budget)) return kStackTimeout;
-        break;
+      // A connection with room sends at once; only one that had none is waited for.
+      if (!first_attempt) {
+        const int ready = WSAPoll(set.fds.data(), set.count, kSliceMilliseconds);
+        if (ready == SOCKET_ERROR) {
+          const int32_t status = last_error_status();
+          if (status == kStackWouldBlock) continue;
+          return status;
+        }
+        if (ready == 0 && !set.any_closed()) {
+          if (budget != nullptr && charge_idle_slice(budget)) return kStackTimeout;
+          break;
+        }
       }
       for (unsigned long i = set.count; i-- > 0;) {
-        if (!set.ready(i)) continue;
+        if (!first_attempt && !set.ready(i)) continue;
         StackSocket* s = set.sockets[i];
         set.remove(i);
         const int32_t status = send_buffered(s);
@@ -307,6 +343,7 @@ int32_t socket_flush_all(SocketList* sockets, StackTimeout* budget) {
         result = kStackNodeErrors;
         if (status == kStackConnectionLost) return status;
       }
+      first_attempt = false;
     }
   }
 }

@@ -91,10 +91,11 @@ void Server::run() {
       return;
     }
     const Clock::time_point now = Clock::now();
+    // Connections accepted below join the poll set on the next pass.
     for (size_t i = 0; i < connections.size(); ++i) {
       Connection& connection = *connections[i];
       bool open = true;
-      if (i + kFixedFds < fds.size() && (fds[i + kFixedFds].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+      if ((fds[i + kFixedFds].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
         ssize_t received = 0;
         while (open && (received = ::recv(connection.fd(), chunk.data(), chunk.size(), 0)) > 0) {
           open = connection.take(std::span(chunk).first(static_cast<size_t>(received)), requests);

@@ -14,8 +14,6 @@ namespace {
 
 // No script step waits longer than this.
 constexpr auto kStepDeadline = std::chrono::seconds(5);
-// The gap between dribbled bytes, so that they arrive in separate segments.
-constexpr auto kDribbleGap = std::chrono::microseconds(500);
 
 std::string hex(const Bytes& bytes) {
   static const char digits[] = "0123456789ABCDEF";
@@ -152,9 +150,9 @@ void LoopbackPeer::run() {
         if (!send_all(step.bytes.data(), step.bytes.size())) return;
         break;
       case Kind::kDribble:
+        // One send per byte; with TCP_NODELAY each leaves as a segment of its own.
         for (uint8_t b : step.bytes) {
           if (!send_all(&b, 1)) return;
-          std::this_thread::sleep_for(kDribbleGap);
         }
         break;
       case Kind::kHold: {

@@ -1,0 +1,41 @@
+#include "bench/ratio_reporter.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace bench {
+
+namespace {
+
+constexpr const char* kMedian = "median";
+
+}  // namespace
+
+RatioReporter::RatioReporter(std::string measured, std::string baseline, OutputOptions options)
+    : ConsoleReporter(options), measured_(std::move(measured)), baseline_(std::move(baseline)) {}
+
+void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
+  ConsoleReporter::ReportRuns(runs);
+  for (const Run& run : runs) {
+    if (run.error_occurred) {
+      continue;
+    }
+    // With repetitions the median stands for the benchmark; without, its one run does.
+    if (run.run_type == Run::RT_Iteration) {
+      real_times_.try_emplace(run.run_name.str(), run.GetAdjustedRealTime());
+    } else if (run.aggregate_name == kMedian) {
+      real_times_[run.run_name.str()] = run.GetAdjustedRealTime();
+    }
+  }
+}
+
+void RatioReporter::Finalize() {
+  ConsoleReporter::Finalize();
+  const auto measured = real_times_.find(measured_);
+  const auto baseline = real_times_.find(baseline_);
+  if (measured != real_times_.end() && baseline != real_times_.end() && baseline->second > 0) {
+    std::printf("%s / %s = %.3f\n", measured_.c_str(), baseline_.c_str(), measured->second / baseline->second);
+  }
+}
+
+}  // namespace bench

@@ -1,0 +1,64 @@
+#include "driver/c_error_reporter.h"
+
+#include <cstdio>
+
+#include "driver/error_object.h"
+#include "platform/com/hresult_error.h"
+
+namespace {
+
+// The fallback text is composed in a buffer of this size, so a long reason is cut.
+constexpr std::size_t kInternalErrorTextSize = 500;
+// Messages are looked up in the system's default language order.
+constexpr int kDefaultLanguage = 0;
+constexpr const char* kInternalErrorFormat =
+    "Internal Error: Unable to retrieve and format error message from message table.\nResource ID = %d\n"
+    "Language ID = %d\nReason = '%s'";
+constexpr std::string_view kCrLf = "\r\n";
+constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
+
+std::string_view Trim(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+}
+
+}  // namespace
+
+HRESULT CErrorReporter::ReportError(HRESULT hr, const std::string& text) {
+    return CallAtComBoundary([&] { return PublishErrorObject(hr, text, GUID_NULL, coclass_, 0, nullptr); });
+}
+
+HRESULT CErrorReporter::ReportV(uint32_t id, InsertList inserts) {
+    return ReportExV(id, std::string(), inserts);
+}
+
+HRESULT CErrorReporter::ReportExV(uint32_t id, const std::string& extra, InsertList inserts) {
+    return CallAtComBoundary([&] {
+        std::string text;
+        HRESULT hr = FormatErrorMessage(id, inserts, text);
+        if (FAILED(hr)) return hr;
+        if (!extra.empty()) {
+            text += kCrLf;
+            text += extra;
+        }
+        return RaiseError(id, text);
+    });
+}
+
+HRESULT CErrorReporter::FormatErrorMessage(uint32_t id, InsertList inserts, std::string& out) {
+    return CallAtComBoundary([&] {
+        msgtable::FormattedMessage message =
+            msgtable::FormatMessage(std::span<const MessageTableRow>(kMessageTable), id, inserts);
+        if (message.found) {
+            out = Trim(message.text);
+            return S_OK;
+        }
+        char text[kInternalErrorTextSize];
+        const std::string reason(message.failureReason);
+        std::snprintf(text, sizeof text, kInternalErrorFormat, static_cast<int>(id), kDefaultLanguage,
+                      reason.c_str());
+        PublishErrorObject(S_OK, text, GUID_NULL, coclass_, 0, nullptr);
+        return DISP_E_EXCEPTION;
+    });
+}

@@ -1,0 +1,168 @@
+// CDriver: the root node of the tree and the keeper of the IVI inherent state of one driver object (the six
+// flags and their values at Initialize, identity texts, option, DriverSetup and initial-setting maps, the
+// identity block, the coercion queue, the trace file and the stack of calls in progress), with a default body
+// for each inherent operation. Every operation runs under the object lock that the COM wrappers hold; the
+// call-context stack has its own lock, always taken after it.
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+
+#include "driver/coercion_record_queue.h"
+#include "driver/driver_identity_block.h"
+#include "driver/node.h"
+#include "driver/trace_file.h"
+#include "driver/variant_value.h"
+#include "platform/com/bstr.h"
+
+class CDriver : public CNode {
+public:
+    CDriver();
+    ~CDriver() override;
+
+    // Runs InitHook, then makes the coercion queue whatever InitHook returned.
+    HRESULT FinalConstruct() override;
+    // Runs CleanupHook, then releases the node's links.
+    void FinalRelease() override;
+    CDriver* GetDriver() override { return this; }
+    CNode* GetRoot() override { return this; }
+    CTraceFile* GetTraceFile() override { return traceFile_.get(); }
+    // The instrument model once initialized, else the empty text.
+    std::string GetModel() override;
+    std::string GetIoResourceDescriptor() override { return ioResourceDescriptor_; }
+    // Names are looked up lower-cased; a missing one gives the empty text.
+    std::string GetOptionValue(const std::string& name) override;
+    std::string GetDriverSetupValue(const std::string& name) override;
+    bool GetInitialSettingBool(const std::string& name, bool& value) override;
+    bool GetInitialSettingDouble(const std::string& name, double& value) override;
+    bool GetInitialSettingLong(const std::string& name, LONG& value) override;
+    // Only a setting stored as text is found.
+    bool GetInitialSettingString(const std::string& name, std::string& value) override;
+    bool GetInitialSetting(const std::string& name, VARIANT* value) override;
+    // The mapped physical name (or the name itself), cut after its first "!!".
+    std::string GetPhysicalName(const std::string& virtualName) override;
+    std::string GetVirtualName(const std::string& physicalName) override;
+    // prefix!!name when the software module knows it, else the name.
+    std::string QualifyPhysicalName(const std::string& prefix, const std::string& name) override;
+    bool IsInitialized() override { return initialized_; }
+    bool IsCachingEnabled() override { return cache_; }
+    bool IsInterchangeCheckEnabled() override { return interchangeCheck_; }
+    bool IsQueryInstrStatusEnabled() override { return queryInstrumentStatus_; }
+    bool IsRangeCheckEnabled() override { return rangeCheck_; }
+    bool IsRecordCoercionsEnabled() override { return recordCoercions_; }
+    bool IsSimulating() override { return simulate_; }
+    CoercionRecordQueue& GetCoercionQueue() override { return *coercionQueue_; }
+
+    // The innermost call in progress; raises E_FAIL when there is none.
+    const CCallContext* GetCallContext() override { return callContexts_.Head(); }
+    void PushCallContext(const CCallContext& context) { callContexts_.Push(context); }
+    // Raises E_FAIL when no call is in progress.
+    void PopCallContext() { callContexts_.Pop(); }
+
+    // The driver class creates and deletes its instrument-library object here.
+    virtual HRESULT InitHook() = 0;
+    virtual void CleanupHook() = 0;
+    virtual HRESULT Close();
+    virtual HRESULT get_Initialized(VARIANT_BOOL* val);
+    virtual HRESULT LockObject();
+    virtual HRESULT UnlockObject();
+    virtual HRESULT get_Description(BSTR* val);
+    virtual HRESULT get_Revision(BSTR* val);
+    virtual HRESULT get_Vendor(BSTR* val);
+    virtual HRESULT get_GroupCapabilities(BSTR* val);
+    virtual HRESULT get_Identifier(BSTR* val);
+    virtual HRESULT get_InstrumentFirmwareRevision(BSTR* val);
+    virtual HRESULT get_InstrumentManufacturer(BSTR* val);
+    virtual HRESULT get_InstrumentModel(BSTR* val);
+    virtual HRESULT get_SpecificationMajorVersion(LONG* val);
+    virtual HRESULT get_SpecificationMinorVersion(LONG* val);
+    virtual HRESULT get_SupportedInstrumentModels(BSTR* val);
+    virtual HRESULT get_LogicalName(BSTR* val);
+    virtual HRESULT get_IoResourceDescriptor(BSTR* val);
+    virtual HRESULT get_Cache(VARIANT_BOOL* val);
+    // Turning Cache off invalidates the attribute caches of the tree.
+    virtual HRESULT put_Cache(VARIANT_BOOL val);
+    virtual HRESULT get_InterchangeCheck(VARIANT_BOOL* val);
+    // True is refused unless the identity block says interchange checking is supported.
+    virtual HRESULT put_InterchangeCheck(VARIANT_BOOL val);
+    virtual HRESULT get_QueryInstrumentStatus(VARIANT_BOOL* val);
+    // Turning it on while not simulating clears the instrument status.
+    virtual HRESULT put_QueryInstrumentStatus(VARIANT_BOOL val);
+    virtual HRESULT get_RangeCheck(VARIANT_BOOL* val);
+    virtual HRESULT put_RangeCheck(VARIANT_BOOL val);
+    virtual HRESULT get_RecordCoercions(VARIANT_BOOL* val);
+    virtual HRESULT put_RecordCoercions(VARIANT_BOOL val);
+    virtual HRESULT get_Simulate(VARIANT_BOOL* val);
+    // A session initialized simulating cannot stop simulating.
+    virtual HRESULT put_Simulate(VARIANT_BOOL val);
+    virtual HRESULT get_DriverSetup(BSTR* val);
+    // Invalidates the attribute caches of the tree once it is built; before Initialize and after Close
+    // nothing is invalidated.
+    virtual HRESULT InvalidateAllAttributes();
+    virtual HRESULT ClearInterchangeWarnings();
+    virtual HRESULT GetNextInterchangeWarning(BSTR* pbstrWarning);
+    virtual HRESULT ResetInterchangeCheck();
+    // An empty text unless RecordCoercions is on; then the oldest record, or the empty text.
+    virtual HRESULT GetNextCoercionRecord(BSTR* val);
+    virtual HRESULT AttachToExistingCSession();
+    virtual HRESULT get_NativeCHandle(LONG* val);
+    // Instrument hooks of the Initialize and Close sequences; the driver class supplies them.
+    virtual HRESULT ReadIdentification() = 0;
+    virtual HRESULT InitIO() = 0;
+    virtual HRESULT ClearStatus() = 0;
+    virtual HRESULT CloseIO() = 0;
+    // Calls the six put members of the object's own IIviDriverOperation with their values at Initialize, in
+    // the order Cache, InterchangeCheck, QueryInstrumentStatus, RangeCheck, RecordCoercions, Simulate; stops at
+    // the first failure.
+    virtual HRESULT ReapplyInitialSettings();
+    virtual std::string GetSerialNumberString() { return serialNumber_; }
+    virtual void SetQueryInstrStatusFlag(bool enabled) { queryInstrumentStatus_ = enabled; }
+    virtual bool GetResetRequested() { return resetRequested_; }
+    virtual bool GetIdQueryRequested() { return idQueryRequested_; }
+
+protected:
+    // The six inherent flags, as the Initialize sequence and the put members leave them.
+    bool cache_ = false;
+    bool interchangeCheck_ = false;
+    bool queryInstrumentStatus_ = false;
+    bool rangeCheck_ = false;
+    bool recordCoercions_ = false;
+    bool simulate_ = false;
+    // The six flags as Initialize left them.
+    bool initialCache_ = false;
+    bool initialInterchangeCheck_ = false;
+    bool initialQueryInstrumentStatus_ = false;
+    bool initialRangeCheck_ = false;
+    bool initialRecordCoercions_ = false;
+    bool initialSimulate_ = false;
+    bool resetRequested_ = false;
+    bool idQueryRequested_ = false;
+    bool initialized_ = false;
+
+    std::string optionString_;
+    std::string logicalName_;
+    std::string ioResourceDescriptor_;
+    std::string driverSetup_;
+    std::string instrumentManufacturer_;
+    std::string instrumentModel_;
+    std::string serialNumber_;
+    std::string instrumentFirmwareRevision_;
+    std::string identificationText_;
+
+    // Keys lower-case, except the qualified names ("<prefix>!!<name>"), which match exactly.
+    std::map<std::string, std::string> options_;
+    std::map<std::string, std::string> driverSetupValues_;
+    std::map<std::string, VariantValue> initialSettings_;
+    std::map<std::string, std::string> virtualNames_;
+    std::map<std::string, std::string> physicalNames_;
+    std::map<std::string, std::string> qualifiedNames_;
+
+    DriverIdentityBlock identity_;
+
+private:
+    // Destroyed in reverse: the coercion queue and the trace file before the call-context stack.
+    CallContextList callContexts_;
+    std::unique_ptr<CTraceFile> traceFile_;
+    std::unique_ptr<CoercionRecordQueue> coercionQueue_;
+};

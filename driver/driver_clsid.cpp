@@ -1,0 +1,5 @@
+#include "driver/driver_clsid.h"
+
+#include "driver/guids.h"
+
+CLSID GetDriverClsid() { return CLSID_QUORDmm; }
