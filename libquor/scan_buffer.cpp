@@ -1,6 +1,5 @@
 #include "libquor/scan_buffer.h"
 
-#include "libquor/stack/command_pair.h"
 
 namespace utils {
 
@@ -8,7 +7,8 @@ namespace {
 
 constexpr int32_t kWordSize = sizeof(uint32_t);
 constexpr int32_t kRunWordSpan = 256;  // repetitions one word with V = 255 stands for
-constexpr int32_t kWriteScanListFields = 2;
+constexpr int32_t kWriteScanListFields = 2;  // the word count and the words
+constexpr int32_t kAnyChannel = -1;
 
 bool SameRunFlags(const ScanWordFlags& x, const ScanWordFlags& y) { return x.a == y.a && x.b == y.b && x.c == y.c; }
 
@@ -18,7 +18,7 @@ scanBuffer::scanBuffer() : buffer(kCapacity) {}
 
 int32_t scanBuffer::write(const uint8_t* bytes, int32_t length) {
   const int32_t count = length / kWordSize;
-  const int32_t sent = send_request(context_, channel_, OP_WRITE_SCAN_LIST, kWriteScanListRequest, &count, &bytes);
+  const int32_t sent = send_request(context_, channel_, kOpWriteScanList.opcode, kOpWriteScanList.request, &count, &bytes);
   if (sent < 0) return sent;
   if (!stack_detail::field_count_matches(sent, kWriteScanListFields)) return kStackArgumentMismatch;
   ++pendingReplies_;
@@ -92,7 +92,7 @@ int32_t scanBuffer::EmitRepeats() {
 int32_t receive_scan_list_replies(StackContext* context, int32_t count) {
   int32_t result = 0;
   for (int32_t i = 0; i < count; ++i) {
-    const int32_t status = receive_command(context, -1, OP_WRITE_SCAN_LIST, kWriteScanListReply);
+    const int32_t status = detail::ReceiveCommand(context, kAnyChannel, kOpWriteScanList);
     if (status < 0) result = status;
   }
   return result;

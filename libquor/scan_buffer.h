@@ -9,14 +9,13 @@
 
 #include "libquor/scan_word.h"
 #include "libquor/stack/stack.h"
+#include "libquor/system_commands.h"
 #include "libquor/word_buffer.h"
 
-namespace utils {
+// Request: the entry words of one block. Reply: status.
+inline constexpr CommandRow kOpWriteScanList{0x7FFF0012, "OP_WRITE_SCAN_LIST", "%a4", "%4"};
 
-inline constexpr uint32_t OP_WRITE_SCAN_LIST = 0x7FFF0012;
-// Request: the block's entry words. Reply: status.
-inline constexpr const char* kWriteScanListRequest = "%a4";
-inline constexpr const char* kWriteScanListReply = "%4";
+namespace utils {
 
 class scanBuffer : public buffer {
  public:

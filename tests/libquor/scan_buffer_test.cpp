@@ -9,7 +9,8 @@
 #include <ostream>
 #include <vector>
 
-#include "emulator/module_emulator.h"
+#include "emulator/link_commands.h"
+#include "libquor/address_list.h"
 #include "libquor/stack/stack_status.h"
 
 namespace {
@@ -210,23 +211,20 @@ class ScanUpload : public ::testing::Test {
  protected:
   static constexpr uint8_t kChannelId = 3;
   static constexpr StackTimeout kTimeout{2, 0};
-  static constexpr emulator::Command kRows[] = {
-      {utils::OP_WRITE_SCAN_LIST, "OP_WRITE_SCAN_LIST", utils::kWriteScanListRequest, utils::kWriteScanListReply}};
 
   void SetUp() override {
     ASSERT_EQ(socket_startup(), 0);
-    emulator_.answer(kChannelId, utils::OP_WRITE_SCAN_LIST, {.status = 0});
-    new_address_request(&requests_, emulator_.address_entry(kChannelId).c_str());
-    ASSERT_EQ(create_stack_context(&context_, STACK_SKIP_UNMATCHED, &requests_, &succeeded_, &failed_), 0);
+    emulator_.answer(kChannelId, kOpWriteScanList.opcode, {.status = 0});
+    requests_.Add(emulator_.address_entry(kChannelId));
+    ASSERT_EQ(create_stack_context(&context_, STACK_SKIP_UNMATCHED, requests_.Head(), succeeded_.Head(),
+                                   failed_.Head()),
+              0);
     ASSERT_EQ(set_stack_timeout(context_, &kTimeout), 0);
     scan_.SetTarget(context_, 0);
   }
 
   void TearDown() override {
     destroy_stack_context(context_);
-    free_address_requests(&requests_);
-    free_address_requests(&succeeded_);
-    free_address_requests(&failed_);
     socket_cleanup();
   }
 
@@ -242,10 +240,10 @@ class ScanUpload : public ::testing::Test {
     return blocks;
   }
 
-  emulator::ModuleEmulator emulator_{kRows, emulator::ModuleEmulator::Port::kEphemeral};
-  AddressRequestList requests_;
-  AddressRequestList succeeded_;
-  AddressRequestList failed_;
+  emulator::ModuleEmulator emulator_{emulator::kLinkCommandRows, emulator::ModuleEmulator::Port::kEphemeral};
+  detail::AddressList requests_;
+  detail::AddressList succeeded_;
+  detail::AddressList failed_;
   StackContext* context_ = nullptr;
   utils::scanBuffer scan_;
 };
@@ -270,9 +268,9 @@ TEST_F(ScanUpload, BlocksGoOutWithoutWaitingAndRepliesAreCollectedAfterwards) {
 }
 
 TEST_F(ScanUpload, EveryReplyIsReadAndTheLastFailureWins) {
-  emulator_.answer_once(kChannelId, utils::OP_WRITE_SCAN_LIST, {.status = kFailure});
-  emulator_.answer_once(kChannelId, utils::OP_WRITE_SCAN_LIST, {.status = 0x7FFF4001});
-  emulator_.answer_once(kChannelId, utils::OP_WRITE_SCAN_LIST, {.status = 0});
+  emulator_.answer_once(kChannelId, kOpWriteScanList.opcode, {.status = kFailure});
+  emulator_.answer_once(kChannelId, kOpWriteScanList.opcode, {.status = 0x7FFF4001});
+  emulator_.answer_once(kChannelId, kOpWriteScanList.opcode, {.status = 0});
   for (int i = 0; i < 3; ++i) {
     ASSERT_EQ(scan_.AddEntry(1, 1, false, false, false, false), 0);
     ASSERT_EQ(scan_.flush(), 0);
