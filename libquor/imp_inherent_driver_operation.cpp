@@ -39,9 +39,9 @@ int32_t NoRecord(std::string* out) {
   return codes::kSuccess;
 }
 
-}  // namespace
-
 using Self = LibInherentCapabilityDriverOperation;
+
+}  // namespace
 
 ImpInherentCapabilityDriverOperation::ImpInherentCapabilityDriverOperation(DriverSession& session, State& state)
     : DriverSetup(ReadOnlyProperty<&Self::get_DriverSetup>(this)),
