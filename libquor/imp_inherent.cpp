@@ -56,8 +56,7 @@ int32_t ImpInherent::Open(const std::string& resourceName, bool reset, const std
   state.SetConnected(true);
   int32_t code = codes::kSuccess;
   try {
-    code = session_.ParseOptions(state.GetModuleType(), resourceName, optionString, &slots_,
-                                 state.AllowsDefaultSlot());
+    code = session_.ParseOptions(state.GetModuleType(), resourceName, optionString, &slots_, state.AllowsDefaultSlot());
     session_.SetSimulatingAtInitialize(session_.IsSimulating());
     if (code >= 0) code = ConnectSlots();
     if (code >= 0) code = OpenInstrument(reset);

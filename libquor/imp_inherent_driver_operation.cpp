@@ -10,17 +10,22 @@ using detail::TextRow;
 constexpr SettingRow kInterchangeCheck{{"ImpInherentCapabilityDriverOperation::get_InterchangeCheck", false, true},
                                        "ImpInherentCapabilityDriverOperation::put_InterchangeCheck",
                                        &DriverSettings::interchangeCheck};
-constexpr SettingRow kCache{
-    {"ImpInherentCapabilityDriverOperation::get_Cache", false, true}, "ImpInherentCapabilityDriverOperation::put_Cache", &DriverSettings::cache};
-constexpr SettingRow kQueryInstrumentStatus{{"ImpInherentCapabilityDriverOperation::get_QueryInstrumentStatus", true, false},
-                                            "ImpInherentCapabilityDriverOperation::put_QueryInstrumentStatus",
-                                            &DriverSettings::queryInstrStatus};
+constexpr SettingRow kCache{{"ImpInherentCapabilityDriverOperation::get_Cache", false, true},
+                            "ImpInherentCapabilityDriverOperation::put_Cache",
+                            &DriverSettings::cache};
+constexpr SettingRow kQueryInstrumentStatus{
+    {"ImpInherentCapabilityDriverOperation::get_QueryInstrumentStatus", true, false},
+    "ImpInherentCapabilityDriverOperation::put_QueryInstrumentStatus",
+    &DriverSettings::queryInstrStatus};
 constexpr SettingRow kRangeCheck{{"ImpInherentCapabilityDriverOperation::get_RangeCheck", false, true},
-                                 "ImpInherentCapabilityDriverOperation::put_RangeCheck", &DriverSettings::rangeCheck};
+                                 "ImpInherentCapabilityDriverOperation::put_RangeCheck",
+                                 &DriverSettings::rangeCheck};
 constexpr SettingRow kRecordCoercions{{"ImpInherentCapabilityDriverOperation::get_RecordCoercions", false, true},
-                                      "ImpInherentCapabilityDriverOperation::put_RecordCoercions", &DriverSettings::recordCoercions};
+                                      "ImpInherentCapabilityDriverOperation::put_RecordCoercions",
+                                      &DriverSettings::recordCoercions};
 
-constexpr TextRow kDriverSetup{{"ImpInherentCapabilityDriverOperation::get_DriverSetup", true, false}, &DriverSettings::driverSetup};
+constexpr TextRow kDriverSetup{{"ImpInherentCapabilityDriverOperation::get_DriverSetup", true, false},
+                               &DriverSettings::driverSetup};
 constexpr TextRow kIoResourceDescriptor{{"ImpInherentCapabilityDriverOperation::get_IoResourceDescriptor", true, false},
                                         &DriverSettings::resourceName};
 constexpr TextRow kLogicalName{{"ImpInherentCapabilityDriverOperation::get_LogicalName", false, false}, nullptr};
@@ -28,7 +33,8 @@ constexpr TextRow kLogicalName{{"ImpInherentCapabilityDriverOperation::get_Logic
 constexpr GetterRow kGetSimulate{"ImpInherentCapabilityDriverOperation::get_Simulate", true, false};
 constexpr const char* kPutSimulate = "ImpInherentCapabilityDriverOperation::put_Simulate";
 constexpr GetterRow kGetNextCoercionRecord{"ImpInherentCapabilityDriverOperation::GetNextCoercionRecord", false, false};
-constexpr GetterRow kGetNextInterchangeWarning{"ImpInherentCapabilityDriverOperation::GetNextInterchangeWarning", false, false};
+constexpr GetterRow kGetNextInterchangeWarning{"ImpInherentCapabilityDriverOperation::GetNextInterchangeWarning", false,
+                                               false};
 constexpr const char* kClearInterchangeWarnings = "ImpInherentCapabilityDriverOperation::ClearInterchangeWarnings";
 constexpr const char* kInvalidateAllAttributes = "ImpInherentCapabilityDriverOperation::InvalidateAllAttributes";
 constexpr const char* kResetInterchangeCheck = "ImpInherentCapabilityDriverOperation::ResetInterchangeCheck";

@@ -37,12 +37,9 @@ ImpInherentCapabilityIdentity::ImpInherentCapabilityIdentity(DriverSession& sess
           ReadOnlyProperty<&LibInherentCapabilityIdentity::get_InstrumentFirmwareRevision>(this)),
       InstrumentManufacturer(ReadOnlyProperty<&LibInherentCapabilityIdentity::get_InstrumentManufacturer>(this)),
       InstrumentModel(ReadOnlyProperty<&LibInherentCapabilityIdentity::get_InstrumentModel>(this)),
-      SpecificationMajorVersion(
-          ReadOnlyProperty<&LibInherentCapabilityIdentity::get_SpecificationMajorVersion>(this)),
-      SpecificationMinorVersion(
-          ReadOnlyProperty<&LibInherentCapabilityIdentity::get_SpecificationMinorVersion>(this)),
-      SupportedInstrumentModels(
-          ReadOnlyProperty<&LibInherentCapabilityIdentity::get_SupportedInstrumentModels>(this)),
+      SpecificationMajorVersion(ReadOnlyProperty<&LibInherentCapabilityIdentity::get_SpecificationMajorVersion>(this)),
+      SpecificationMinorVersion(ReadOnlyProperty<&LibInherentCapabilityIdentity::get_SpecificationMinorVersion>(this)),
+      SupportedInstrumentModels(ReadOnlyProperty<&LibInherentCapabilityIdentity::get_SupportedInstrumentModels>(this)),
       session_(session),
       state_(state) {}
 

@@ -36,8 +36,7 @@ int32_t RunOperation(DriverSession& session, Body&& body, StatusQuery query = St
     code = codes::kOutOfMemory;
   }
   try {
-    return query == StatusQuery::kSkip ? ReportWithoutStatusQuery(session, code)
-                                       : session.GetErrorQueue().Report(code);
+    return query == StatusQuery::kSkip ? ReportWithoutStatusQuery(session, code) : session.GetErrorQueue().Report(code);
   } catch (const QUORException&) {
     throw;
   } catch (...) {

@@ -1,12 +1,11 @@
 #include "libquor/scan_buffer.h"
 
-
 namespace utils {
 
 namespace {
 
 constexpr int32_t kWordSize = sizeof(uint32_t);
-constexpr int32_t kRunWordSpan = 256;  // repetitions one word with V = 255 stands for
+constexpr int32_t kRunWordSpan = 256;        // repetitions one word with V = 255 stands for
 constexpr int32_t kWriteScanListFields = 2;  // the word count and the words
 constexpr int32_t kAnyChannel = -1;
 
@@ -18,7 +17,8 @@ scanBuffer::scanBuffer() : buffer(kCapacity) {}
 
 int32_t scanBuffer::write(const uint8_t* bytes, int32_t length) {
   const int32_t count = length / kWordSize;
-  const int32_t sent = send_request(context_, channel_, kOpWriteScanList.opcode, kOpWriteScanList.request, &count, &bytes);
+  const int32_t sent =
+      send_request(context_, channel_, kOpWriteScanList.opcode, kOpWriteScanList.request, &count, &bytes);
   if (sent < 0) return sent;
   if (!stack_detail::field_count_matches(sent, kWriteScanListFields)) return kStackArgumentMismatch;
   ++pendingReplies_;

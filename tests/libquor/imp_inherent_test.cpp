@@ -100,8 +100,8 @@ std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out <
 const FailureCase kFailures[] = {
     {"unknown_option", "Simulate=True,Bogus=1", [] { return 0; }, codes::kInvalidValue, false},
     {"open_hook_fails", kSimulated, [] { return kHookFailure; }, kHookFailure, true},
-    {"open_hook_throws_a_library_error", kSimulated,
-     []() -> int32_t { throw QUORException(kLibraryError, "range"); }, kLibraryError, true},
+    {"open_hook_throws_a_library_error", kSimulated, []() -> int32_t { throw QUORException(kLibraryError, "range"); },
+     kLibraryError, true},
     {"open_hook_runs_out_of_memory", kSimulated, []() -> int32_t { throw std::bad_alloc(); }, codes::kOutOfMemory,
      true},
 };
@@ -130,7 +130,8 @@ TEST_F(InherentTest, ARefusedConnectionFailsInitializeAndClosesAgain) {
     deadResource = "TCPIP0::" + gone.host() + "::INSTR";
   }
   ThrownMessage(codes::kUnableToConnect, [&] {
-    instrument_.Initialize(deadResource, false, false, "Simulate=False,QueryInstrStatus=False, DriverSetup = Slots=(3)");
+    instrument_.Initialize(deadResource, false, false,
+                           "Simulate=False,QueryInstrStatus=False, DriverSetup = Slots=(3)");
   });
   EXPECT_TRUE(instrument_.openResets.empty());
   EXPECT_EQ(instrument_.closeCalls, 1);

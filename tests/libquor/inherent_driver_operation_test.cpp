@@ -1,11 +1,10 @@
-#include "libquor/imp_inherent_driver_operation.h"
-
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
 #include "inherent_fixture.h"
+#include "libquor/imp_inherent_driver_operation.h"
 #include "libquor/inherent_codes.h"
 #include "libquor/library_codes.h"
 

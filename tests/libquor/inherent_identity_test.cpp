@@ -1,5 +1,3 @@
-#include "libquor/imp_inherent_identity.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,6 +8,7 @@
 
 #include "inherent_fixture.h"
 #include "libquor/identity_commands.h"
+#include "libquor/imp_inherent_identity.h"
 #include "libquor/inherent_codes.h"
 
 namespace {
@@ -95,9 +94,9 @@ TEST_F(InherentTest, ChassisTextsAreAskedOnceOnTheChassisChannel) {
     TextGetter getter;
     uint32_t opcode;
     const char* expected;  // one chassis: no separating comma
-  } kTexts[] = {{&LibInherentCapabilityIdentity::get_InstrumentFirmwareRevision, kOpGetFirmwareRevision.opcode,
-                 "FW 4.2"},
-                {&LibInherentCapabilityIdentity::get_InstrumentModel, kOpGetModel.opcode, "KZ7700"}};
+  } kTexts[] = {
+      {&LibInherentCapabilityIdentity::get_InstrumentFirmwareRevision, kOpGetFirmwareRevision.opcode, "FW 4.2"},
+      {&LibInherentCapabilityIdentity::get_InstrumentModel, kOpGetModel.opcode, "KZ7700"}};
   for (const auto& text : kTexts) {
     std::string answer;
     EXPECT_EQ((instrument_.identity.*text.getter)(&answer), 0);

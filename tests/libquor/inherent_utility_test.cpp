@@ -1,10 +1,9 @@
-#include "libquor/imp_inherent_utility.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "inherent_fixture.h"
+#include "libquor/imp_inherent_utility.h"
 #include "libquor/inherent_codes.h"
 #include "libquor/library_codes.h"
 

@@ -216,9 +216,8 @@ class ScanUpload : public ::testing::Test {
     ASSERT_EQ(socket_startup(), 0);
     emulator_.answer(kChannelId, kOpWriteScanList.opcode, {.status = 0});
     requests_.Add(emulator_.address_entry(kChannelId));
-    ASSERT_EQ(create_stack_context(&context_, STACK_SKIP_UNMATCHED, requests_.Head(), succeeded_.Head(),
-                                   failed_.Head()),
-              0);
+    ASSERT_EQ(
+        create_stack_context(&context_, STACK_SKIP_UNMATCHED, requests_.Head(), succeeded_.Head(), failed_.Head()), 0);
     ASSERT_EQ(set_stack_timeout(context_, &kTimeout), 0);
     scan_.SetTarget(context_, 0);
   }
