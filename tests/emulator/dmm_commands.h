@@ -1,7 +1,7 @@
 // The DMM module's command set as emulator rows taken from the driver's own tables: both requests of every
-// setting (settings that share a command pair give one row per opcode), the DMM's other commands and the
-// system operations of its slot. Unscripted, each is answered with the not-supported status in its full
-// reply format.
+// setting (settings that share a command pair give one row per opcode) and the DMM's other commands,
+// answered unscripted with the not-supported status in their full reply format, then the instrument link's
+// own rows.
 #pragma once
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <cstddef>
 
 #include "emulator/module_emulator.h"
+#include "emulator/link_commands.h"
 #include "emulator/system_commands.h"
 #include "libquor/libdmm/dmm_commands.h"
 
@@ -50,7 +51,7 @@ constexpr Command setting_command(uint32_t opcode) {
 }  // namespace detail
 
 inline constexpr size_t kDmmCommandRowCount =
-    detail::kSettingOpcodeCount + ::kDmmCommands.size() + kSystemCommandRows.size();
+    detail::kSettingOpcodeCount + ::kDmmCommands.size() + kLinkCommandRows.size();
 
 inline constexpr std::array<Command, kDmmCommandRowCount> kDmmCommandRows = [] {
   std::array<Command, kDmmCommandRowCount> rows{};
@@ -60,7 +61,7 @@ inline constexpr std::array<Command, kDmmCommandRowCount> kDmmCommandRows = [] {
   out = std::transform(::kDmmCommands.begin(), ::kDmmCommands.end(), out, [](const CommandRow& row) {
     return Command{row.opcode, row.name, row.request, row.reply, dmm_not_supported};
   });
-  std::copy(kSystemCommandRows.begin(), kSystemCommandRows.end(), out);
+  std::copy(kLinkCommandRows.begin(), kLinkCommandRows.end(), out);
   return rows;
 }();
 
