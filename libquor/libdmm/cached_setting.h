@@ -85,21 +85,30 @@ class DmmLink {
   template <typename Value, typename Wire>
   int32_t Get(const CachedSetting<Value, Wire>& setting, Value& cache, Value* val) {
     const SettingCommands& row = setting.row();
-    const std::string operation = Name("get_", row.name);
-    return Run([&]() -> int32_t {
-      session_.GetLogFile().Trace(operation);
-      if (const int32_t ready = Ready(operation, val); ready < 0) return ready;
+    return Query(row.name, val, [&](Value& out) {
       Wire received = static_cast<Wire>(cache);
       const int32_t result = ExchangeGet(row, received);
       const Value value = static_cast<Value>(received);
       const bool success = !is_error_status(result);
       if (success) cache = value;
       if (success || setting.output() == Output::kAlways) {
-        *val = value;
+        out = value;
       } else if (setting.output() == Output::kCacheOnFailure) {
-        *val = cache;
+        out = cache;
       }
       return result;
+    });
+  }
+
+  // A getter of its own kind: trace, connection check, null check, then `exchange` fills the output and
+  // gives the status.
+  template <typename Out, typename Exchange>
+  int32_t Query(std::string_view name, Out* val, Exchange&& exchange) {
+    const std::string operation = Name("get_", name);
+    return Run([&]() -> int32_t {
+      session_.GetLogFile().Trace(operation);
+      if (const int32_t ready = Ready(operation, val); ready < 0) return ready;
+      return exchange(*val);
     });
   }
 

@@ -1,6 +1,5 @@
 #include "libquor/libdmm/imp_dmm_measurement.h"
 
-#include <string>
 
 namespace {
 
@@ -48,29 +47,23 @@ int32_t ImpDmmMeasurement::ClearFIFO() { return link_.NotYetAvailable("ClearFIFO
 
 int32_t ImpDmmMeasurement::get_FIFOCount(int32_t* val) {
   const SettingCommands& row = SettingRow(DmmSetting::kFifoCount);
-  const std::string operation = link_.Name("get_", row.name);
-  return link_.Run([&]() -> int32_t {
-    link_.log().Trace(operation);
-    if (const int32_t ready = link_.Ready(operation, val); ready < 0) return ready;
+  return link_.Query(row.name, val, [&](int32_t& out) {
     int32_t count = 0;
     const int32_t result = link_.ExchangeGet(row, count);
-    *val = count;
+    out = count;
     return result;
   });
 }
 
 int32_t ImpDmmMeasurement::get_Input(int32_t* val) {
   const SettingCommands& row = kInput.row();
-  const std::string operation = link_.Name("get_", row.name);
-  return link_.Run([&]() -> int32_t {
-    link_.log().Trace(operation);
-    if (const int32_t ready = link_.Ready(operation, val); ready < 0) return ready;
+  return link_.Query(row.name, val, [&](int32_t& out) {
     int32_t input = input_;
     const int32_t result = link_.ExchangeGet(row, input);
     if (is_error_status(result)) return result;
     if (input != kInputInternal && input != kInputFrontPanel) return kUnknownEnumerationValue;
     input_ = input;
-    *val = input;
+    out = input;
     return result;
   });
 }

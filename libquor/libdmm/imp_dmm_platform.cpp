@@ -34,26 +34,20 @@ int32_t ImpDmmPlatform::OpenLogFile(const std::string& fileName, const std::stri
 
 int32_t ImpDmmPlatform::get_InternalTemperature(double* val) {
   const SettingCommands& row = SettingRow(DmmSetting::kInternalTemperature);
-  const std::string operation = link_.Name("get_", row.name);
-  return link_.Run([&]() -> int32_t {
-    link_.log().Trace(operation);
-    if (const int32_t ready = link_.Ready(operation, val); ready < 0) return ready;
-    ImpDmmState& state = link_.state();
+  return link_.Query(row.name, val, [&](double& value) {
+    const ImpDmmState& state = link_.state();
     const int32_t sent = send_command(*state.wire, link_.Context(), state.dmmSlot, row.get, GetRequestFormat(row));
-    if (sent < 0) return sent;
-    return receive_command(*state.wire, link_.Context(), state.dmmSlot, row.get, row.reply, *val);
+    if (is_error_status(sent)) return sent;
+    return receive_command(*state.wire, link_.Context(), state.dmmSlot, row.get, row.reply, value);
   });
 }
 
 int32_t ImpDmmPlatform::get_SerialNumber(std::string* val) {
   const SettingCommands& row = SettingRow(DmmSetting::kSerialNumber);
-  const std::string operation = link_.Name("get_", row.name);
-  return link_.Run([&]() -> int32_t {
-    link_.log().Trace(operation);
-    if (const int32_t ready = link_.Ready(operation, val); ready < 0) return ready;
+  return link_.Query(row.name, val, [&](std::string& text) {
     int32_t number = 0;
     const int32_t result = link_.ExchangeGet(row, number);
-    if (!is_error_status(result)) *val = std::to_string(number);
+    if (!is_error_status(result)) text = std::to_string(number);
     return result;
   });
 }
@@ -64,18 +58,15 @@ int32_t ImpDmmPlatform::get_State(int32_t* val) {
 }
 
 int32_t ImpDmmPlatform::get_TimeStamp(double* seconds) {
-  const std::string operation = link_.Name("", "get_TimeStamp");
-  return link_.Run([&]() -> int32_t {
-    link_.log().Trace(operation);
-    if (const int32_t ready = link_.Ready(operation, seconds); ready < 0) return ready;
-    ImpDmmState& state = link_.state();
+  return link_.Query("TimeStamp", seconds, [&](double& out) {
+    const ImpDmmState& state = link_.state();
     const int32_t sent = send_command(*state.wire, link_.Context(), state.dmmSlot, kOpDmmGetTimeStamp.opcode,
                                       kOpDmmGetTimeStamp.request);
     int32_t whole = 0;
     int32_t nanoseconds = 0;
     const int32_t received = receive_command(*state.wire, link_.Context(), state.dmmSlot, kOpDmmGetTimeStamp.opcode,
                                              kOpDmmGetTimeStamp.reply, whole, nanoseconds);
-    *seconds = static_cast<double>(whole) + static_cast<double>(nanoseconds) / kNanosecondsPerSecond;
+    out = static_cast<double>(whole) + static_cast<double>(nanoseconds) / kNanosecondsPerSecond;
     return DmmLink::Combine(sent, received);
   });
 }
