@@ -1,6 +1,5 @@
 #include "libquor/libdmm/imp_dmm_measurement.h"
 
-
 namespace {
 
 constexpr CachedSetting<int32_t> kInput{DmmSetting::kInput};
