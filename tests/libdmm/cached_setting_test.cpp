@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,8 @@ const SettingCase kSettings[] = {
     Row("Input", 1000, 1001, [](ImpDmm& d) -> auto& { return Measurement(d).Input; }),
     Row("State", 1000, kReadOnly, [](ImpDmm& d) -> auto& { return d.GetPlatform().State; }),
 };
+
+void PrintTo(const SettingCase& c, std::ostream* out) { *out << c.name; }
 
 class SettingTest : public DmmTest, public ::testing::WithParamInterface<SettingCase> {};
 
@@ -237,6 +240,15 @@ TEST_F(DmmTest, GetterSendsAnEmptyRequestAndCachesTheReply) {
   EXPECT_EQ(actual, 2.5);
 }
 
+TEST_F(DmmTest, AnUnscriptedRequestIsRefusedAsTheModuleWould) {
+  InitializeLive();
+  EXPECT_EQ(ThrownCode([&] { dmm_.put_Resolution(1e-3); }), emulator::kStatusNotSupported);
+  double resolution = 0.0;
+  chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kResolution).get, {.bare = true});
+  ASSERT_EQ(dmm_.get_Resolution(&resolution), 0);
+  EXPECT_EQ(resolution, ImpDmm::kDefaultResolution);
+}
+
 TEST_F(DmmTest, MathReferencesTravelWithTheirSelector) {
   InitializeLive();
   chassis_.answer(kDmmChannel, 0x00020086, {});
@@ -327,6 +339,8 @@ const PrecedenceCase kPrecedence[] = {
     {"ReplyWithoutPayloadGivesTheCache", 0, 0, 0, 0, false, true},
 };
 
+void PrintTo(const PrecedenceCase& c, std::ostream* out) { *out << c.name; }
+
 class PrecedenceTest : public ScriptedWireTest, public ::testing::WithParamInterface<PrecedenceCase> {
  protected:
   void Script() {
@@ -381,6 +395,8 @@ const SetterCase kSetterPrecedence[] = {
     {"ReplyOfWrongFieldCount", 0, 2, 0, kMismatch},
     {"ReplyWithoutPayload", 0, 0, 0, 0},
 };
+
+void PrintTo(const SetterCase& c, std::ostream* out) { *out << c.name; }
 
 class SetterPrecedenceTest : public ScriptedWireTest, public ::testing::WithParamInterface<SetterCase> {};
 
