@@ -1,0 +1,28 @@
+// The argument and result conversions of the driver class's implementation members: VARIANT_BOOL to bool and
+// back, BSTR text to the library's narrow text and back.
+#pragma once
+
+#include <string>
+
+#include "platform/com/bstr.h"
+#include "platform/com/types.h"
+
+namespace detail {
+
+// A text that the code page cannot carry. Members report it as they report an allocation failure.
+struct TextNotConverted {};
+
+// Any nonzero value is true, so 1 counts as well as VARIANT_TRUE.
+inline bool FromVariantBool(VARIANT_BOOL value) { return value != VARIANT_FALSE; }
+inline VARIANT_BOOL ToVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+
+// The text up to its first null, in the calling thread's ANSI code page; a null BSTR is the empty text. The
+// buffer is sized by the converter's own length query: one UTF-16 unit may need three narrow bytes. Throws
+// TextNotConverted.
+std::string NarrowText(BSTR text);
+
+// A new BSTR of the text up to its first null, widened from the system ANSI code page; an empty text gives a
+// BSTR of length 0, never null. Throws std::bad_alloc or TextNotConverted; nothing is left allocated then.
+BSTR NewBstr(const std::string& text);
+
+}  // namespace detail

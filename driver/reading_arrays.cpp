@@ -1,0 +1,35 @@
+#include "driver/reading_arrays.h"
+
+#include <limits>
+
+#include "platform/com/variant.h"
+
+namespace detail {
+
+namespace {
+constexpr LONG kLowerBound = 0;
+}  // namespace
+
+SAFEARRAY* NewReadingArray(std::size_t count) {
+    // Every index must fit the LONG that addresses it.
+    if (count > static_cast<std::size_t>(std::numeric_limits<LONG>::max())) return nullptr;
+    return SafeArrayCreateVector(VT_R8, kLowerBound, static_cast<ULONG>(count));
+}
+
+template <std::size_t N>
+HRESULT StoreReadings(const std::array<SAFEARRAY*, N>& arrays,
+                      const std::array<const std::vector<double>*, N>& values) {
+    const std::size_t count = values[0]->size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const LONG index = kLowerBound + static_cast<LONG>(i);
+        for (std::size_t a = 0; a < N; ++a) {
+            if (const HRESULT hr = SafeArrayPutElement(arrays[a], &index, &(*values[a])[i]); FAILED(hr)) return hr;
+        }
+    }
+    return S_OK;
+}
+
+template HRESULT StoreReadings<1>(const std::array<SAFEARRAY*, 1>&, const std::array<const std::vector<double>*, 1>&);
+template HRESULT StoreReadings<3>(const std::array<SAFEARRAY*, 3>&, const std::array<const std::vector<double>*, 3>&);
+
+}  // namespace detail
