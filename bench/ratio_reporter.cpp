@@ -11,8 +11,8 @@ constexpr const char* kMedian = "median";
 
 }  // namespace
 
-RatioReporter::RatioReporter(std::string measured, std::string baseline, OutputOptions options)
-    : ConsoleReporter(options), measured_(std::move(measured)), baseline_(std::move(baseline)) {}
+RatioReporter::RatioReporter(std::vector<Ratio> ratios, OutputOptions options)
+    : ConsoleReporter(options), ratios_(std::move(ratios)) {}
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
   ConsoleReporter::ReportRuns(runs);
@@ -31,10 +31,13 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 
 void RatioReporter::Finalize() {
   ConsoleReporter::Finalize();
-  const auto measured = real_times_.find(measured_);
-  const auto baseline = real_times_.find(baseline_);
-  if (measured != real_times_.end() && baseline != real_times_.end() && baseline->second > 0) {
-    std::printf("%s / %s = %.3f\n", measured_.c_str(), baseline_.c_str(), measured->second / baseline->second);
+  for (const auto& [measured_name, baseline_name] : ratios_) {
+    const auto measured = real_times_.find(measured_name);
+    const auto baseline = real_times_.find(baseline_name);
+    if (measured != real_times_.end() && baseline != real_times_.end() && baseline->second > 0) {
+      std::printf("%s / %s = %.3f\n", measured_name.c_str(), baseline_name.c_str(),
+                  measured->second / baseline->second);
+    }
   }
 }
 

@@ -1,25 +1,28 @@
-// Google Benchmark's console output followed by one benchmark's time as a ratio to a baseline's, both from
-// the same run.
+// Google Benchmark's console output followed by benchmarks' times as ratios to their baselines', all from the
+// same run.
 #pragma once
 
 #include <benchmark/benchmark.h>
 
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  RatioReporter(std::string measured, std::string baseline, OutputOptions options);
+  // Each pair is {measured, baseline}, by run name ("BM_Name" or "BM_Name/arg").
+  using Ratio = std::pair<std::string, std::string>;
+
+  RatioReporter(std::vector<Ratio> ratios, OutputOptions options);
 
   void ReportRuns(const std::vector<Run>& runs) override;
   void Finalize() override;
 
  private:
-  std::string measured_;
-  std::string baseline_;
+  std::vector<Ratio> ratios_;
   std::map<std::string, double> real_times_;
 };
 
