@@ -76,6 +76,9 @@ public:
     // The driver class creates and deletes its instrument-library object here.
     virtual HRESULT InitHook() = 0;
     virtual void CleanupHook() = 0;
+    // The start of tracing at Initialize: the trace listeners are loaded anew and, when Trace is on, the trace
+    // file is opened.
+    HRESULT StartTrace();
     virtual HRESULT Close();
     virtual HRESULT get_Initialized(VARIANT_BOOL* val);
     // The message-based defaults below talk to a message-based instrument through the I/O object and leave it

@@ -1,64 +1,123 @@
-// CTraceFile: the XML method trace of one driver object, its settings and the trace listeners. The driver
-// makes it closed with the default settings; tracing starts at Initialize.
+// The driver's XML trace file and its listeners. The file holds one record per traced COM call (written by
+// CMethodTrace, driver/method_trace.h) under the root element TraceRecords; it is written fragment by
+// fragment, unbuffered, so that it can be read while it grows, and flushed to disk at most once per save
+// interval. Every finished outermost record also goes, as one text, to the trace listeners: classes of the
+// trace-listener category, called through IDispatch "OnTraceEvent".
+//
+// Used only inside COM calls of its driver object, under the object lock, so it has no lock of its own.
 #pragma once
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/com/types.h"
-
-struct IDispatch;
+#include "platform/com/categories.h"
+#include "platform/com/dispatch.h"
+#include "platform/com/guid.h"
+#include "platform/com/hresult.h"
 
 class CTraceFile {
 public:
     enum class State : int32_t { Open = 0, Closed = 1, Full = 2 };
 
-    static constexpr int32_t kDefaultTraceSizeMax = 1000000;
-    static constexpr int32_t kDefaultTraceArraySizeMax = 10;
-    static constexpr int32_t kDefaultTraceSaveIntervalMinutes = 1;
+    // The settings, from the DriverSetup keys of the same names.
+    struct Settings {
+        static constexpr int32_t kDefaultTraceSizeMax = 1000000;  // bytes
+        static constexpr int32_t kDefaultTraceArraySizeMax = 10;
+        static constexpr int32_t kDefaultTraceSaveInterval = 1;  // minutes
+
+        std::string TraceName;
+        // A stylesheet name; replaced by the resolved path when the file is opened.
+        std::string TraceTransform;
+        bool Trace = false;
+        int32_t TraceSizeMax = kDefaultTraceSizeMax;
+        bool TraceArray = false;
+        int32_t TraceArraySizeMax = kDefaultTraceArraySizeMax;
+        int32_t TraceSaveInterval = kDefaultTraceSaveInterval;
+    };
+
+    // The event kind of a finished record.
+    static constexpr LONG kRecordEvent = 1;
 
     CTraceFile();
+    // Ends the root element of a file that is still open, so a driver released without Close leaves
+    // well-formed XML, then lets the listeners go.
+    ~CTraceFile();
     CTraceFile(const CTraceFile&) = delete;
     CTraceFile& operator=(const CTraceFile&) = delete;
-    // Releases the listeners and closes the file without writing anything.
-    ~CTraceFile();
 
-    // The file closes once the record of the current call is written.
+    Settings& GetSettings() { return settings_; }
+    const Settings& GetSettings() const { return settings_; }
+    State GetState() const { return state_; }
+    // Stops writing records; the file stays open. The DriverSetup entry Trace=false does this.
+    void MarkClosed() { state_ = State::Closed; }
+
+    // The driver's component identifier: prefix of generated file names and text of the listener events.
+    void SetTracePrefix(std::string prefix) { tracePrefix_ = std::move(prefix); }
+    const std::string& TracePrefix() const { return tracePrefix_; }
+    DWORD ProcessId() const { return processId_; }
+
+    // CDriver::Close asks for the file to be closed once the record of the current call is written.
     void RequestClose() { closeRequested_ = true; }
     bool IsCloseRequested() const { return closeRequested_; }
 
-    State GetState() const { return state_; }
-    bool IsTracing() const { return trace_; }
-    int32_t TraceSizeMax() const { return traceSizeMax_; }
-    bool IsTracingArrays() const { return traceArray_; }
-    int32_t TraceArraySizeMax() const { return traceArraySizeMax_; }
-    int32_t TraceSaveInterval() const { return traceSaveInterval_; }
-    uint32_t ProcessId() const { return processId_; }
+    // File life cycle. Open names the file after TraceName, else after the prefix and the local time, in the
+    // current directory unless the name says otherwise; E_UNEXPECTED when open already.
+    HRESULT Open();
+    HRESULT WriteHeader(const std::string& path);
+    // Ends the root element and closes the file. Always 0.
+    HRESULT Close();
+    // Run after each record: at most once per TraceSaveInterval minutes, flushes the file and stops tracing
+    // (state Full) once it is larger than TraceSizeMax.
+    HRESULT SaveCheck();
+
+    // Element writer. `copy` also sends the fragments to the listener buffer, while there are listeners.
+    // Attribute values are escaped; names are written as given.
+    void WriteStartElement(std::string_view name, bool copy);
+    void WriteAttribute(std::string_view name, std::string_view value);
+    // Raises E_FAIL when no element is open.
+    void WriteEndElement(bool copy);
+    // Elements open now, the root included.
+    int32_t Depth() const { return depth_; }
+
+    // Listeners. LoadListeners replaces the listener list with the classes of the trace-listener category.
+    HRESULT LoadListeners();
+    HRESULT EnumListenerClasses(IEnumGUID** classes);
+    HRESULT AddListener(REFCLSID clsid);
+    void FireTraceEvent(LONG kind, const std::string& text);
+    // Sends the buffered record to the listeners and empties the buffer.
+    void FlushToListeners();
+
+    // Paths.
+    static std::string MakeNamedPath(const std::string& traceName);
+    static std::string MakeTimestampedPath(const std::string& prefix, int64_t time);
+    static std::string MakeTransformPath(const std::string& name);
 
 private:
-    std::string traceName_;
-    // The driver's identifier: prefix of generated file names and second argument of listener events.
+    struct OpenElement {
+        std::string name;
+        bool hasChildren;
+    };
+
+    bool CopyToListeners(bool copy) const { return copy && !listeners_.empty(); }
+    // One system write per fragment; a failed write is ignored, as the trace must not fail the call.
+    void Write(std::string_view fragment);
+    void WriteAndCopy(std::string_view fragment, bool copy);
+    void ReleaseListeners();
+    void CloseFile();
+
+    Settings settings_;
     std::string tracePrefix_;
-    std::string traceTransform_;
     bool closeRequested_ = false;
     int64_t lastSaveTime_ = 0;
-    uint32_t processId_;
+    DWORD processId_ = 0;
     State state_ = State::Closed;
-    bool trace_ = false;
-    int32_t traceSizeMax_ = kDefaultTraceSizeMax;
-    bool traceArray_ = false;
-    int32_t traceArraySizeMax_ = kDefaultTraceArraySizeMax;
-    int32_t traceSaveInterval_ = kDefaultTraceSaveIntervalMinutes;
-    // Open elements and whether the start tag of the innermost is still without its ">".
     int32_t depth_ = 0;
     bool startTagPending_ = false;
-    int file_ = -1;
-    // The XML of the record being written, for the listeners.
+    HANDLE file_ = nullptr;
     std::string listenerBuffer_;
-    // (name, has children), innermost last.
-    std::vector<std::pair<std::string, bool>> elementStack_;
-    // One reference each.
-    std::vector<IDispatch*> listeners_;
+    std::vector<OpenElement> elements_;  // innermost last
+    std::vector<IDispatch*> listeners_;  // one reference each
 };

@@ -12,8 +12,10 @@ namespace {
 
 enum class WalkState { kBetween, kAfterPercent, kAfterArray };
 
-// Checks a received array before anything is allocated or written for it.
-using ArrayCheck = int32_t (*)(int32_t capacity, int32_t length, int32_t size, const void* elements, void* data);
+// Checks a received array before anything is allocated or written for it; `count_taken` is what the count's
+// field took from the payload (0: the payload ended before it, and the count is the caller's own).
+using ArrayCheck = int32_t (*)(int32_t capacity, int32_t length, int32_t size, const void* elements,
+                               int32_t count_taken, void* data);
 
 struct Walk {
   FieldCallback field;
@@ -46,6 +48,7 @@ int32_t walk_format(const char* format, ArgumentList arguments, const Walk& walk
   int32_t fields = 0;
   int32_t capacity = 0;
   int32_t array_length = 0;
+  int32_t count_taken = 0;
   for (size_t i = 0; i < length; ++i) {
     const char c = format[i];
     switch (state) {
@@ -62,6 +65,7 @@ int32_t walk_format(const char* format, ArgumentList arguments, const Walk& walk
           const int32_t status = walk.field(1, sizeof(int32_t), 0, count, walk.data);
           ++fields;
           if (status < 0) return status;
+          count_taken = status;
           if (capacity > 0 && capacity < *count) return kStackArrayTooLong;
           array_length = *count;
           state = WalkState::kAfterArray;
@@ -86,7 +90,7 @@ int32_t walk_format(const char* format, ArgumentList arguments, const Walk& walk
         ++fields;
         if (elements == nullptr) return kStackBadBuffer;
         if (walk.check_array != nullptr) {
-          const int32_t status = walk.check_array(capacity, array_length, size, *elements, walk.data);
+          const int32_t status = walk.check_array(capacity, array_length, size, *elements, count_taken, walk.data);
           if (status < 0) return status;
         }
         if (array_length > 0 && *elements == nullptr) {
@@ -130,8 +134,11 @@ int32_t unmarshal_field(int32_t count, int32_t size, int32_t second, void* point
 }
 
 // The peer announces array lengths: one that the rest of the payload cannot hold is refused before anything is
-// allocated, and a caller's buffer is written only when its capacity is known.
-int32_t check_received_array(int32_t capacity, int32_t length, int32_t size, const void* elements, void* data) {
+// allocated, and a caller's buffer is written only when its capacity is known. A reply that ended before the
+// count leaves the array as the caller preset it.
+int32_t check_received_array(int32_t capacity, int32_t length, int32_t size, const void* elements,
+                             int32_t count_taken, void* data) {
+  if (count_taken == 0) return 0;
   const auto* channel = static_cast<const ChannelData*>(data);
   if (length < 0 || static_cast<int64_t>(length) * size > channel->socket->pending_payload) {
     drain_socket_payload(channel->context, channel->socket);

@@ -85,18 +85,24 @@ struct ReplySlot<bool> {
   void finish() { *result = byte != 0; }
 };
 
+// The receive leaves the count that arrived in `count`. A peer text that fills the caller's buffer without its
+// closing zero is cut to the buffer, so the text never runs past it; an allocated text is always terminated.
 template <>
 struct ReplySlot<char*> {
   static constexpr int32_t kFields = 2;
   char** text;
   int32_t capacity;
-  explicit ReplySlot(char*& r) : text(&r), capacity(r == nullptr ? 0 : static_cast<int32_t>(std::strlen(r)) + 1) {}
+  int32_t count;
+  explicit ReplySlot(char*& r)
+      : text(&r), capacity(r == nullptr ? 0 : static_cast<int32_t>(std::strlen(r)) + 1), count(capacity) {}
   void** put(void** out) {
-    out[0] = &capacity;
+    out[0] = &count;
     out[1] = text;
     return out + 2;
   }
-  void finish() {}
+  void finish() {
+    if (capacity > 0 && *text != nullptr) (*text)[count >= 0 && count < capacity ? count : capacity - 1] = '\0';
+  }
 };
 
 template <typename T>

@@ -49,7 +49,8 @@ struct StackChannel;
 // ---- Contexts -------------------------------------------------------------------------------------------------
 
 // Builds a context from the entries of `requests` ("host [port] id", taken from the front); each entry ends in
-// `succeeded` or `failed` with its result. Entries that fail do not fail the call.
+// `succeeded` or `failed` with its result. Entries that fail do not fail the call. Connections need the sockets
+// library started (socket_startup); without it every entry fails with kStackNotInitialized.
 [[nodiscard]] int32_t create_stack_context(StackContext** context, int32_t flags, AddressRequestList* requests,
                                            AddressRequestList* succeeded, AddressRequestList* failed);
 int32_t destroy_stack_context(StackContext* context);

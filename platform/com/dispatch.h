@@ -6,7 +6,6 @@
 
 using DISPID = LONG;
 using LCID = DWORD;
-using WORD = uint16_t;
 
 inline constexpr WORD DISPATCH_METHOD = 1;
 inline constexpr LCID LOCALE_USER_DEFAULT = 0x0400;

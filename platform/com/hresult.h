@@ -8,6 +8,11 @@ namespace detail {
 constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
 }  // namespace detail
 
+// The HRESULT of a Win32 error number: facility 7 with the number in the low word; 0 stays S_OK.
+constexpr HRESULT HRESULT_FROM_WIN32(uint32_t error) {
+    return error == 0 ? 0 : detail::Hr(0x80070000u | (error & 0xFFFFu));
+}
+
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
 

@@ -9,8 +9,17 @@ using LONG = int32_t;
 using ULONG = uint32_t;
 using DWORD = uint32_t;
 using UINT = uint32_t;
+using WORD = uint16_t;
 using BOOL = int;
 using OLECHAR = char16_t;
+
+// Handle of a system object (an open file, a process).
+using HANDLE = void*;
+
+// 64-bit count of the file and performance-counter functions.
+struct LARGE_INTEGER {
+    int64_t QuadPart;
+};
 
 // Automation boolean: true is all bits set, not 1.
 using VARIANT_BOOL = int16_t;

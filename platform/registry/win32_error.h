@@ -1,4 +1,4 @@
-// Win32 error numbers, with their published values, that the registry functions return.
+// Win32 error numbers, with their published values, that the registry and file functions return.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +15,7 @@ inline constexpr LSTATUS ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr LSTATUS ERROR_WRITE_FAULT = 29;
 inline constexpr LSTATUS ERROR_READ_FAULT = 30;
 inline constexpr LSTATUS ERROR_GEN_FAILURE = 31;
+inline constexpr LSTATUS ERROR_SHARING_VIOLATION = 32;
 inline constexpr LSTATUS ERROR_INVALID_PARAMETER = 87;
 inline constexpr LSTATUS ERROR_DISK_FULL = 112;
 inline constexpr LSTATUS ERROR_BAD_PATHNAME = 161;

@@ -54,12 +54,12 @@ TEST_F(DriverTest, CreationMakesTheCoercionQueueAndAClosedTrace) {
     EXPECT_EQ(driver_->GetCoercionQueue().Capacity(), TestDriver::kCoercionCapacity);
     const CTraceFile& trace = *driver_->GetTraceFile();
     EXPECT_EQ(trace.GetState(), CTraceFile::State::Closed);
-    EXPECT_FALSE(trace.IsTracing());
+    EXPECT_FALSE(trace.GetSettings().Trace);
     EXPECT_FALSE(trace.IsCloseRequested());
-    EXPECT_EQ(trace.TraceSizeMax(), 1000000);
-    EXPECT_FALSE(trace.IsTracingArrays());
-    EXPECT_EQ(trace.TraceArraySizeMax(), 10);
-    EXPECT_EQ(trace.TraceSaveInterval(), 1);
+    EXPECT_EQ(trace.GetSettings().TraceSizeMax, 1000000);
+    EXPECT_FALSE(trace.GetSettings().TraceArray);
+    EXPECT_EQ(trace.GetSettings().TraceArraySizeMax, 10);
+    EXPECT_EQ(trace.GetSettings().TraceSaveInterval, 1);
     EXPECT_EQ(trace.ProcessId(), static_cast<uint32_t>(getpid()));
     EXPECT_EQ(driver_->identity_.selfTestTimeout, 30000);
     EXPECT_FALSE(driver_->IsInitialized());

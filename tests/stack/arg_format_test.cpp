@@ -292,13 +292,20 @@ TEST_F(ReceiveArgumentsTest, BufferWithoutCapacityIsNotWritten) {
 }
 
 TEST_F(ReceiveArgumentsTest, ShortPayloadLeavesLaterValuesAsPreset) {
-  serve(frame(kId, be32(9)));
+  serve(frame(kId, be32(9)) + frame(kId, be32(9)));
   int32_t first = -1;
   int32_t second = -1;
   int32_t channel = kChannel;
   EXPECT_EQ(receive_arguments(context_, &channel, "%4 %4", &first, &second), 2);
   EXPECT_EQ(first, 9);
   EXPECT_EQ(second, -1);
+  // An array after the payload's end: the caller's count and buffer stay as they were.
+  char buffer[] = "abc";
+  char* text = buffer;
+  int32_t capacity = sizeof buffer;
+  EXPECT_EQ(receive_arguments(context_, &channel, "%4 %a1", &first, &capacity, &text), 3);
+  EXPECT_EQ(capacity, 4);
+  EXPECT_STREQ(buffer, "abc");
 }
 
 TEST_F(ReceiveArgumentsTest, ValueCutByPayloadEndIsRefusedAndNextFrameUntouched) {

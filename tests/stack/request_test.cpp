@@ -206,6 +206,30 @@ TEST_F(RequestTest, CommandPairCarriesValuesFlagsAndTexts) {
   EXPECT_EQ(peer_.finish(), "");
 }
 
+// A peer text without its closing zero stays inside the caller's buffer and ends there.
+TEST_F(RequestTest, CommandPairTextIntoCallersBufferIsAlwaysTerminated) {
+  struct Case {
+    Bytes sent;
+    const char* expected;
+  };
+  const Case cases[] = {{be32(2) + Bytes{'a', 'b'}, "ab"}, {be32(5) + Bytes{'v', 'w', 'x', 'y', 'z'}, "vwxy"}};
+  int32_t peer_frames = 0;
+  for (const Case& c : cases) {
+    peer_.write(reply(kId, peer_frames, kQuery, be32(0) + c.sent));
+    peer_frames += 2;
+  }
+  peer_.start();
+  ASSERT_EQ(create({peer_.entry(kId)}), 0);
+  for (const Case& c : cases) {
+    char buffer[] = "----";
+    char* text = buffer;
+    ASSERT_EQ(send_command(context_, kChannel, kQuery, ""), 0);
+    EXPECT_EQ(receive_command(context_, kChannel, kQuery, "%4 %a1", text), 0);
+    EXPECT_EQ(text, buffer);
+    EXPECT_STREQ(buffer, c.expected);
+  }
+}
+
 TEST_F(RequestTest, CommandPairWithoutArgumentFrameKeepsPresets) {
   peer_.write(bare_reply(kId, 0, kQuery)).start();
   ASSERT_EQ(create({peer_.entry(kId)}), 0);

@@ -107,6 +107,24 @@ TEST_F(TransportTest, SendingToAClosedPeerLosesTheConnection) {
   EXPECT_EQ(status, kStackConnectionLost);
 }
 
+// A connection whose sends fail for another reason than a lost peer is given up by the flush, its bytes kept;
+// the others still go out.
+TEST_F(TransportTest, FailingConnectionIsDroppedFromTheFlush) {
+  LoopbackPeer first;
+  LoopbackPeer second;
+  second.expect(frame(2, {7})).start();
+  ASSERT_EQ(create({first.entry(1), second.entry(2)}), 0);
+  ASSERT_EQ(socket_close(socket_of(0)), 0);
+  const uint8_t byte = 7;
+  ASSERT_EQ(send_raw(context_, 0, &byte, 1), 1);
+  ASSERT_EQ(send_raw(context_, 1, &byte, 1), 1);
+  EXPECT_EQ(flush_stack_sends(context_), kStackNodeErrors);
+  EXPECT_EQ(socket_of(0)->error, kStackBadSocket);
+  EXPECT_EQ(unsent(0), frame(1, {7}));
+  EXPECT_TRUE(unsent(1).empty());
+  EXPECT_EQ(second.finish(), "");
+}
+
 TEST_F(TransportTest, BusyConnectionLeadsForTenSelections) {
   LoopbackPeer first;
   LoopbackPeer second;

@@ -5,31 +5,19 @@
 #include <stdlib.h>
 
 #include <filesystem>
-#include <string>
-#include <system_error>
-
-#include <gtest/gtest.h>
 
 #include "platform/system_root/system_root.h"
+#include "support/temp_folder.h"
 
 class TempSystemRoot {
 public:
-    TempSystemRoot() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quordmm-test-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) ADD_FAILURE() << "cannot make a temporary folder";
-        path_ = pattern;
-        setenv(kSystemRootVariable, path_.c_str(), 1);
-    }
+    TempSystemRoot() { setenv(kSystemRootVariable, folder_.path().c_str(), 1); }
     TempSystemRoot(const TempSystemRoot&) = delete;
     TempSystemRoot& operator=(const TempSystemRoot&) = delete;
-    ~TempSystemRoot() {
-        unsetenv(kSystemRootVariable);
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
+    ~TempSystemRoot() { unsetenv(kSystemRootVariable); }
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
 
 private:
-    std::filesystem::path path_;
+    TempFolder folder_;
 };

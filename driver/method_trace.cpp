@@ -1,0 +1,124 @@
+#include "driver/method_trace.h"
+
+#include <cstdio>
+
+#include "driver/trace_file.h"
+#include "platform/clock/clock.h"
+#include "platform/com/error_info.h"
+#include "platform/com/text_conversion.h"
+#include "platform/process/process.h"
+
+namespace {
+
+constexpr std::size_t kNumberTextSize = 48;
+
+// printf-style formatting of one short number.
+template <typename... Values>
+std::string FormatNumber(const char* format, Values... values) {
+    char text[kNumberTextSize];
+    std::snprintf(text, sizeof text, format, values...);
+    return text;
+}
+
+uint64_t ReadCounter() {
+    LARGE_INTEGER counter{};
+    QueryPerformanceCounter(&counter);
+    return static_cast<uint64_t>(counter.QuadPart);
+}
+
+double CounterFrequency() {
+    LARGE_INTEGER frequency{};
+    QueryPerformanceFrequency(&frequency);
+    return static_cast<double>(frequency.QuadPart);
+}
+
+// The description of the thread's error object, put back afterwards so that the caller still finds it.
+bool TakeErrorDescription(std::string& description) {
+    IErrorInfo* info = nullptr;
+    if (GetErrorInfo(0, &info) != S_OK || info == nullptr) return false;
+    BSTR text = nullptr;
+    const bool read = SUCCEEDED(info->GetDescription(&text));
+    if (read) description = Utf8FromUtf16(BstrView(text));
+    SysFreeString(text);
+    SetErrorInfo(0, info);
+    info->Release();
+    return read;
+}
+
+}  // namespace
+
+CMethodTrace::CMethodTrace(CTraceFile* traceFile, std::string interfaceName, std::string memberName, HRESULT* result,
+                           std::initializer_list<CTraceParameter*> parameters)
+    : traceFile_(traceFile), result_(result) {
+    for (CTraceParameter* parameter : parameters) {
+        std::unique_ptr<CTraceParameter> owned(parameter);
+        if (static_cast<std::size_t>(parameterCount_) == kMaxParameters) continue;  // not recorded, freed here
+        parameters_[parameterCount_++] = std::move(owned);
+    }
+    interfaceName_ = std::move(interfaceName);
+    memberName_ = std::move(memberName);
+    if (traceFile_ != nullptr && traceFile_->GetState() == CTraceFile::State::Open) {
+        tracing_ = true;
+        BeginRecord();
+    }
+}
+
+CMethodTrace::~CMethodTrace() {
+    if (traceFile_ == nullptr) return;
+    // Nothing may leave a destructor; a record that could not be finished leaves the close request waiting.
+    try {
+        if (tracing_ && (FAILED(EndRecord()) || FAILED(traceFile_->SaveCheck()))) return;
+        if (traceFile_->IsCloseRequested()) traceFile_->Close();
+    } catch (...) {
+    }
+}
+
+void CMethodTrace::WriteParameters(bool entry) {
+    for (int32_t i = 0; i < parameterCount_; ++i) {
+        const CTraceParameter& parameter = *parameters_[i];
+        const bool written =
+            entry ? parameter.direction() != CTraceParameter::kOut : parameter.direction() != CTraceParameter::kIn;
+        if (!written) continue;
+        traceFile_->WriteStartElement("Parameter", true);
+        parameter.WriteParameter(*traceFile_);
+        traceFile_->WriteEndElement(true);
+    }
+}
+
+HRESULT CMethodTrace::BeginRecord() {
+    CTraceFile& file = *traceFile_;
+    file.WriteStartElement("Method", true);
+    file.WriteAttribute("Name", memberName_);
+    file.WriteAttribute("Interface", interfaceName_);
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    file.WriteAttribute("StartTime",
+                        FormatNumber("%d:%d:%d:%d", now.wHour, now.wMinute, now.wSecond, now.wMilliseconds));
+    file.WriteAttribute("Thread", FormatNumber("%d", static_cast<int>(GetCurrentThreadId())));
+    startCounter_ = ReadCounter();
+    file.WriteAttribute("Timestamp", FormatNumber("%llu", static_cast<unsigned long long>(startCounter_)));
+    WriteParameters(true);
+    return S_OK;
+}
+
+HRESULT CMethodTrace::EndRecord() {
+    const uint64_t endCounter = ReadCounter();
+    static const double frequency = CounterFrequency();
+    CTraceFile& file = *traceFile_;
+    WriteParameters(false);
+
+    file.WriteStartElement("HRESULT", true);
+    file.WriteAttribute("Value", FormatNumber("0x%08X", static_cast<unsigned>(*result_)));
+    std::string description;
+    if (FAILED(*result_) && TakeErrorDescription(description)) file.WriteAttribute("Message", description);
+    file.WriteEndElement(true);
+
+    file.WriteStartElement("Execution", true);
+    file.WriteAttribute("ExecutionTime",
+                        FormatNumber("%e", static_cast<double>(endCounter - startCounter_) / frequency));
+    file.WriteEndElement(true);
+
+    file.WriteEndElement(true);  // Method
+    if (file.Depth() == 1) file.FlushToListeners();
+    return S_OK;
+}

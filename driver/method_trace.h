@@ -1,0 +1,48 @@
+// The record of one COM call in the trace file. A COM method wrapper makes one on its stack around the call of
+// the implementation: the constructor writes the start of the record (member, interface, start time, thread,
+// timestamp, In and InOut values), the destructor the rest (Out and InOut values, the HRESULT with the error
+// description, the execution time). Whether a record is written is decided once, at construction. Nested calls
+// on the same object write their records inside the outer one. Tracing never changes the call's HRESULT.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <string>
+
+#include "driver/trace_parameter.h"
+#include "platform/com/types.h"
+
+class CTraceFile;
+
+class CMethodTrace {
+public:
+    // Parameters beyond this many are not recorded (the members of this driver have far fewer).
+    static constexpr std::size_t kMaxParameters = 25;
+
+    // `traceFile` may be null. `result` is the wrapper's HRESULT variable, read when the record ends. The
+    // trace owns every parameter record, recorded or not, in declaration order.
+    CMethodTrace(CTraceFile* traceFile, std::string interfaceName, std::string memberName, HRESULT* result,
+                 std::initializer_list<CTraceParameter*> parameters);
+    // Ends the record, runs the save check and serves a pending close request.
+    ~CMethodTrace();
+    CMethodTrace(const CMethodTrace&) = delete;
+    CMethodTrace& operator=(const CMethodTrace&) = delete;
+
+    HRESULT BeginRecord();
+    HRESULT EndRecord();
+
+private:
+    void WriteParameters(bool entry);
+
+    // Taken first, so the records are freed whatever happens after.
+    std::array<std::unique_ptr<CTraceParameter>, kMaxParameters> parameters_;
+    int32_t parameterCount_ = 0;
+    bool tracing_ = false;
+    CTraceFile* traceFile_;
+    std::string interfaceName_;
+    std::string memberName_;
+    HRESULT* result_;
+    uint64_t startCounter_ = 0;
+};

@@ -1,0 +1,15 @@
+// Escaping of text written into the XML of the trace file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace detail {
+
+// Attribute values: "&", "<" and the double quote become entity references.
+std::string EscapeAttribute(std::string_view text);
+// Text inside a double-quoted pseudo-attribute of a processing instruction, where ">" would end the
+// instruction: ">" is escaped as well.
+std::string EscapeInstructionValue(std::string_view text);
+
+}  // namespace detail

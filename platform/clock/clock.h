@@ -1,0 +1,28 @@
+// The clocks of the system: a high-resolution counter for intervals and the wall clock for time of day. Both
+// run on their own unless a test sets them (platform/clock/testing.h).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/com/types.h"
+
+struct SYSTEMTIME {
+    WORD wYear;
+    WORD wMonth;
+    WORD wDayOfWeek;
+    WORD wDay;
+    WORD wHour;
+    WORD wMinute;
+    WORD wSecond;
+    WORD wMilliseconds;
+};
+
+// Monotonic ticks, counted at the frequency below.
+BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
+// Ticks per second: the counter counts nanoseconds.
+BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+
+// Seconds since the epoch, as time() gives them.
+int64_t CurrentTime();
+// The time of day in the local time zone, to the millisecond.
+void GetLocalTime(SYSTEMTIME* time);
