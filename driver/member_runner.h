@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "driver/member_conversions.h"
+#include "driver/read_string_property.h"
 #include "driver/resources/message_table.h"
 #include "libquor/property_entry.h"
 #include "libquor/quor_exception.h"
@@ -170,7 +171,11 @@ void ThroughEntry(QUORException& record, Owner& owner, T argument) {
     if constexpr (Traits::kIsGetter) {
         const auto entry = ReadOnlyProperty<Accessor>(&owner);
         typename Traits::ValueType local{};
-        Keep<H>(record, entry.get(entry.owner, &local));
+        if constexpr (std::is_same_v<typename Traits::ValueType, std::string>) {
+            local = ReadStringProperty(entry);
+        } else {
+            Keep<H>(record, entry.get(entry.owner, &local));
+        }
         StoreOut(argument, local);
     } else {
         const auto entry = WriteEntry<Accessor>(&owner);
@@ -183,6 +188,7 @@ void ThroughOperation(QUORException& record, Object& object, Args& args, std::in
     if constexpr (H == Habit::kResult) {
         constexpr std::size_t kLast = std::tuple_size_v<Args> - 1;
         const auto value = (object.*Operation)(std::get<I>(args).Value()...);
+        (std::get<I>(args).Commit(), ...);
         StoreOut(std::get<kLast>(args).out, value);
     } else {
         Keep<H>(record, (object.*Operation)(std::get<I>(args).Value()...));

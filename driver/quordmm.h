@@ -12,6 +12,7 @@
 #include "driver/guids.h"
 #include "driver/library_error_table.h"
 #include "driver/quordmm_error_reporter.h"
+#include "driver/read_string_property.h"
 #include "libquor/libdmm/lib_dmm.h"
 #include "libquor/property_entry.h"
 #include "libquor/quor_exception.h"
@@ -58,6 +59,168 @@ public:
     HRESULT ClearStatus() override { return S_OK; }
     HRESULT CloseIO() override;
 
+    // One implementation per interface member, grouped by interface: each converts its arguments, makes its one
+    // library call and maps the outcome (driver/member_runner.h).
+    // IIviComponentIdentity
+    virtual HRESULT IIviComponentIdentity_get_Description(BSTR* val);
+    virtual HRESULT IIviComponentIdentity_get_Revision(BSTR* val);
+    virtual HRESULT IIviComponentIdentity_get_Vendor(BSTR* val);
+    // IQUORDmmRTD
+    virtual HRESULT IQUORDmmRTD_Configure(double Alpha, double Resistance);
+    virtual HRESULT IQUORDmmRTD_get_Alpha(double* val);
+    virtual HRESULT IQUORDmmRTD_put_Alpha(double val);
+    virtual HRESULT IQUORDmmRTD_get_Resistance(double* val);
+    virtual HRESULT IQUORDmmRTD_put_Resistance(double val);
+    virtual HRESULT IQUORDmmRTD_get_Beta(double* val);
+    virtual HRESULT IQUORDmmRTD_put_Beta(double val);
+    virtual HRESULT IQUORDmmRTD_get_Delta(double* val);
+    virtual HRESULT IQUORDmmRTD_put_Delta(double val);
+    virtual HRESULT IQUORDmmRTD_get_Type(LONG* val);
+    virtual HRESULT IQUORDmmRTD_put_Type(LONG val);
+    // IQUORDmmFrequency
+    virtual HRESULT IQUORDmmFrequency_get_VoltageRange(double* val);
+    virtual HRESULT IQUORDmmFrequency_put_VoltageRange(double val);
+    // IQUORDmmMeasurement
+    virtual HRESULT IQUORDmmMeasurement_IsOverRange(double MeasurementValue, VARIANT_BOOL* val);
+    virtual HRESULT IQUORDmmMeasurement_SendSoftwareTrigger();
+    virtual HRESULT IQUORDmmMeasurement_ReadMultiPoint(LONG MaxTimeMilliseconds, SAFEARRAY** ReadingArray);
+    virtual HRESULT IQUORDmmMeasurement_Read(LONG MaxTimeMilliseconds, double* Reading);
+    virtual HRESULT IQUORDmmMeasurement_FetchMultiPoint(LONG MaxTimeMilliseconds, SAFEARRAY** ReadingArray);
+    virtual HRESULT IQUORDmmMeasurement_Fetch(LONG MaxTimeMilliseconds, double* Reading);
+    virtual HRESULT IQUORDmmMeasurement_Abort();
+    virtual HRESULT IQUORDmmMeasurement_Initiate();
+    virtual HRESULT IQUORDmmMeasurement_FetchTimeStamped(LONG MaxTimeMilliseconds, double* Reading, double* TimeSeconds, double* TimeFraction);
+    virtual HRESULT IQUORDmmMeasurement_ReadTimeStamped(LONG MaxTimeMilliseconds, double* Reading, double* TimeSeconds, double* TimeFraction);
+    virtual HRESULT IQUORDmmMeasurement_FetchMultiPointTimeStamped(LONG MaxTimeMilliseconds, SAFEARRAY** ReadingArray, SAFEARRAY** TimeSeconds, SAFEARRAY** TimeFraction);
+    virtual HRESULT IQUORDmmMeasurement_get_FIFOCount(LONG* val);
+    virtual HRESULT IQUORDmmMeasurement_get_Input(LONG* val);
+    virtual HRESULT IQUORDmmMeasurement_put_Input(LONG val);
+    virtual HRESULT IQUORDmmMeasurement_ReadMultiPointTimeStamped(LONG MaxTimeMilliseconds, SAFEARRAY** ReadingArray, SAFEARRAY** TimeSeconds, SAFEARRAY** TimeFraction);
+    virtual HRESULT IQUORDmmMeasurement_ClearFIFO();
+    // IQUORDmmTemperature
+    virtual HRESULT IQUORDmmTemperature_get_TransducerType(LONG* val);
+    virtual HRESULT IQUORDmmTemperature_put_TransducerType(LONG val);
+    // IQUORDmmThermistor
+    virtual HRESULT IQUORDmmThermistor_get_Resistance(double* val);
+    virtual HRESULT IQUORDmmThermistor_put_Resistance(double val);
+    virtual HRESULT IQUORDmmThermistor_get_A(double* val);
+    virtual HRESULT IQUORDmmThermistor_put_A(double val);
+    virtual HRESULT IQUORDmmThermistor_get_B(double* val);
+    virtual HRESULT IQUORDmmThermistor_put_B(double val);
+    virtual HRESULT IQUORDmmThermistor_get_C(double* val);
+    virtual HRESULT IQUORDmmThermistor_put_C(double val);
+    // IQUORDmmThermocouple
+    virtual HRESULT IQUORDmmThermocouple_Configure(LONG Type, LONG RefJunctionType);
+    virtual HRESULT IQUORDmmThermocouple_get_FixedRefJunction(double* val);
+    virtual HRESULT IQUORDmmThermocouple_put_FixedRefJunction(double val);
+    virtual HRESULT IQUORDmmThermocouple_get_RefJunctionType(LONG* val);
+    virtual HRESULT IQUORDmmThermocouple_put_RefJunctionType(LONG val);
+    virtual HRESULT IQUORDmmThermocouple_get_Type(LONG* val);
+    virtual HRESULT IQUORDmmThermocouple_put_Type(LONG val);
+    // IQUORDmmTrigger
+    virtual HRESULT IQUORDmmTrigger_Configure(LONG TriggerSource, double TriggerDelay);
+    virtual HRESULT IQUORDmmTrigger_get_Slope(LONG* val);
+    virtual HRESULT IQUORDmmTrigger_put_Slope(LONG val);
+    virtual HRESULT IQUORDmmTrigger_get_Delay(double* val);
+    virtual HRESULT IQUORDmmTrigger_put_Delay(double val);
+    virtual HRESULT IQUORDmmTrigger_get_Source(LONG* val);
+    virtual HRESULT IQUORDmmTrigger_put_Source(LONG val);
+    virtual HRESULT IQUORDmmTrigger_get_Buffered(VARIANT_BOOL* val);
+    virtual HRESULT IQUORDmmTrigger_put_Buffered(VARIANT_BOOL val);
+    // IQUORDmm
+    virtual HRESULT IQUORDmm_Configure(LONG Function, double Range, double Resolution);
+    virtual HRESULT IQUORDmm_get_Function(LONG* val);
+    virtual HRESULT IQUORDmm_put_Function(LONG val);
+    virtual HRESULT IQUORDmm_get_Range(double* val);
+    virtual HRESULT IQUORDmm_put_Range(double val);
+    virtual HRESULT IQUORDmm_get_Resolution(double* val);
+    virtual HRESULT IQUORDmm_put_Resolution(double val);
+    virtual HRESULT IQUORDmm_get_FunctionOption(LONG* val);
+    virtual HRESULT IQUORDmm_put_FunctionOption(LONG val);
+    virtual HRESULT IQUORDmm_get_RangeChangeDelay(double* val);
+    virtual HRESULT IQUORDmm_put_RangeChangeDelay(double val);
+    // IIviDriverUtility
+    virtual HRESULT IIviDriverUtility_UnlockObject();
+    virtual HRESULT IIviDriverUtility_LockObject();
+    virtual HRESULT IIviDriverUtility_ResetWithDefaults();
+    virtual HRESULT IIviDriverUtility_Reset();
+    // IQUORDmmMultiPoint
+    virtual HRESULT IQUORDmmMultiPoint_Configure(LONG TriggerCount, LONG SampleCount, LONG SampleTrigger, double SampleInterval);
+    virtual HRESULT IQUORDmmMultiPoint_get_MeasurementComplete(LONG* val);
+    virtual HRESULT IQUORDmmMultiPoint_put_MeasurementComplete(LONG val);
+    virtual HRESULT IQUORDmmMultiPoint_get_Count(LONG* val);
+    virtual HRESULT IQUORDmmMultiPoint_put_Count(LONG val);
+    virtual HRESULT IQUORDmmMultiPoint_get_SampleCount(LONG* val);
+    virtual HRESULT IQUORDmmMultiPoint_put_SampleCount(LONG val);
+    virtual HRESULT IQUORDmmMultiPoint_get_SampleInterval(double* val);
+    virtual HRESULT IQUORDmmMultiPoint_put_SampleInterval(double val);
+    virtual HRESULT IQUORDmmMultiPoint_get_SampleTrigger(LONG* val);
+    virtual HRESULT IQUORDmmMultiPoint_put_SampleTrigger(LONG val);
+    virtual HRESULT IQUORDmmMultiPoint_get_SampleDelay(double* val);
+    virtual HRESULT IQUORDmmMultiPoint_put_SampleDelay(double val);
+    virtual HRESULT IQUORDmmMultiPoint_get_SampleTriggerSlope(LONG* val);
+    virtual HRESULT IQUORDmmMultiPoint_put_SampleTriggerSlope(LONG val);
+    // IQUORDmmAC
+    virtual HRESULT IQUORDmmAC_ConfigureBandwidth(double MinFreq, double MaxFreq);
+    virtual HRESULT IQUORDmmAC_get_FrequencyMax(double* val);
+    virtual HRESULT IQUORDmmAC_put_FrequencyMax(double val);
+    virtual HRESULT IQUORDmmAC_get_FrequencyMin(double* val);
+    virtual HRESULT IQUORDmmAC_put_FrequencyMin(double val);
+    // IQUORDmmAdvanced
+    virtual HRESULT IQUORDmmAdvanced_get_ActualRange(double* val);
+    virtual HRESULT IQUORDmmAdvanced_get_ApertureTime(double* val);
+    virtual HRESULT IQUORDmmAdvanced_put_ApertureTime(double val);
+    virtual HRESULT IQUORDmmAdvanced_get_ApertureTimeUnits(LONG* val);
+    virtual HRESULT IQUORDmmAdvanced_get_AutoZero(LONG* val);
+    virtual HRESULT IQUORDmmAdvanced_put_AutoZero(LONG val);
+    virtual HRESULT IQUORDmmAdvanced_get_PowerlineFrequency(double* val);
+    virtual HRESULT IQUORDmmAdvanced_put_PowerlineFrequency(double val);
+    // IQUORDmmConfiguration
+    virtual HRESULT IQUORDmmConfiguration_get_Count(LONG* val);
+    virtual HRESULT IQUORDmmConfiguration_get_List(BSTR* val);
+    virtual HRESULT IQUORDmmConfiguration_Load(BSTR ConfigurationName);
+    virtual HRESULT IQUORDmmConfiguration_Save(BSTR ConfigurationName);
+    virtual HRESULT IQUORDmmConfiguration_Delete(BSTR ConfigurationName);
+    virtual HRESULT IQUORDmmConfiguration_DeleteAll();
+    virtual HRESULT IQUORDmmConfiguration_GetFunction(BSTR ConfigurationName, LONG* val);
+    virtual HRESULT IQUORDmmConfiguration_Exists(BSTR ConfigurationNames, VARIANT_BOOL* val);
+    // IQUORDmmMath
+    virtual HRESULT IQUORDmmMath_get_RatioReference(double* val);
+    virtual HRESULT IQUORDmmMath_put_RatioReference(double val);
+    virtual HRESULT IQUORDmmMath_get_Offset(double* val);
+    virtual HRESULT IQUORDmmMath_put_Offset(double val);
+    virtual HRESULT IQUORDmmMath_get_Factor(double* val);
+    virtual HRESULT IQUORDmmMath_put_Factor(double val);
+    virtual HRESULT IQUORDmmMath_get_DBReference(double* val);
+    virtual HRESULT IQUORDmmMath_put_DBReference(double val);
+    virtual HRESULT IQUORDmmMath_get_DBmReference(double* val);
+    virtual HRESULT IQUORDmmMath_put_DBmReference(double val);
+    virtual HRESULT IQUORDmmMath_FetchCalculation(LONG Request, double* TimeSeconds, double* TimeFraction, double* val);
+    // IQUORDmmPlatform
+    virtual HRESULT IQUORDmmPlatform_CloseLogFile();
+    virtual HRESULT IQUORDmmPlatform_OpenLogFile(BSTR FileName, BSTR AccessMode);
+    virtual HRESULT IQUORDmmPlatform_get_InternalTemperature(double* val);
+    virtual HRESULT IQUORDmmPlatform_get_SerialNumber(BSTR* val);
+    virtual HRESULT IQUORDmmPlatform_get_State(LONG* val);
+    // IQUORDmmLimit
+    virtual HRESULT IQUORDmmLimit_get_Dest(LONG* val);
+    virtual HRESULT IQUORDmmLimit_put_Dest(LONG val);
+    virtual HRESULT IQUORDmmLimit_get_High(double* val);
+    virtual HRESULT IQUORDmmLimit_put_High(double val);
+    virtual HRESULT IQUORDmmLimit_get_Low(double* val);
+    virtual HRESULT IQUORDmmLimit_put_Low(double val);
+    // IQUORDmmCalibration
+    virtual HRESULT IQUORDmmCalibration_get_LowFreqACCalBypassK2(VARIANT_BOOL* val);
+    virtual HRESULT IQUORDmmCalibration_put_LowFreqACCalBypassK2(VARIANT_BOOL val);
+    virtual HRESULT IQUORDmmCalibration_ReadDueDate(LONG* Day, LONG* Month, LONG* Year);
+    virtual HRESULT IQUORDmmCalibration_ReadDate(LONG* Day, LONG* Month, LONG* Year);
+    virtual HRESULT IQUORDmmCalibration_WriteDate(LONG Day, LONG Month, LONG Year);
+    virtual HRESULT IQUORDmmCalibration_WriteDueDate(LONG Day, LONG Month, LONG Year);
+    virtual HRESULT IQUORDmmCalibration_LoadData(LONG CalibrationSet);
+    virtual HRESULT IQUORDmmCalibration_ReadData(LONG Function, LONG Option, LONG Item, double Range, double* Data);
+    virtual HRESULT IQUORDmmCalibration_SaveData(LONG CalibrationSet);
+    virtual HRESULT IQUORDmmCalibration_WriteData(LONG Function, LONG Option, LONG Item, double Range, double Data);
+
     // The HRESULT (and error object) of an error record: the library's status or the QUORException it threw.
     virtual HRESULT MapLibraryError(const QUORException& record);
     HRESULT ReportLibraryError(const QUORException& record, std::span<const LibraryErrorTable> table, bool& found);
@@ -76,11 +239,3 @@ private:
     std::unique_ptr<CQUORDmmErrorReporter> reporter_;
 };
 
-// A text property of the library read through its record; the getter's status is not looked at, a thrown
-// QUORException passes.
-template <typename Owner>
-std::string ReadStringProperty(const PropertyEntry<Owner, std::string>& entry) {
-    std::string value;
-    static_cast<void>(entry.get(entry.owner, &value));
-    return value;
-}
