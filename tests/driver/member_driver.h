@@ -1,0 +1,166 @@
+// The driver class with its real DMM library, opened in simulation or against an emulated chassis whose DMM
+// sits in slot 3, and with stand-ins of the utility and driver-operation wrappers of the interface layer so
+// that ResetWithDefaults can call through the object's own faces. The driver counts as initialized, so the
+// wrappers let every call through.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "com/ivi_driver_operation.h"
+#include "com/ivi_driver_utility.h"
+#include "driver/quordmm.h"
+#include "emulator/dmm_commands.h"
+#include "emulator/module_emulator.h"
+#include "emulator/system_commands.h"
+#include "libquor/libdmm/imp_dmm.h"
+#include "platform/atl/creator.h"
+#include "platform/com/error_info.h"
+#include "wrapper_double.h"
+
+inline constexpr const char* kSimulatedOptions = "Simulate=True,QueryInstrStatus=False";
+inline constexpr const char* kSimulatedResource = "TCPIP0::10.1.2.3::INSTR";
+inline constexpr uint8_t kDmmChannel = 3;
+
+// The utility face: Reset is the driver's own; the members this driver does not serve here only succeed.
+template <class T>
+class ResetFace : public IIviDriverUtility {
+    T& Self() { return static_cast<T&>(*this); }
+
+public:
+    QUOR_TEST_WRAPPER(IIviDriverUtility, Reset, (), Self().IIviDriverUtility_Reset())
+    QUOR_TEST_WRAPPER(IIviDriverUtility, ResetWithDefaults, (), Self().IIviDriverUtility_ResetWithDefaults())
+    QUOR_TEST_WRAPPER(IIviDriverUtility, Disable, (), S_OK)
+    QUOR_TEST_WRAPPER(IIviDriverUtility, SelfTest, (LONG*, BSTR*), S_OK)
+    QUOR_TEST_WRAPPER(IIviDriverUtility, ErrorQuery, (LONG*, BSTR*), S_OK)
+    QUOR_TEST_WRAPPER(IIviDriverUtility, LockObject, (), Self().IIviDriverUtility_LockObject())
+    QUOR_TEST_WRAPPER(IIviDriverUtility, UnlockObject, (), Self().IIviDriverUtility_UnlockObject())
+};
+
+// The driver-operation face: each put of an inherent setting is recorded with its value and answers what the
+// test scripted for it (S_OK unless told otherwise); the other members are not reached here and fail.
+template <class T>
+class ScriptedSettingsFace : public IIviDriverOperation {
+    T& Self() { return static_cast<T&>(*this); }
+    HRESULT Put(const char* name, VARIANT_BOOL val) {
+        Self().puts.push_back({name, val});
+        const auto answer = Self().putAnswers.find(name);
+        return answer != Self().putAnswers.end() ? answer->second : S_OK;
+    }
+
+public:
+#define QUOR_SCRIPTED_PUT(member) QUOR_TEST_WRAPPER(IIviDriverOperation, member, (VARIANT_BOOL val), Put(#member, val))
+    QUOR_SCRIPTED_PUT(put_Cache)
+    QUOR_SCRIPTED_PUT(put_InterchangeCheck)
+    QUOR_SCRIPTED_PUT(put_QueryInstrumentStatus)
+    QUOR_SCRIPTED_PUT(put_RangeCheck)
+    QUOR_SCRIPTED_PUT(put_RecordCoercions)
+    QUOR_SCRIPTED_PUT(put_Simulate)
+#undef QUOR_SCRIPTED_PUT
+    HRESULT get_LogicalName(BSTR*) override { return E_FAIL; }
+    HRESULT get_IoResourceDescriptor(BSTR*) override { return E_FAIL; }
+    HRESULT get_Cache(VARIANT_BOOL*) override { return E_FAIL; }
+    HRESULT get_InterchangeCheck(VARIANT_BOOL*) override { return E_FAIL; }
+    HRESULT get_QueryInstrumentStatus(VARIANT_BOOL*) override { return E_FAIL; }
+    HRESULT get_RangeCheck(VARIANT_BOOL*) override { return E_FAIL; }
+    HRESULT get_RecordCoercions(VARIANT_BOOL*) override { return E_FAIL; }
+    HRESULT get_Simulate(VARIANT_BOOL*) override { return E_FAIL; }
+    HRESULT get_DriverSetup(BSTR*) override { return E_FAIL; }
+    HRESULT InvalidateAllAttributes() override { return E_FAIL; }
+    HRESULT ClearInterchangeWarnings() override { return E_FAIL; }
+    HRESULT GetNextInterchangeWarning(BSTR*) override { return E_FAIL; }
+    HRESULT ResetInterchangeCheck() override { return E_FAIL; }
+    HRESULT GetNextCoercionRecord(BSTR*) override { return E_FAIL; }
+};
+
+// A library object whose measurement object a test may replace with a subclass of its own.
+class SeamDmm final : public ImpDmm {
+public:
+    void ReplaceMeasurement(std::unique_ptr<ImpDmmMeasurement> measurement) {
+        replacement_ = std::move(measurement);
+        Measurement = replacement_.get();
+    }
+
+private:
+    std::unique_ptr<ImpDmmMeasurement> replacement_;
+};
+
+class MemberDriver : public QUORDmm, public ResetFace<MemberDriver>, public ScriptedSettingsFace<MemberDriver> {
+public:
+    static std::span<const InterfaceMapEntry> InterfaceMap() {
+        static constexpr InterfaceMapEntry kMap[] = {
+            InterfaceEntry<MemberDriver, ISupportErrorInfo>(),
+            InterfaceEntry<MemberDriver, IIviDriverUtility>(),
+            InterfaceEntry<MemberDriver, IIviDriverOperation>(),
+        };
+        return kMap;
+    }
+
+    SeamDmm& Library() { return static_cast<SeamDmm&>(*library_); }
+
+    using CDriver::cache_;
+    using CDriver::initialized_;
+    using CDriver::interchangeCheck_;
+    using CDriver::queryInstrumentStatus_;
+    using CDriver::rangeCheck_;
+    using CDriver::recordCoercions_;
+    using CDriver::simulate_;
+
+    struct PutCall {
+        std::string member;
+        VARIANT_BOOL value;
+        bool operator==(const PutCall&) const = default;
+    };
+    // Every wrapper call, by member name.
+    std::vector<std::string> calls;
+    std::vector<PutCall> puts;
+    std::map<std::string, HRESULT> putAnswers;
+
+protected:
+    LibDmm* CreateLibrary() override { return new SeamDmm(); }
+};
+
+// One driver object for a test: initialized as far as the wrappers ask, its library not yet opened.
+class MemberDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        IIviDriverUtility* utility = nullptr;
+        ASSERT_EQ(CComCreator<MemberDriver>::CreateInstance(nullptr, IID_IIviDriverUtility,
+                                                            reinterpret_cast<void**>(&utility)),
+                  S_OK);
+        driver_ = static_cast<MemberDriver*>(static_cast<ResetFace<MemberDriver>*>(utility));
+        driver_->initialized_ = true;
+        SetErrorInfo(0, nullptr);
+    }
+    void TearDown() override {
+        if (driver_ != nullptr) static_cast<IIviDriverUtility*>(driver_)->Release();
+        SetErrorInfo(0, nullptr);
+    }
+
+    void OpenSimulated() {
+        ASSERT_EQ(driver_->Library().Initialize(kSimulatedResource, false, false, kSimulatedOptions), 0);
+    }
+
+    // Connects slot 3 of the emulated chassis; the read-back finds every setting at zero (the input at its
+    // backplane value).
+    void OpenLive() {
+        chassis_.answer(kDmmChannel, kOpSlotOpen.opcode, {});
+        for (const SettingCommands& row : kDmmSettings) {
+            chassis_.answer(kDmmChannel, row.get, emulator::full_reply(row.reply, 0));
+        }
+        chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kInput).get,
+                        {.values = {emulator::Value::int32(ImpDmmMeasurement::kInputInternal)}});
+        ASSERT_EQ(driver_->Library().Initialize("TCPIP0::" + chassis_.host() + "::INSTR", false, false,
+                                                "Simulate=False,QueryInstrStatus=False, DriverSetup = Slots=(3)"),
+                  0);
+    }
+
+    MemberDriver& driver() { return *driver_; }
+
+    emulator::ModuleEmulator chassis_{emulator::kDmmCommandRows};
+    MemberDriver* driver_ = nullptr;
+};
