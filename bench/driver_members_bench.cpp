@@ -1,6 +1,8 @@
 // The driver class's implementation members beside the library operations they call, in simulation and in
 // one run: the cost of the error record, the conversions and the error mapping on a property get, and of the
-// copy into a new array on a multipoint fetch. The copy must grow linearly with the readings.
+// copy into a new array on a multipoint measurement, which must grow linearly with the readings. A simulated
+// fetch hands out only the readings waiting in the FIFO, which are none; the simulated read makes as many as
+// the multipoint settings ask for and ends in the same array path, so it stands in for the fetch.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,8 +13,8 @@
 #include "driver/quordmm.h"
 #include "libquor/libdmm/imp_dmm.h"
 #include "libquor/libdmm/imp_dmm_trigger.h"
+#include "libquor/quor_exception.h"
 #include "platform/atl/creator.h"
-#include "platform/com/error_info.h"
 #include "platform/com/safearray.h"
 
 namespace {
@@ -22,13 +24,14 @@ constexpr const char* kResource = "TCPIP0::10.1.2.3::INSTR";
 constexpr int32_t kReadings = 100'000;
 constexpr int32_t kFewestReadings = 1'000;
 constexpr int kReadingsStep = 10;
-// The readings come from the FIFO already: the fetch waits for nothing.
+constexpr int32_t kOneTrigger = 1;
+// A simulated measurement waits for nothing.
 constexpr int32_t kImmediately = 0;
 
 constexpr const char* kLibraryGetRange = "BM_LibraryGetRange";
 constexpr const char* kMemberGetRange = "BM_MemberGetRange";
-constexpr const char* kLibraryFetch = "BM_LibraryFetchMultiPoint/100000";
-constexpr const char* kMemberFetch = "BM_MemberFetchMultiPoint/100000";
+constexpr const char* kLibraryReadings = "BM_LibraryReadMultiPoint/100000";
+constexpr const char* kMemberReadings = "BM_MemberReadMultiPoint/100000";
 
 // The driver object with its own library, opened in simulation.
 class SimulatedDriver : public QUORDmm {
@@ -56,10 +59,10 @@ public:
     bool ready() const { return opened_; }
     SimulatedDriver& object() { return *object_; }
 
-    // Every fetch of `count` readings finds them in the simulated FIFO.
+    // Every multipoint read takes `count` readings.
     bool TakeReadingsOf(int32_t count) {
-        auto& trigger = static_cast<ImpDmmTrigger&>(*object_->Library().Trigger);
-        return trigger.MultiPoint()->put_Count(1) == 0 && trigger.MultiPoint()->put_SampleCount(count) == 0;
+        LibDmmMultiPoint& multiPoint = *static_cast<ImpDmmTrigger&>(*object_->Library().Trigger).MultiPoint();
+        return multiPoint.put_Count(kOneTrigger) == 0 && multiPoint.put_SampleCount(count) == 0;
     }
 
 private:
@@ -94,27 +97,31 @@ void BM_MemberGetRange(benchmark::State& state) {
 }
 BENCHMARK(BM_MemberGetRange);
 
-void BM_LibraryFetchMultiPoint(benchmark::State& state) {
+// The library's own read into a vector; a library without measurements skips.
+void BM_LibraryReadMultiPoint(benchmark::State& state) {
     const auto count = static_cast<int32_t>(state.range(0));
     if (!driver().ready() || !driver().TakeReadingsOf(count)) return state.SkipWithError("no simulated driver");
     LibDmmMeasurement& measurement = *driver().object().Library().Measurement;
-    for (auto _ : state) {
-        std::vector<double> readings;
-        benchmark::DoNotOptimize(measurement.FetchMultiPoint(kImmediately, readings));
-        benchmark::DoNotOptimize(readings.data());
+    try {
+        for (auto _ : state) {
+            std::vector<double> readings;
+            benchmark::DoNotOptimize(measurement.ReadMultiPoint(kImmediately, readings));
+            benchmark::DoNotOptimize(readings.data());
+        }
+    } catch (const QUORException& error) {
+        state.SkipWithError(error.message.c_str());
     }
-    state.SetComplexityN(count);
 }
-BENCHMARK(BM_LibraryFetchMultiPoint)->Arg(kReadings);
+BENCHMARK(BM_LibraryReadMultiPoint)->Arg(kReadings);
 
-void BM_MemberFetchMultiPoint(benchmark::State& state) {
+void BM_MemberReadMultiPoint(benchmark::State& state) {
     const auto count = static_cast<int32_t>(state.range(0));
     if (!driver().ready() || !driver().TakeReadingsOf(count)) return state.SkipWithError("no simulated driver");
     SimulatedDriver& object = driver().object();
     for (auto _ : state) {
         SAFEARRAY* readings = nullptr;
-        if (FAILED(object.IQUORDmmMeasurement_FetchMultiPoint(kImmediately, &readings))) {
-            state.SkipWithError("fetch failed");
+        if (FAILED(object.IQUORDmmMeasurement_ReadMultiPoint(kImmediately, &readings))) {
+            state.SkipWithError("read failed");
             break;
         }
         SafeArrayDestroy(readings);
@@ -122,7 +129,7 @@ void BM_MemberFetchMultiPoint(benchmark::State& state) {
     state.SetComplexityN(count);
 }
 // From a thousand to a hundred thousand readings, with the fitted order of growth.
-BENCHMARK(BM_MemberFetchMultiPoint)
+BENCHMARK(BM_MemberReadMultiPoint)
     ->RangeMultiplier(kReadingsStep)
     ->Range(kFewestReadings, kReadings)
     ->Complexity(benchmark::oN);
@@ -132,9 +139,9 @@ BENCHMARK(BM_MemberFetchMultiPoint)
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     // Colours only on a terminal, as the library's own reporter does.
-    bench::RatioReporter reporter(
-        {{kMemberGetRange, kLibraryGetRange}, {kMemberFetch, kLibraryFetch}},
-        ::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults : benchmark::ConsoleReporter::OO_Tabular);
+    bench::RatioReporter reporter({{kMemberGetRange, kLibraryGetRange}, {kMemberReadings, kLibraryReadings}},
+                                  ::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults
+                                                               : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

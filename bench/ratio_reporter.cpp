@@ -11,6 +11,9 @@ constexpr const char* kMedian = "median";
 
 }  // namespace
 
+RatioReporter::RatioReporter(std::string measured, std::string baseline, OutputOptions options)
+    : RatioReporter(std::vector<Ratio>{{std::move(measured), std::move(baseline)}}, options) {}
+
 RatioReporter::RatioReporter(std::vector<Ratio> ratios, OutputOptions options)
     : ConsoleReporter(options), ratios_(std::move(ratios)) {}
 

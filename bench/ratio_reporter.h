@@ -16,6 +16,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   // Each pair is {measured, baseline}, by run name ("BM_Name" or "BM_Name/arg").
   using Ratio = std::pair<std::string, std::string>;
 
+  RatioReporter(std::string measured, std::string baseline, OutputOptions options);
   RatioReporter(std::vector<Ratio> ratios, OutputOptions options);
 
   void ReportRuns(const std::vector<Run>& runs) override;

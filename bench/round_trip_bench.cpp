@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   // Colours only on a terminal, as the library's own reporter does.
   bench::RatioReporter reporter(
-      {{kStack, kBaseline}},
+      kStack, kBaseline,
       ::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults : benchmark::ConsoleReporter::OO_Tabular);
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
