@@ -4,9 +4,11 @@
 // fetch hands out only the readings waiting in the FIFO, which are none; the simulated read makes as many as
 // the multipoint settings ask for and ends in the same array path, so it stands in for the fetch.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
@@ -21,10 +23,16 @@ namespace {
 
 constexpr const char* kSimulated = "Simulate=True,QueryInstrStatus=False";
 constexpr const char* kResource = "TCPIP0::10.1.2.3::INSTR";
+// Allocations up to this size come from the heap, which is never trimmed: each side then pays for its own
+// copies, not for the kernel handing the same pages back and forth, which the allocator's defaults cause as
+// soon as one iteration frees more than a megabyte.
+constexpr int kHeapAllocationsUpTo = 32 * 1024 * 1024;
+constexpr int kNeverTrim = std::numeric_limits<int>::max();
 constexpr int32_t kReadings = 100'000;
 constexpr int32_t kFewestReadings = 1'000;
 constexpr int kReadingsStep = 10;
-constexpr int32_t kOneTrigger = 1;
+// Readings per trigger; a multipoint measurement takes this many per trigger, as many triggers as needed.
+constexpr int32_t kSamplesPerTrigger = 1'000;
 // A simulated measurement waits for nothing.
 constexpr int32_t kImmediately = 0;
 
@@ -59,10 +67,11 @@ public:
     bool ready() const { return opened_; }
     SimulatedDriver& object() { return *object_; }
 
-    // Every multipoint read takes `count` readings.
+    // Every multipoint read takes `count` readings, a multiple of kSamplesPerTrigger.
     bool TakeReadingsOf(int32_t count) {
         LibDmmMultiPoint& multiPoint = *static_cast<ImpDmmTrigger&>(*object_->Library().Trigger).MultiPoint();
-        return multiPoint.put_Count(kOneTrigger) == 0 && multiPoint.put_SampleCount(count) == 0;
+        return multiPoint.put_Count(count / kSamplesPerTrigger) == 0 &&
+               multiPoint.put_SampleCount(kSamplesPerTrigger) == 0;
     }
 
 private:
@@ -137,6 +146,8 @@ BENCHMARK(BM_MemberReadMultiPoint)
 }  // namespace
 
 int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, kHeapAllocationsUpTo);
+    mallopt(M_TRIM_THRESHOLD, kNeverTrim);
     benchmark::Initialize(&argc, argv);
     // Colours only on a terminal, as the library's own reporter does.
     bench::RatioReporter reporter({{kMemberGetRange, kLibraryGetRange}, {kMemberReadings, kLibraryReadings}},

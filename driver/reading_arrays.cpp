@@ -1,5 +1,6 @@
 #include "driver/reading_arrays.h"
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/com/variant.h"
@@ -19,12 +20,12 @@ SAFEARRAY* NewReadingArray(std::size_t count) {
 template <std::size_t N>
 HRESULT StoreReadings(const std::array<SAFEARRAY*, N>& arrays,
                       const std::array<const std::vector<double>*, N>& values) {
-    const std::size_t count = values[0]->size();
-    for (std::size_t i = 0; i < count; ++i) {
-        const LONG index = kLowerBound + static_cast<LONG>(i);
-        for (std::size_t a = 0; a < N; ++a) {
-            if (const HRESULT hr = SafeArrayPutElement(arrays[a], &index, &(*values[a])[i]); FAILED(hr)) return hr;
-        }
+    // One block per array rather than a call per element: the copy must not cost more than the readings.
+    for (std::size_t a = 0; a < N; ++a) {
+        void* data = nullptr;
+        if (const HRESULT hr = SafeArrayAccessData(arrays[a], &data); FAILED(hr)) return hr;
+        std::copy(values[a]->begin(), values[a]->end(), static_cast<double*>(data));
+        if (const HRESULT hr = SafeArrayUnaccessData(arrays[a]); FAILED(hr)) return hr;
     }
     return S_OK;
 }

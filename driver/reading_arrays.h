@@ -19,8 +19,8 @@ namespace detail {
 // A new array of `count` doubles; null when it cannot be made.
 SAFEARRAY* NewReadingArray(std::size_t count);
 
-// Element i of every array from element i of its vector, one index at a time across the arrays; the first
-// failing store ends it with its HRESULT.
+// Element i of each array from element i of its vector; the first array whose data cannot be reached ends it
+// with that HRESULT, as a failing element store would.
 template <std::size_t N>
 HRESULT StoreReadings(const std::array<SAFEARRAY*, N>& arrays, const std::array<const std::vector<double>*, N>& values);
 
