@@ -124,28 +124,49 @@ std::array<void*, N + 1> pointers_of(Tuple& slots, void* first = nullptr) {
 
 }  // namespace stack_detail
 
+// The two calls under a command pair. Tests put in their own to get field counts the wire cannot produce.
+struct CommandWire {
+  int32_t (*send)(StackContext* context, int32_t channel, uint32_t opcode, const char* format,
+                  ArgumentList arguments);
+  int32_t (*receive)(StackContext* context, int32_t* channel, uint32_t expected_opcode, const char* format,
+                     ArgumentList arguments);
+};
+
+inline constexpr CommandWire kStackWire{send_request, receive_response};
+
 template <typename... Values>
-[[nodiscard]] int32_t send_command(StackContext* context, int32_t channel, uint32_t opcode, const char* format,
-                                   const Values&... values) {
+[[nodiscard]] int32_t send_command(const CommandWire& wire, StackContext* context, int32_t channel, uint32_t opcode,
+                                   const char* format, const Values&... values) {
   std::tuple<stack_detail::RequestSlotOf<Values>...> slots{stack_detail::RequestSlotOf<Values>(values)...};
   constexpr int32_t kFields = (0 + ... + stack_detail::RequestSlotOf<Values>::kFields);
   auto items = stack_detail::pointers_of<kFields>(slots);
-  const int32_t result = send_request(context, channel, opcode, format, ArgumentList{items.data(), kFields});
+  const int32_t result = wire.send(context, channel, opcode, format, ArgumentList{items.data(), kFields});
   if (result < 0) return result;
   return stack_detail::field_count_matches(result, kFields) ? 0 : kStackArgumentMismatch;
 }
 
+template <typename... Values>
+[[nodiscard]] int32_t send_command(StackContext* context, int32_t channel, uint32_t opcode, const char* format,
+                                   const Values&... values) {
+  return send_command(kStackWire, context, channel, opcode, format, values...);
+}
+
 template <typename... Results>
-[[nodiscard]] int32_t receive_command(StackContext* context, int32_t channel, uint32_t opcode, const char* format,
-                                      Results&... results) {
+[[nodiscard]] int32_t receive_command(const CommandWire& wire, StackContext* context, int32_t channel,
+                                      uint32_t opcode, const char* format, Results&... results) {
   int32_t reply_channel = channel;
   int32_t status = 0;
   std::tuple<stack_detail::ReplySlot<Results>...> slots{stack_detail::ReplySlot<Results>(results)...};
   constexpr int32_t kFields = 1 + (0 + ... + stack_detail::ReplySlot<Results>::kFields);
   auto items = stack_detail::pointers_of<kFields>(slots, &status);
-  const int32_t result =
-      receive_response(context, &reply_channel, ~opcode, format, ArgumentList{items.data(), kFields});
+  const int32_t result = wire.receive(context, &reply_channel, ~opcode, format, ArgumentList{items.data(), kFields});
   if (result < 0) return result;
   std::apply([](auto&... slot) { (slot.finish(), ...); }, slots);
   return stack_detail::field_count_matches(result, kFields) ? status : kStackArgumentMismatch;
+}
+
+template <typename... Results>
+[[nodiscard]] int32_t receive_command(StackContext* context, int32_t channel, uint32_t opcode, const char* format,
+                                      Results&... results) {
+  return receive_command(kStackWire, context, channel, opcode, format, results...);
 }

@@ -5,13 +5,17 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "emulator/module_emulator.h"
 #include "libquor/system_commands.h"
 
 namespace emulator {
 
-// A reply of the operation's full reply format: the status and every other field zero (arrays empty).
+// A reply of the full reply format: the status and every other field zero (arrays empty).
+Reply full_reply(std::string_view reply_format, int32_t status);
+
+// A reply of the system operation's full reply format.
 Reply system_reply(uint32_t opcode, int32_t status);
 
 // An unscripted system operation is answered as a slot that does not support it.
