@@ -79,6 +79,19 @@ constexpr TraceSettingKey kTraceSettingKeys[] = {
     {"tracetransform", &TraceSettings::TraceTransform},
 };
 
+// Applies each name=value pair of `text` in name order until one fails; the last result.
+template <typename Apply>
+HRESULT ApplyPairs(const std::string& text, Apply apply) {
+    std::map<std::string, std::string> pairs;
+    ParseNameValuePairs(text, pairs);
+    HRESULT hr = S_OK;
+    for (const auto& [name, value] : pairs) {
+        hr = apply(name, value);
+        if (FAILED(hr)) break;
+    }
+    return hr;
+}
+
 // Keeps the thread's error object across a clean-up that may report errors of its own.
 class ErrorObjectKeeper {
 public:
@@ -154,14 +167,9 @@ HRESULT CDriver::ProcessOptionString(const std::string& optionString) {
         const HRESULT hr = ProcessDriverSetup(*driverSetup);
         if (FAILED(hr)) return hr;
     }
-    std::map<std::string, std::string> pairs;
-    ParseNameValuePairs(optionPart, pairs);
-    HRESULT hr = S_OK;
-    for (const auto& [name, value] : pairs) {
-        hr = ProcessInitOption(name, value);
-        if (FAILED(hr)) break;
-    }
-    return hr;
+    return ApplyPairs(optionPart, [this](const std::string& name, const std::string& value) {
+        return ProcessInitOption(name, value);
+    });
 }
 
 HRESULT CDriver::ProcessInitOption(const std::string& name, const std::string& value) {
@@ -187,14 +195,9 @@ HRESULT CDriver::ProcessDriverSetup(const std::string& text) {
     for (std::size_t at = copy.find(kPhaseKey); at != std::string::npos; at = copy.find(kPhaseKey, at)) {
         copy[at + kPhaseKey.size() - 1] = '=';
     }
-    std::map<std::string, std::string> pairs;
-    ParseNameValuePairs(copy, pairs);
-    HRESULT hr = S_OK;
-    for (const auto& [key, value] : pairs) {
-        hr = ProcessDriverSetupOption(key, value);
-        if (FAILED(hr)) break;
-    }
-    return hr;
+    return ApplyPairs(copy, [this](const std::string& key, const std::string& value) {
+        return ProcessDriverSetupOption(key, value);
+    });
 }
 
 HRESULT CDriver::ProcessDriverSetupOption(const std::string& key, const std::string& value) {
