@@ -123,12 +123,14 @@ HRESULT CDriver::Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOO
     // From here on a failure ends the trace with the failing call's own record, so the next Initialize can
     // open the file again.
     hr = StartTrace();
-    if (SUCCEEDED(hr)) hr = InitIO();
-    if (FAILED(hr)) {
-        if (IsIoOpen()) {
+    if (SUCCEEDED(hr)) {
+        hr = InitIO();
+        if (FAILED(hr) && IsIoOpen()) {
             ErrorObjectKeeper keep;
             CloseIO();
         }
+    }
+    if (FAILED(hr)) {
         traceFile_->RequestClose();
         return hr;
     }
@@ -182,6 +184,7 @@ HRESULT CDriver::ProcessInitOption(const std::string& name, const std::string& v
         const std::optional<bool> word = ParseTruthWord(trimmed);
         if (!word) return GetErrorReporter()->ReportUnknownOptionValue(value.c_str(), {});
         this->*flag.flag = *word;
+        break;
     }
     options_[key] = trimmed;
     return S_OK;

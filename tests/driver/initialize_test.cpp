@@ -158,6 +158,17 @@ TEST_F(InitializeTest, FailureAfterOpenClosesTheLibraryOnceAndKeepsTheFirstError
     EXPECT_EQ(Initialize(kResource), S_OK) << "the next Initialize starts afresh";
 }
 
+TEST_F(InitializeTest, IdQueryRefusesAModelOutsideTheTable) {
+    EXPECT_EQ(Initialize(kResource, "Simulate=1, DriverSetup=Model=kz9", false, /*idQuery=*/true), Hr(0x8004705E));
+    EXPECT_EQ(TakePublishedError().description,
+              "QUORDmm: Instrument ID query failed.\r\nUnrecognized model: kz9.");
+    EXPECT_EQ(driver_->closeIoCalls, 1);
+    EXPECT_FALSE(driver_->IsInitialized());
+    EXPECT_EQ(Initialize(kResource, "Simulate=1", false, /*idQuery=*/true), Hr(0x8004705E))
+        << "the model text is kept from one Initialize to the next";
+    EXPECT_EQ(Initialize(kResource, "Simulate=1, DriverSetup=Model=kz7700-dmm", false, /*idQuery=*/true), S_OK);
+}
+
 TEST_F(InitializeTest, ResetRunsThroughTheObjectsOwnUtilityFaceOnceInitialized) {
     ASSERT_EQ(Initialize(kResource, "", /*reset=*/true), S_OK);
     EXPECT_EQ(driver_->calls, (std::vector<std::string>{"InitIO", "ReadIdentification", "Reset"}));
