@@ -1,7 +1,12 @@
+#include <cctype>
 #include <charconv>
 #include <cstdio>
 #include <map>
+#include <optional>
+#include <string>
+#include <type_traits>
 #include <variant>
+#include <vector>
 
 #include "com/ivi_driver_utility.h"
 #include "driver/driver.h"
