@@ -6,6 +6,8 @@
 #include "platform/ivicfg/store_objects_internal.h"
 #include "platform/system_root/system_root.h"
 
+constexpr CLSID CLSID_IviConfigStore = MakeGuid("6F2B4D10-3A51-4C8E-9E0B-5C1D7A2E4F01");
+
 namespace ivicfg::detail {
 
 HRESULT CopyText(const std::u16string& text, BSTR* out) {

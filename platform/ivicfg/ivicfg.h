@@ -10,7 +10,8 @@
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
 
-inline constexpr CLSID CLSID_IviConfigStore = MakeGuid("6F2B4D10-3A51-4C8E-9E0B-5C1D7A2E4F01");
+// Defined beside the class's registration, so that a program that names the class has it registered.
+extern const CLSID CLSID_IviConfigStore;
 
 inline constexpr IID IID_IIviConfigStore = MakeGuid("6F2B4D11-3A51-4C8E-9E0B-5C1D7A2E4F01");
 inline constexpr IID IID_IIviDriverSession = MakeGuid("6F2B4D12-3A51-4C8E-9E0B-5C1D7A2E4F01");
