@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "driver/exports.h"
 #include "driver/guids.h"
+#include "driver/module.h"
 #include "driver/registration.h"
 #include "error_slot_test.h"
 #include "platform/atl/creator.h"
@@ -25,6 +28,25 @@ TEST_F(ModuleTest, TheClassIsCreatableInTheProcessWithoutRegistration) {
     EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
     driver->Release();
     EXPECT_EQ(DllCanUnloadNow(), S_OK);
+}
+
+TEST_F(ModuleTest, AnyThreadCreatesDriverObjects) {
+    HRESULT created = E_FAIL;
+    std::thread other([&created] {
+        IUnknown* driver = nullptr;
+        created = CoCreateInstance(CLSID_QUORDmm, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
+                                   reinterpret_cast<void**>(&driver));
+        if (driver != nullptr) driver->Release();
+    });
+    other.join();
+    EXPECT_EQ(created, S_OK);
+    EXPECT_EQ(DllCanUnloadNow(), S_OK);
+}
+
+TEST_F(ModuleTest, TheGlobalInterfaceTableIsFetchedOnceAndKept) {
+    IGlobalInterfaceTable* table = QUORDmmModule().GlobalInterfaceTable();
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(QUORDmmModule().GlobalInterfaceTable(), table);
 }
 
 TEST_F(ModuleTest, OnlyTheDriversClassHasAClassObject) {
