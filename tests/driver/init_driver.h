@@ -66,6 +66,47 @@ private:
     HRESULT Fail(HRESULT hr) { return FAILED(hr) ? GetErrorReporter()->ReportError(hr, kLibraryText) : hr; }
 };
 
+// A text argument of a call, freed after it.
+class BstrArgument {
+public:
+    explicit BstrArgument(const std::string& text) {
+        const std::u16string wide = Utf16FromUtf8(text);
+        text_ = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    }
+    BstrArgument(const BstrArgument&) = delete;
+    BstrArgument& operator=(const BstrArgument&) = delete;
+    ~BstrArgument() { SysFreeString(text_); }
+    BSTR get() const { return text_; }
+
+private:
+    BSTR text_;
+};
+
+inline const CCallContext& InitializeContext() {
+    static const CCallContext kContext = MakeCallContext(IID_IIviDriver, "IIviDriver", "Initialize");
+    return kContext;
+}
+
+inline const CCallContext& CloseContext() {
+    static const CCallContext kContext = MakeCallContext(IID_IIviDriver, "IIviDriver", "Close");
+    return kContext;
+}
+
+// `body` called as a COM wrapper of the interface layer calls an implementation: under the object lock, with
+// the call context pushed and the method trace around it.
+template <typename Driver, typename Body>
+HRESULT CallTraced(Driver& driver, const CCallContext& context, Body body) {
+    CComObjectRootEx::ObjectLock lock(&driver);
+    driver.PushCallContext(context);
+    HRESULT hr = S_OK;
+    {
+        CMethodTrace trace(driver.GetTraceFile(), context.InterfaceName(), context.MemberName(), &hr, {});
+        hr = body();
+    }
+    driver.PopCallContext();
+    return hr;
+}
+
 // The fixture: one driver object, with Initialize and Close called as their COM wrappers call them (object
 // lock, call context, method trace).
 class InitializeTest : public ErrorSlotTest {
@@ -83,36 +124,21 @@ protected:
 
     HRESULT Initialize(const std::string& resource, const std::string& options = {}, bool reset = false,
                        bool idQuery = false) {
-        static const CCallContext kContext = MakeCallContext(IID_IIviDriver, "IIviDriver", "Initialize");
-        const std::u16string wideResource = Utf16FromUtf8(resource);
-        const std::u16string wideOptions = Utf16FromUtf8(options);
-        BSTR resourceName = SysAllocStringLen(wideResource.data(), static_cast<UINT>(wideResource.size()));
-        BSTR optionString = SysAllocStringLen(wideOptions.data(), static_cast<UINT>(wideOptions.size()));
-        const HRESULT hr = Traced(kContext, [&] {
-            return driver_->Initialize(resourceName, idQuery ? VARIANT_TRUE : VARIANT_FALSE,
-                                       reset ? VARIANT_TRUE : VARIANT_FALSE, optionString);
+        const BstrArgument resourceName(resource);
+        const BstrArgument optionString(options);
+        return CallTraced(*driver_, InitializeContext(), [&] {
+            return driver_->Initialize(resourceName.get(), idQuery ? VARIANT_TRUE : VARIANT_FALSE,
+                                       reset ? VARIANT_TRUE : VARIANT_FALSE, optionString.get());
         });
-        SysFreeString(resourceName);
-        SysFreeString(optionString);
-        return hr;
     }
 
     HRESULT Close() {
-        static const CCallContext kContext = MakeCallContext(IID_IIviDriver, "IIviDriver", "Close");
-        return Traced(kContext, [&] { return driver_->Close(); });
+        return CallTraced(*driver_, CloseContext(), [&] { return driver_->Close(); });
     }
 
     template <typename Body>
     HRESULT Traced(const CCallContext& context, Body body) {
-        CComObjectRootEx::ObjectLock lock(driver_);
-        driver_->PushCallContext(context);
-        HRESULT hr = S_OK;
-        {
-            CMethodTrace trace(driver_->GetTraceFile(), context.InterfaceName(), context.MemberName(), &hr, {});
-            hr = body();
-        }
-        driver_->PopCallContext();
-        return hr;
+        return CallTraced(*driver_, context, body);
     }
 
     ComRef<IIviDriverOperation> operation_;
