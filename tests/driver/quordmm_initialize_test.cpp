@@ -2,7 +2,11 @@
 
 #include <pugixml.hpp>
 
+#include "emulator/dmm_commands.h"
+#include "emulator/module_emulator.h"
+#include "emulator/system_commands.h"
 #include "init_driver.h"
+#include "libquor/identity_commands.h"
 #include "support/temp_folder.h"
 #include "test_quordmm.h"
 
@@ -81,6 +85,50 @@ TEST_F(QUORDmmInitializeTest, FlagsAreStoredEvenWhenInitializeFails) {
     EXPECT_EQ(driver_->IIviDriver_Initialize(resource.get(), VARIANT_TRUE, 2, options.get()), Hr(0x8004704C));
     EXPECT_TRUE(driver_->idQuery_);
     EXPECT_TRUE(driver_->reset_);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint8_t kDmmSlot = 3;
+constexpr int32_t kSerial = 4711;
+
+// Against an emulated chassis whose DMM sits in slot 3, on a loopback address of its own.
+class QUORDmmLiveInitializeTest : public QUORDmmInitializeTest {
+protected:
+    QUORDmmLiveInitializeTest() {
+        chassis_.answer(kDmmSlot, kOpSlotOpen.opcode, {});
+        for (const SettingCommands& row : kDmmSettings) {
+            chassis_.answer(kDmmSlot, row.get, emulator::full_reply(row.reply, 0));
+        }
+        chassis_.answer(kDmmSlot, SettingRow(DmmSetting::kInput).get,
+                        {.values = {emulator::Value::int32(ImpDmmMeasurement::kInputInternal)}});
+        chassis_.answer(kDmmSlot, kOpGetSlotIdentity.opcode,
+                        {.values = {emulator::Value::text("KZ7700 slot 3"), emulator::Value::text("kz7700-dmm")}});
+        chassis_.answer(kDmmSlot, SettingRow(DmmSetting::kSerialNumber).get,
+                        {.values = {emulator::Value::int32(kSerial)}});
+        chassis_.answer(0, kOpGetFirmwareRevision.opcode, {.values = {emulator::Value::text("fw 1.2")}});
+    }
+
+    HRESULT InitializeLive(VARIANT_BOOL idQuery) {
+        const BstrArgument resource("TCPIP0::" + chassis_.host() + "::INSTR");
+        const BstrArgument options("DriverSetup=Slots=(3), Trace=false");
+        return CallTraced(*driver_, InitializeContext(), [&] {
+            return driver_->IIviDriver_Initialize(resource.get(), idQuery, VARIANT_FALSE, options.get());
+        });
+    }
+
+    emulator::ModuleEmulator chassis_{emulator::kDmmCommandRows};
+};
+
+TEST_F(QUORDmmLiveInitializeTest, IdentifiesTheModuleAndClosesItsSlot) {
+    ASSERT_EQ(InitializeLive(VARIANT_TRUE), S_OK) << TakePublishedError().description;
+    EXPECT_EQ(driver_->identificationText_, "Trelvik Instruments Corporation;4711;fw 1.2;kz7700-dmm");
+    EXPECT_EQ(driver_->GetModel(), "kz7700-dmm");
+    EXPECT_TRUE(driver_->IsIoOpen());
+    ASSERT_EQ(Close(), S_OK);
+    EXPECT_FALSE(driver_->IsIoOpen());
 }
 
 }  // namespace
