@@ -47,6 +47,13 @@ TEST_F(ConfigStoreLoadingTest, WithoutTheServerTheNameIsTheAddress) {
     EXPECT_TRUE(driver_->simulate_);
 }
 
+TEST_F(ConfigStoreLoadingTest, AStoreFileThatDoesNotParseCountsAsNoStore) {
+    Store(R"(<LogicalName name="MyDmm" session="missing"/>)");
+    EXPECT_EQ(Initialize("MyDmm", "Simulate=1"), S_OK);
+    EXPECT_EQ(driver_->GetIoResourceDescriptor(), "MyDmm");
+    EXPECT_TRUE(driver_->logicalName_.empty());
+}
+
 TEST_F(ConfigStoreLoadingTest, APlainNameNeedsTheDriversSoftwareModule) {
     Store(R"(<SoftwareModule name="Other"/>)");
     EXPECT_EQ(Initialize(kAddress, "Simulate=1"), kUnrecoverable);
