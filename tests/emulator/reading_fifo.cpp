@@ -8,6 +8,11 @@ namespace emulator {
 
 void ReadingFifo::push(std::span<const double> readings) {
   const std::lock_guard lock(mutex_);
+  if (next_ == readings_.size()) {
+    dropped_ += next_;
+    readings_.clear();
+    next_ = 0;
+  }
   readings_.insert(readings_.end(), readings.begin(), readings.end());
 }
 
@@ -26,7 +31,7 @@ Reply ReadingFifo::fetch(const Request& request) {
   std::vector<int32_t> seconds(taken);
   std::vector<int32_t> nanoseconds(taken);
   for (size_t i = 0; i < taken; ++i) {
-    const int64_t stamp = static_cast<int64_t>(next_ + i) * kNanosecondsPerReading;
+    const int64_t stamp = static_cast<int64_t>(dropped_ + next_ + i) * kNanosecondsPerReading;
     seconds[i] = static_cast<int32_t>(stamp / kNanosecondsPerSecond);
     nanoseconds[i] = static_cast<int32_t>(stamp % kNanosecondsPerSecond);
   }

@@ -21,7 +21,8 @@ class ReadingFifo {
   static constexpr int32_t kNanosecondsPerReading = 1'000'000;
   static constexpr int32_t kNanosecondsPerSecond = 1'000'000'000;
 
-  // Reading i of the FIFO's life is stamped i milliseconds: (i / 1000) s and (i % 1000) ms.
+  // Reading i of the FIFO's life (counting every reading ever pushed) is stamped i milliseconds:
+  // (i / 1000) s and (i % 1000) ms.
   void push(std::span<const double> readings);
   // Answers the fetch and the FIFO count of one channel of `chassis` from here on.
   void serve(ModuleEmulator& chassis, uint8_t channel);
@@ -31,8 +32,9 @@ class ReadingFifo {
 
  private:
   mutable std::mutex mutex_;
-  std::vector<double> readings_;
+  std::vector<double> readings_;  // what waits from next_ on; dropped once all of it was handed out
   size_t next_ = 0;
+  size_t dropped_ = 0;  // readings handed out and dropped before readings_[0]
 };
 
 }  // namespace emulator
