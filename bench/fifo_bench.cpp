@@ -4,7 +4,6 @@
 // the library's time over the baseline's, from the same run. The simulated multipoint Read of a million
 // readings runs without I/O.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -38,6 +37,13 @@ constexpr int64_t kSimulatedReadings = 1'000'000;
 constexpr int32_t kSimulatedTriggers = 1000;
 constexpr const char* kBaseline = "BM_RawSocketFifo/100000/real_time";
 constexpr const char* kLibrary = "BM_DmmFetchMultiPoint/100000/real_time";
+
+// The readings of one fetch with their time stamps.
+struct Arrays {
+  std::vector<double> readings;
+  std::vector<double> seconds;
+  std::vector<double> fractions;
+};
 
 // The emulated chassis with its DMM in slot 3, serving the reading FIFO.
 struct Chassis {
@@ -106,20 +112,19 @@ class RawFifoClient {
   }
 
   // One batch appended to the arrays; false when the exchange failed.
-  bool Batch(int32_t wanted, std::vector<double>& readings, std::vector<double>& seconds,
-             std::vector<double>& fractions) {
+  bool Batch(int32_t wanted, Arrays& out) {
     std::array<uint8_t, sizeof(int32_t) + sizeof(double)> arguments{};
     PutBigEndian(PutBigEndian(arguments.data(), wanted), kBatchWaitSeconds);
     if (!Request(kOpDmmFetchReadings.opcode, arguments) || !Reply()) return false;
     const uint8_t* at = payload_.data() + sizeof(int32_t) + sizeof(double);
     const auto n = static_cast<size_t>(BigEndianAt<int32_t>(at));
     at += sizeof(int32_t);
-    for (size_t i = 0; i < n; ++i, at += sizeof(double)) readings.push_back(BigEndianAt<double>(at));
+    for (size_t i = 0; i < n; ++i, at += sizeof(double)) out.readings.push_back(BigEndianAt<double>(at));
     const uint8_t* whole = at + sizeof(int32_t);
     const uint8_t* nanos = whole + n * sizeof(int32_t) + sizeof(int32_t);
     for (size_t i = 0; i < n; ++i) {
-      seconds.push_back(BigEndianAt<int32_t>(whole + i * sizeof(int32_t)));
-      fractions.push_back(BigEndianAt<int32_t>(nanos + i * sizeof(int32_t)) / kNanosecondsPerSecond);
+      out.seconds.push_back(BigEndianAt<int32_t>(whole + i * sizeof(int32_t)));
+      out.fractions.push_back(BigEndianAt<int32_t>(nanos + i * sizeof(int32_t)) / kNanosecondsPerSecond);
     }
     return true;
   }
@@ -158,26 +163,24 @@ class RawFifoClient {
 void BM_RawSocketFifo(benchmark::State& state) {
   Chassis& emu = chassis();
   RawFifoClient client(emu.emu);
-  std::vector<double> readings;
-  std::vector<double> seconds;
-  std::vector<double> fractions;
+  Arrays out;
   for (auto _ : state) {
     state.PauseTiming();
     emu.Fill(state.range(0));
-    readings.clear();
-    seconds.clear();
-    fractions.clear();
+    out.readings.clear();
+    out.seconds.clear();
+    out.fractions.clear();
     state.ResumeTiming();
     int32_t remaining = client.Count();
     while (remaining > 0) {
-      const size_t before = readings.size();
-      if (!client.Batch(std::min(remaining, kBatch), readings, seconds, fractions)) {
+      const size_t before = out.readings.size();
+      if (!client.Batch(std::min(remaining, kBatch), out)) {
         state.SkipWithError("exchange failed");
         return;
       }
-      remaining -= static_cast<int32_t>(readings.size() - before);
+      remaining -= static_cast<int32_t>(out.readings.size() - before);
     }
-    benchmark::DoNotOptimize(readings.data());
+    benchmark::DoNotOptimize(out.readings.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -193,19 +196,17 @@ void BM_DmmFetchMultiPoint(benchmark::State& state) {
     state.SkipWithError("no connection to the emulator");
     return;
   }
-  std::vector<double> readings;
-  std::vector<double> seconds;
-  std::vector<double> fractions;
+  Arrays out;
   for (auto _ : state) {
     state.PauseTiming();
     emu.Fill(state.range(0));
     state.ResumeTiming();
-    if (dmm.Measurement->FetchMultiPointTimeStamped(kNoLimit, readings, seconds, fractions) != 0 ||
-        readings.size() != static_cast<size_t>(state.range(0))) {
+    if (dmm.Measurement->FetchMultiPointTimeStamped(kNoLimit, out.readings, out.seconds, out.fractions) != 0 ||
+        out.readings.size() != static_cast<size_t>(state.range(0))) {
       state.SkipWithError("fetch failed");
       return;
     }
-    benchmark::DoNotOptimize(readings.data());
+    benchmark::DoNotOptimize(out.readings.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -220,15 +221,13 @@ void BM_SimulatedMultiPointRead(benchmark::State& state) {
     state.SkipWithError("no simulated DMM");
     return;
   }
-  std::vector<double> readings;
-  std::vector<double> seconds;
-  std::vector<double> fractions;
+  Arrays out;
   for (auto _ : state) {
-    if (dmm.Measurement->ReadMultiPointTimeStamped(kNoLimit, readings, seconds, fractions) != 0) {
+    if (dmm.Measurement->ReadMultiPointTimeStamped(kNoLimit, out.readings, out.seconds, out.fractions) != 0) {
       state.SkipWithError("read failed");
       return;
     }
-    benchmark::DoNotOptimize(readings.data());
+    benchmark::DoNotOptimize(out.readings.data());
   }
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
@@ -236,13 +235,4 @@ BENCHMARK(BM_SimulatedMultiPointRead)->Arg(100'000)->Arg(kSimulatedReadings);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  // Colours only on a terminal, as the library's own reporter does.
-  bench::RatioReporter reporter(
-      kLibrary, kBaseline,
-      ::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults : benchmark::ConsoleReporter::OO_Tabular);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithRatio(argc, argv, kLibrary, kBaseline); }

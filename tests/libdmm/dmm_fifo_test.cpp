@@ -32,19 +32,17 @@ constexpr double kPerCallSeconds = 60.0;
 
 TEST_F(MeasurementTest, AllWaitingReadingsComeInBatchesOfAtMost2000WithTheirTimeStamps) {
   const std::vector<double> waiting = Waiting(5000);
-  std::vector<double> readings;
-  std::vector<double> seconds;
-  std::vector<double> fractions;
-  ASSERT_EQ(dmm_.Measurement->FetchMultiPointTimeStamped(kNoLimit, readings, seconds, fractions), 0);
+  ReadingArrays out;
+  ASSERT_EQ(dmm_.Measurement->FetchMultiPointTimeStamped(kNoLimit, out.readings, out.seconds, out.fractions), 0);
 
   EXPECT_THAT(BatchCounts(), ElementsAre(2000, 2000, 1000));
   EXPECT_THAT(BatchWaits(), Each(kPerCallSeconds));
-  EXPECT_EQ(readings, waiting);
-  ASSERT_EQ(seconds.size(), waiting.size());
-  ASSERT_EQ(fractions.size(), waiting.size());
+  EXPECT_EQ(out.readings, waiting);
+  ASSERT_EQ(out.seconds.size(), waiting.size());
+  ASSERT_EQ(out.fractions.size(), waiting.size());
   for (size_t i = 0; i < waiting.size(); i += 999) {
-    EXPECT_EQ(seconds[i], static_cast<double>(i / 1000)) << i;
-    EXPECT_EQ(fractions[i], static_cast<double>((i % 1000) * 1000000) / 1e9) << i;
+    EXPECT_EQ(out.seconds[i], static_cast<double>(i / 1000)) << i;
+    EXPECT_EQ(out.fractions[i], static_cast<double>((i % 1000) * 1000000) / 1e9) << i;
   }
 }
 
@@ -193,15 +191,15 @@ TEST_P(MalformedTest, EndsInAnErrorWithNothingDelivered) {
   EXPECT_EQ(seconds, -1.0);
   EXPECT_EQ(fraction, -1.0);
 
-  std::vector<double> readings{7.0};
-  std::vector<double> stamps{7.0};
-  std::vector<double> fractions{7.0};
+  ReadingArrays out{{7.0}, {7.0}, {7.0}};
   chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kFifoCount).get, {.values = {Value::int32(1)}});
-  EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->FetchMultiPointTimeStamped(kNoLimit, readings, stamps, fractions); }),
+  EXPECT_EQ(ThrownCode([&] {
+              dmm_.Measurement->FetchMultiPointTimeStamped(kNoLimit, out.readings, out.seconds, out.fractions);
+            }),
             GetParam().code);
-  EXPECT_THAT(readings, IsEmpty());
-  EXPECT_THAT(stamps, IsEmpty());
-  EXPECT_THAT(fractions, IsEmpty());
+  EXPECT_THAT(out.readings, IsEmpty());
+  EXPECT_THAT(out.seconds, IsEmpty());
+  EXPECT_THAT(out.fractions, IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedTest, ::testing::ValuesIn(kMalformed),

@@ -8,6 +8,13 @@
 #include "dmm_fixture.h"
 #include "emulator/reading_fifo.h"
 
+// The arrays of a time-stamped multipoint operation.
+struct ReadingArrays {
+  std::vector<double> readings;
+  std::vector<double> seconds;
+  std::vector<double> fractions;
+};
+
 class MeasurementTest : public DmmTest {
  protected:
   static constexpr int32_t kStateIdle = 1000;

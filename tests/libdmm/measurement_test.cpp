@@ -16,6 +16,7 @@
 #include "libquor/library_codes.h"
 #include "libquor/test_files.h"
 #include "measurement_fixture.h"
+#include "property_access.h"
 
 namespace {
 
@@ -32,7 +33,6 @@ constexpr int32_t kUnknownEnumerationValue = static_cast<int32_t>(0x80024005);
 constexpr int32_t kNoLimit = -1;
 
 uint32_t Get(DmmSetting id) { return SettingRow(id).get; }
-ImpDmmMultiPoint& MultiPoint(ImpDmm& dmm) { return *dmm.GetTrigger().MultiPoint(); }
 
 // ---- Commands without values ------------------------------------------------------------------------------
 
@@ -112,13 +112,11 @@ TEST_F(DmmTest, SimulatedTimeStampsFollowTheSampleTiming) {
 
   ASSERT_EQ(MultiPoint(dmm_).Configure(2, 3, 10, 0.5), 0);
   ASSERT_EQ(MultiPoint(dmm_).put_SampleDelay(0.25), 0);
-  std::vector<double> readings;
-  std::vector<double> stamps;
-  std::vector<double> fractions;
-  ASSERT_EQ(dmm_.Measurement->ReadMultiPointTimeStamped(kNoLimit, readings, stamps, fractions), 0);
-  EXPECT_EQ(readings.size(), 6U);
-  EXPECT_THAT(stamps, ElementsAre(0, 0, 1, 1, 2, 2));
-  EXPECT_THAT(fractions, ElementsAre(0.25, 0.75, 0.25, 0.75, 0.25, 0.75));
+  ReadingArrays out;
+  ASSERT_EQ(dmm_.Measurement->ReadMultiPointTimeStamped(kNoLimit, out.readings, out.seconds, out.fractions), 0);
+  EXPECT_EQ(out.readings.size(), 6U);
+  EXPECT_THAT(out.seconds, ElementsAre(0, 0, 1, 1, 2, 2));
+  EXPECT_THAT(out.fractions, ElementsAre(0.25, 0.75, 0.25, 0.75, 0.25, 0.75));
 
   // Far beyond what a 32-bit second count holds.
   ASSERT_EQ(MultiPoint(dmm_).put_SampleDelay(1e12), 0);
@@ -129,16 +127,14 @@ TEST_F(DmmTest, SimulatedTimeStampsFollowTheSampleTiming) {
 
 TEST_F(DmmTest, SimulatedFifoIsEmpty) {
   InitializeSimulated();
-  std::vector<double> readings{1.0};
-  std::vector<double> seconds{1.0};
-  std::vector<double> fractions{1.0};
-  ASSERT_EQ(dmm_.Measurement->FetchMultiPoint(kNoLimit, readings), 0);
-  EXPECT_THAT(readings, IsEmpty());
-  readings = {1.0};
-  ASSERT_EQ(dmm_.Measurement->FetchMultiPointTimeStamped(kNoLimit, readings, seconds, fractions), 0);
-  EXPECT_THAT(readings, IsEmpty());
-  EXPECT_THAT(seconds, IsEmpty());
-  EXPECT_THAT(fractions, IsEmpty());
+  ReadingArrays out{{1.0}, {1.0}, {1.0}};
+  ASSERT_EQ(dmm_.Measurement->FetchMultiPoint(kNoLimit, out.readings), 0);
+  EXPECT_THAT(out.readings, IsEmpty());
+  out.readings = {1.0};
+  ASSERT_EQ(dmm_.Measurement->FetchMultiPointTimeStamped(kNoLimit, out.readings, out.seconds, out.fractions), 0);
+  EXPECT_THAT(out.readings, IsEmpty());
+  EXPECT_THAT(out.seconds, IsEmpty());
+  EXPECT_THAT(out.fractions, IsEmpty());
   int32_t count = -1;
   ASSERT_EQ(dmm_.Measurement->get_FIFOCount(&count), 0);
   EXPECT_EQ(count, 0);
@@ -251,14 +247,12 @@ TEST_F(MeasurementTest, MultipointReadCollectsEveryReadingWithItsTimeStamp) {
   chassis_.answer(kDmmChannel, Get(DmmSetting::kMultiPointCount), {.values = {Value::int32(3)}});
   chassis_.answer(kDmmChannel, Get(DmmSetting::kSampleCount), {.values = {Value::int32(1500)}});
   const std::vector<double> waiting = Waiting(4500);
-  std::vector<double> readings;
-  std::vector<double> seconds;
-  std::vector<double> fractions;
-  ASSERT_EQ(dmm_.Measurement->ReadMultiPointTimeStamped(kNoLimit, readings, seconds, fractions), 0);
+  ReadingArrays out;
+  ASSERT_EQ(dmm_.Measurement->ReadMultiPointTimeStamped(kNoLimit, out.readings, out.seconds, out.fractions), 0);
   EXPECT_THAT(BatchCounts(), ElementsAre(2000, 2000, 500));
-  EXPECT_EQ(readings, waiting);
-  EXPECT_EQ(seconds.size(), 4500U);
-  EXPECT_EQ(seconds.back(), 4.0);
+  EXPECT_EQ(out.readings, waiting);
+  EXPECT_EQ(out.seconds.size(), 4500U);
+  EXPECT_EQ(out.seconds.back(), 4.0);
 }
 
 // ---- FIFO count and input ---------------------------------------------------------------------------------
