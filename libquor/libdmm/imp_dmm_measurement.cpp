@@ -120,12 +120,10 @@ int32_t ImpDmmMeasurement::ReadArrays(const char* operation, Form form, int32_t 
   return link_.Run([&]() -> int32_t {
     link_.log().Trace(link_.Name("", operation), {link_.FormatValue(kMaxTimeName, maxTimeMilliseconds)});
     if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
-    int32_t count = FifoReader::kAllWaiting;
-    if (form == Form::kRead) {
-      if (const int32_t counted = MultiPointCount(&count); is_error_status(counted)) return counted;
-    }
-    if (form == Form::kFetch) return FetchReadings(maxTimeMilliseconds, count, readings, stamps);
+    if (form == Form::kFetch) return FetchReadings(maxTimeMilliseconds, FifoReader::kAllWaiting, readings, stamps);
 
+    int32_t count = 0;
+    if (const int32_t counted = MultiPointCount(&count); is_error_status(counted)) return counted;
     Empty(readings, stamps);
     if (const int32_t initiated = Initiate(); is_error_status(initiated)) return initiated;
     const int32_t fetched = FetchReadings(maxTimeMilliseconds, count, readings, stamps);
