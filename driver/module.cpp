@@ -43,6 +43,17 @@ CQUORDmmModule::CQUORDmmModule() : objectMap_{{ObjectEntry<QUORDmm>()}} {
                    SUCCEEDED(CoRegisterTypeLibrary(library));
 }
 
+IGlobalInterfaceTable* CQUORDmmModule::GlobalInterfaceTable() {
+    std::lock_guard lock(globalInterfaceTableMutex_);
+    if (globalInterfaceTable_ == nullptr) {
+        CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER, IID_IGlobalInterfaceTable,
+                         reinterpret_cast<void**>(&globalInterfaceTable_));
+    }
+    return globalInterfaceTable_;
+}
+
+// The Global Interface Table lives as long as the process and may be gone before the module: its reference is
+// not given back.
 CQUORDmmModule::~CQUORDmmModule() {
     CoRevokeInprocClass(CLSID_QUORDmm);
     CoRevokeTypeLibrary(QUORDmmTypeLibrary().libid);

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <atomic>
+#include <mutex>
 
 #include "platform/atl/object_map.h"
+#include "platform/com/git.h"
 
 class CQUORDmmModule {
 public:
@@ -19,6 +21,9 @@ public:
     bool IsInitialized() const { return initialized_; }
     std::span<ObjectMapEntry> ObjectMap() { return objectMap_; }
 
+    // The process's Global Interface Table, fetched on the first request and kept; null when it cannot be had.
+    IGlobalInterfaceTable* GlobalInterfaceTable();
+
     bool IsPerUser() const { return perUser_; }
     // Once set, for the life of the loaded library.
     void SetPerUser() { perUser_ = true; }
@@ -27,6 +32,8 @@ private:
     std::array<ObjectMapEntry, 1> objectMap_;
     bool initialized_ = false;
     std::atomic<bool> perUser_{false};
+    std::mutex globalInterfaceTableMutex_;
+    IGlobalInterfaceTable* globalInterfaceTable_ = nullptr;
 };
 
 CQUORDmmModule& QUORDmmModule();
