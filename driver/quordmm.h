@@ -66,6 +66,8 @@ public:
     virtual HRESULT IIviDriver_Close();
     virtual HRESULT IIviDriver_Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset,
                                           BSTR OptionString);
+    // The library's word: true while it is connected.
+    virtual HRESULT IIviDriver_get_Initialized(VARIANT_BOOL* val);
 
     // One implementation per interface member, grouped by interface: each converts its arguments, makes its one
     // library call and maps the outcome (driver/member_runner.h).
@@ -150,6 +152,9 @@ public:
     // IIviDriverUtility
     virtual HRESULT IIviDriverUtility_UnlockObject();
     virtual HRESULT IIviDriverUtility_LockObject();
+    // The in-out code is set to 0 and the in-out text freed before the library is asked.
+    virtual HRESULT IIviDriverUtility_ErrorQuery(LONG* ErrorCode, BSTR* ErrorMessage);
+    virtual HRESULT IIviDriverUtility_SelfTest(LONG* TestResult, BSTR* TestMessage);
     virtual HRESULT IIviDriverUtility_ResetWithDefaults();
     virtual HRESULT IIviDriverUtility_Reset();
     // IQUORDmmMultiPoint
@@ -183,6 +188,37 @@ public:
     virtual HRESULT IQUORDmmAdvanced_put_AutoZero(LONG val);
     virtual HRESULT IQUORDmmAdvanced_get_PowerlineFrequency(double* val);
     virtual HRESULT IQUORDmmAdvanced_put_PowerlineFrequency(double val);
+    // IIviDriverOperation: the library's settings; put_Cache, put_InterchangeCheck and put_Simulate pass the
+    // framework's put first.
+    virtual HRESULT IIviDriverOperation_GetNextCoercionRecord(BSTR* val);
+    virtual HRESULT IIviDriverOperation_ResetInterchangeCheck();
+    virtual HRESULT IIviDriverOperation_GetNextInterchangeWarning(BSTR* val);
+    virtual HRESULT IIviDriverOperation_ClearInterchangeWarnings();
+    virtual HRESULT IIviDriverOperation_InvalidateAllAttributes();
+    virtual HRESULT IIviDriverOperation_get_LogicalName(BSTR* val);
+    virtual HRESULT IIviDriverOperation_get_IoResourceDescriptor(BSTR* val);
+    virtual HRESULT IIviDriverOperation_get_Cache(VARIANT_BOOL* val);
+    virtual HRESULT IIviDriverOperation_put_Cache(VARIANT_BOOL val);
+    virtual HRESULT IIviDriverOperation_get_InterchangeCheck(VARIANT_BOOL* val);
+    virtual HRESULT IIviDriverOperation_put_InterchangeCheck(VARIANT_BOOL val);
+    virtual HRESULT IIviDriverOperation_get_QueryInstrumentStatus(VARIANT_BOOL* val);
+    virtual HRESULT IIviDriverOperation_put_QueryInstrumentStatus(VARIANT_BOOL val);
+    virtual HRESULT IIviDriverOperation_get_RangeCheck(VARIANT_BOOL* val);
+    virtual HRESULT IIviDriverOperation_put_RangeCheck(VARIANT_BOOL val);
+    virtual HRESULT IIviDriverOperation_get_RecordCoercions(VARIANT_BOOL* val);
+    virtual HRESULT IIviDriverOperation_put_RecordCoercions(VARIANT_BOOL val);
+    virtual HRESULT IIviDriverOperation_get_Simulate(VARIANT_BOOL* val);
+    virtual HRESULT IIviDriverOperation_put_Simulate(VARIANT_BOOL val);
+    virtual HRESULT IIviDriverOperation_get_DriverSetup(BSTR* val);
+    // IIviDriverIdentity: the library's identity texts
+    virtual HRESULT IIviDriverIdentity_get_InstrumentManufacturer(BSTR* val);
+    virtual HRESULT IIviDriverIdentity_get_InstrumentModel(BSTR* val);
+    virtual HRESULT IIviDriverIdentity_get_InstrumentFirmwareRevision(BSTR* val);
+    virtual HRESULT IIviDriverIdentity_get_Identifier(BSTR* val);
+    virtual HRESULT IIviDriverIdentity_get_SupportedInstrumentModels(BSTR* val);
+    virtual HRESULT IIviDriverIdentity_get_SpecificationMajorVersion(LONG* val);
+    virtual HRESULT IIviDriverIdentity_get_SpecificationMinorVersion(LONG* val);
+    virtual HRESULT IIviDriverIdentity_get_GroupCapabilities(BSTR* val);
     // IQUORDmmConfiguration
     virtual HRESULT IQUORDmmConfiguration_get_Count(LONG* val);
     virtual HRESULT IQUORDmmConfiguration_get_List(BSTR* val);

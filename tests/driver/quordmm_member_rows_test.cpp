@@ -3,30 +3,11 @@
 // library operation its row names (the library's log names every operation it runs).
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <sstream>
 #include <string>
-#include <vector>
 
-#include "member_driver.h"
-#include "platform/com/bstr.h"
-#include "platform/com/safearray.h"
-#include "support/temp_folder.h"
+#include "member_walk.h"
 
 namespace {
-
-template <class T>
-struct PropertyRow {
-    const char* name;
-    HRESULT (QUORDmm::*get)(T*);
-    HRESULT (QUORDmm::*put)(T);
-    T value;
-};
-
-template <class T>
-void PrintTo(const PropertyRow<T>& row, std::ostream* out) {
-    *out << row.name;
-}
 
 // Values that no two properties share.
 const PropertyRow<double> kDoubleRows[] = {
@@ -132,29 +113,9 @@ TEST_P(FlagRowTest, ReadsBackTrueAsMinusOne) {
     EXPECT_EQ(value, VARIANT_TRUE);
 }
 
-const auto kRowName = [](const auto& info) { return std::string(info.param.name); };
 INSTANTIATE_TEST_SUITE_P(Members, DoubleRowTest, ::testing::ValuesIn(kDoubleRows), kRowName);
 INSTANTIATE_TEST_SUITE_P(Members, LongRowTest, ::testing::ValuesIn(kLongRows), kRowName);
 INSTANTIATE_TEST_SUITE_P(Members, FlagRowTest, ::testing::ValuesIn(kFlagRows), kRowName);
-
-// One member called once, and the library operation its row names.
-struct CallRow {
-    const char* operation;
-    std::function<HRESULT(QUORDmm&)> call;
-};
-
-void PrintTo(const CallRow& row, std::ostream* out) { *out << row.operation; }
-
-double d;
-LONG l;
-VARIANT_BOOL b;
-BSTR s;
-SAFEARRAY* a;
-
-#define QUOR_CALL(operation, ...)                               \
-    CallRow {                                                   \
-        operation, [](QUORDmm& dmm) { return dmm.__VA_ARGS__; } \
-    }
 
 // The members that the property walk does not read back: methods, read-only properties and the calibration
 // flag, which a simulated module does not keep.
@@ -211,46 +172,8 @@ const CallRow kCallRows[] = {
 };
 #undef QUOR_CALL
 
-class CallRowTest : public MemberDriverTest, public ::testing::WithParamInterface<CallRow> {
-protected:
-    void SetUp() override {
-        MemberDriverTest::SetUp();
-        OpenSimulated();
-        ASSERT_EQ(driver().Library().Platform->OpenLogFile(log_, "w"), 0);
-    }
-    void TearDown() override {
-        SysFreeString(s);
-        s = nullptr;
-        SafeArrayDestroy(a);
-        a = nullptr;
-        MemberDriverTest::TearDown();
-    }
+TEST_P(CallRowTest, ReachesTheOperationOfItsRow) { ExpectReachesTheOperationOfItsRow(); }
 
-    // The first trace line the log holds past `offset`: the operation a member called, before the ones that
-    // operation calls in turn.
-    std::string FirstTraceAfter(std::size_t offset) {
-        std::istringstream lines(ReadWholeFile(log_).substr(offset));
-        std::string line;
-        while (std::getline(lines, line)) {
-            if (line.rfind("Function call:", 0) == 0) return line;
-        }
-        return {};
-    }
-
-    TempFolder folder_;
-    std::string log_ = folder_ / "members.log";
-};
-
-TEST_P(CallRowTest, ReachesTheOperationOfItsRow) {
-    const std::size_t before = ReadWholeFile(log_).size();
-    static_cast<void>(GetParam().call(driver()));
-    const std::string line = FirstTraceAfter(before);
-    EXPECT_NE(line.find(std::string("  ") + GetParam().operation + " "), std::string::npos) << line;
-}
-
-INSTANTIATE_TEST_SUITE_P(Members, CallRowTest, ::testing::ValuesIn(kCallRows), [](const auto& info) {
-    std::string name = info.param.operation;
-    return name.substr(name.find("::") + 2) + "_" + std::to_string(info.index);
-});
+INSTANTIATE_TEST_SUITE_P(Members, CallRowTest, ::testing::ValuesIn(kCallRows), kCallRowName);
 
 }  // namespace

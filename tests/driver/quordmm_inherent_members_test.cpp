@@ -1,0 +1,300 @@
+// The driver class's inherent members: their rows through the members' walk, the puts the framework answers
+// first, ErrorQuery and SelfTest with their in-out arguments, and a simulated session end to end.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "driver/cache_entry.h"
+#include "driver/member_conversions.h"
+#include "error_object_reader.h"
+#include "init_driver.h"
+#include "member_walk.h"
+#include "test_quordmm.h"
+
+namespace {
+
+constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
+constexpr HRESULT kNotConnectedHr = Hr(0x8004701D);
+constexpr HRESULT kInterchangeCheckRefusedHr = Hr(0x80047013);
+constexpr HRESULT kSimulationCannotChangeHr = Hr(0x80047062);
+constexpr const char* kInterchangeCheckRefusal =
+    "QUORDmm: Does not support this class-compliant feature: Enumeration value 'VARIANT_TRUE' passed as the value "
+    "for parameter 'val' in method 'put_InterchangeCheck'.";
+constexpr const char* kCachedKey = "IQUORDmmPlatform.SerialNumber";
+
+std::string Narrow(BSTR text) { return detail::NarrowText(text); }
+
+// The members of the inherent interfaces, walked as the other members are (the walk's test is with their rows).
+const CallRow kInherentCallRows[] = {
+    QUOR_CALL("ImpInherent::get_Initialized", IIviDriver_get_Initialized(&b)),
+    QUOR_CALL("ImpInherentCapabilityUtility::ErrorQuery", IIviDriverUtility_ErrorQuery(&l, &s)),
+    QUOR_CALL("ImpDmmInherentCapabilityUtility::SelfTest", IIviDriverUtility_SelfTest(&l, &s)),
+    QUOR_CALL("ImpInherentCapabilityDriverOperation::GetNextCoercionRecord",
+              IIviDriverOperation_GetNextCoercionRecord(&s)),
+    QUOR_CALL("ImpInherentCapabilityDriverOperation::ResetInterchangeCheck",
+              IIviDriverOperation_ResetInterchangeCheck()),
+    QUOR_CALL("ImpInherentCapabilityDriverOperation::GetNextInterchangeWarning",
+              IIviDriverOperation_GetNextInterchangeWarning(&s)),
+    QUOR_CALL("ImpInherentCapabilityDriverOperation::ClearInterchangeWarnings",
+              IIviDriverOperation_ClearInterchangeWarnings()),
+    QUOR_CALL("ImpInherentCapabilityDriverOperation::InvalidateAllAttributes",
+              IIviDriverOperation_InvalidateAllAttributes()),
+    QUOR_CALL("ImpInherentCapabilityDriverOperation::get_LogicalName", IIviDriverOperation_get_LogicalName(&s)),
+    QUOR_CALL("ImpInherentCapabilityDriverOperation::get_IoResourceDescriptor",
+              IIviDriverOperation_get_IoResourceDescriptor(&s)),
+    QUOR_CALL("ImpInherentCapabilityDriverOperation::get_InterchangeCheck",
+              IIviDriverOperation_get_InterchangeCheck(&b)),
+    QUOR_CALL("ImpInherentCapabilityDriverOperation::put_InterchangeCheck",
+              IIviDriverOperation_put_InterchangeCheck(VARIANT_FALSE)),
+    QUOR_CALL("ImpInherentCapabilityDriverOperation::get_Simulate", IIviDriverOperation_get_Simulate(&b)),
+    QUOR_CALL("ImpInherentCapabilityDriverOperation::put_Simulate", IIviDriverOperation_put_Simulate(1)),
+    QUOR_CALL("ImpInherentCapabilityDriverOperation::get_DriverSetup", IIviDriverOperation_get_DriverSetup(&s)),
+    QUOR_CALL("ImpInherentCapabilityIdentity::get_InstrumentManufacturer",
+              IIviDriverIdentity_get_InstrumentManufacturer(&s)),
+    QUOR_CALL("ImpInherentCapabilityIdentity::get_InstrumentModel", IIviDriverIdentity_get_InstrumentModel(&s)),
+    QUOR_CALL("ImpInherentCapabilityIdentity::get_InstrumentFirmwareRevision",
+              IIviDriverIdentity_get_InstrumentFirmwareRevision(&s)),
+    QUOR_CALL("ImpInherentCapabilityIdentity::get_Identifier", IIviDriverIdentity_get_Identifier(&s)),
+    QUOR_CALL("ImpInherentCapabilityIdentity::get_SupportedInstrumentModels",
+              IIviDriverIdentity_get_SupportedInstrumentModels(&s)),
+    QUOR_CALL("ImpInherentCapabilityIdentity::get_SpecificationMajorVersion",
+              IIviDriverIdentity_get_SpecificationMajorVersion(&l)),
+    QUOR_CALL("ImpInherentCapabilityIdentity::get_SpecificationMinorVersion",
+              IIviDriverIdentity_get_SpecificationMinorVersion(&l)),
+    QUOR_CALL("ImpInherentCapabilityIdentity::get_GroupCapabilities", IIviDriverIdentity_get_GroupCapabilities(&s)),
+};
+#undef QUOR_CALL
+
+INSTANTIATE_TEST_SUITE_P(Inherent, CallRowTest, ::testing::ValuesIn(kInherentCallRows), kCallRowName);
+
+// The library's settings that a client may switch both ways; each is put as 1 (any nonzero is true).
+const PropertyRow<VARIANT_BOOL> kSettingRows[] = {
+    {"Cache", &QUORDmm::IIviDriverOperation_get_Cache, &QUORDmm::IIviDriverOperation_put_Cache, 1},
+    {"QueryInstrumentStatus", &QUORDmm::IIviDriverOperation_get_QueryInstrumentStatus,
+     &QUORDmm::IIviDriverOperation_put_QueryInstrumentStatus, 1},
+    {"RangeCheck", &QUORDmm::IIviDriverOperation_get_RangeCheck, &QUORDmm::IIviDriverOperation_put_RangeCheck, 1},
+    {"RecordCoercions", &QUORDmm::IIviDriverOperation_get_RecordCoercions,
+     &QUORDmm::IIviDriverOperation_put_RecordCoercions, 1},
+};
+
+class SettingRowTest : public MemberDriverTest, public ::testing::WithParamInterface<PropertyRow<VARIANT_BOOL>> {
+protected:
+    void SetUp() override {
+        MemberDriverTest::SetUp();
+        OpenSimulated();
+    }
+};
+
+TEST_P(SettingRowTest, ReadsBackBothValues) {
+    const PropertyRow<VARIANT_BOOL>& row = GetParam();
+    for (const VARIANT_BOOL put : {VARIANT_FALSE, row.value, VARIANT_FALSE}) {
+        ASSERT_EQ((driver().*row.put)(put), S_OK);
+        VARIANT_BOOL value = 2;
+        ASSERT_EQ((driver().*row.get)(&value), S_OK);
+        EXPECT_EQ(value, put != 0 ? VARIANT_TRUE : VARIANT_FALSE);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Inherent, SettingRowTest, ::testing::ValuesIn(kSettingRows), kRowName);
+
+class InherentMemberTest : public MemberDriverTest {
+protected:
+    // A cached attribute of the driver's tree (Initialize makes the driver its own tree's parent).
+    CCacheEntry<BSTR>& CachedValue() {
+        driver().SetParent(&driver());
+        auto& entry = static_cast<CCacheEntry<BSTR>&>(driver().GetCacheEntry(kCachedKey));
+        BSTR value = SysAllocString(u"4711");
+        entry.SetValue(value);
+        SysFreeString(value);
+        return entry;
+    }
+};
+
+// The driver does not support interchange checking: true is refused before the library hears of it, by the
+// framework's own report; false reaches the library.
+TEST_F(InherentMemberTest, InterchangeCheckOnIsRefusedBeforeTheLibrary) {
+    OpenSimulated();
+    for (const VARIANT_BOOL on : {VARIANT_TRUE, VARIANT_BOOL{1}}) {
+        ASSERT_EQ(driver().Library().DriverOperation->put_InterchangeCheck(false), 0);
+        EXPECT_EQ(driver().IIviDriverOperation_put_InterchangeCheck(on), kInterchangeCheckRefusedHr);
+        EXPECT_EQ(TakePublishedError().description, kInterchangeCheckRefusal);
+        VARIANT_BOOL value = VARIANT_TRUE;
+        ASSERT_EQ(driver().IIviDriverOperation_get_InterchangeCheck(&value), S_OK);
+        EXPECT_EQ(value, VARIANT_FALSE);
+        EXPECT_FALSE(driver().interchangeCheck_);
+    }
+    ASSERT_EQ(driver().Library().DriverOperation->put_InterchangeCheck(true), 0);
+    EXPECT_EQ(driver().IIviDriverOperation_put_InterchangeCheck(VARIANT_FALSE), S_OK);
+    VARIANT_BOOL value = VARIANT_TRUE;
+    ASSERT_EQ(driver().IIviDriverOperation_get_InterchangeCheck(&value), S_OK);
+    EXPECT_EQ(value, VARIANT_FALSE);
+}
+
+TEST_F(InherentMemberTest, CacheOffInvalidatesTheFrameworksValuesFirstAndOnOrInvalidateAllDoNot) {
+    CCacheEntry<BSTR>& cached = CachedValue();
+    EXPECT_EQ(driver().IIviDriverOperation_InvalidateAllAttributes(), S_OK);
+    EXPECT_TRUE(cached.IsValid());
+    EXPECT_EQ(driver().IIviDriverOperation_put_Cache(VARIANT_TRUE), S_OK);
+    EXPECT_TRUE(cached.IsValid());
+    EXPECT_TRUE(driver().cache_);
+
+    // The library's put needs no connection; the framework's part is done before it all the same.
+    EXPECT_EQ(driver().IIviDriverOperation_put_Cache(VARIANT_FALSE), S_OK);
+    EXPECT_FALSE(cached.IsValid());
+    EXPECT_FALSE(driver().cache_);
+}
+
+// The framework's other flags keep what Initialize gave them: only the library's settings change.
+TEST_F(InherentMemberTest, OtherPutsLeaveTheFrameworksFlags) {
+    OpenSimulated();
+    EXPECT_EQ(driver().IIviDriverOperation_put_RangeCheck(VARIANT_TRUE), S_OK);
+    EXPECT_EQ(driver().IIviDriverOperation_put_RecordCoercions(VARIANT_TRUE), S_OK);
+    EXPECT_EQ(driver().IIviDriverOperation_put_QueryInstrumentStatus(VARIANT_TRUE), S_OK);
+    EXPECT_FALSE(driver().rangeCheck_);
+    EXPECT_FALSE(driver().recordCoercions_);
+    EXPECT_FALSE(driver().queryInstrumentStatus_);
+}
+
+// The client's text is freed (the leak checker would see it otherwise) and the library's answer replaces it.
+TEST_F(InherentMemberTest, ErrorQueryAndSelfTestReplaceTheClientsArguments) {
+    OpenSimulated();
+    LONG code = 7;
+    BSTR message = SysAllocString(u"old");
+    EXPECT_EQ(driver().IIviDriverUtility_ErrorQuery(&code, &message), S_OK);
+    EXPECT_EQ(code, 0);
+    ASSERT_NE(message, nullptr);
+    std::string text;
+    int32_t libraryCode = -1;
+    ASSERT_GE(driver().Library().Utility->ErrorQuery(&libraryCode, &text), 0);
+    EXPECT_EQ(Narrow(message), text);
+    SysFreeString(message);
+
+    LONG result = 7;
+    message = SysAllocString(u"old");
+    EXPECT_EQ(driver().IIviDriverUtility_SelfTest(&result, &message), S_OK);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(Narrow(message), ImpDmmInherentCapabilityUtility::kSelfTestPassed);
+    SysFreeString(message);
+}
+
+// The library refuses without a connection: the code is 0 and the text null.
+TEST_F(InherentMemberTest, RefusedSelfTestLeavesNoResult) {
+    LONG result = 7;
+    BSTR message = SysAllocString(u"old");
+    EXPECT_EQ(driver().IIviDriverUtility_SelfTest(&result, &message), kNotConnectedHr);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(message, nullptr);
+    EXPECT_TRUE(TakePublishedError().present);
+}
+
+// A simulated session through the driver class as the COM wrappers call it.
+class InherentSessionTest : public ErrorSlotTest {
+protected:
+    void SetUp() override {
+        ErrorSlotTest::SetUp();
+        TestQUORDmm::nextLibrary = TestQUORDmm::Library::kReal;
+        ASSERT_EQ(CComCreator<TestQUORDmm>::CreateInstance(nullptr, IID_ISupportErrorInfo, unknown_.putVoid()),
+                  S_OK);
+        driver_ = static_cast<TestQUORDmm*>(static_cast<ISupportErrorInfo*>(unknown_.get()));
+    }
+    void TearDown() override {
+        unknown_ = {};
+        TestQUORDmm::nextLibrary = TestQUORDmm::Library::kRecording;
+        ErrorSlotTest::TearDown();
+    }
+
+    std::string Text(HRESULT (QUORDmm::*get)(BSTR*)) {
+        BSTR text = nullptr;
+        EXPECT_EQ((driver_->*get)(&text), S_OK);
+        std::string narrow = Narrow(text);
+        SysFreeString(text);
+        return narrow;
+    }
+    VARIANT_BOOL Flag(HRESULT (QUORDmm::*get)(VARIANT_BOOL*)) {
+        VARIANT_BOOL value = 2;
+        EXPECT_EQ((driver_->*get)(&value), S_OK);
+        return value;
+    }
+    LONG Number(HRESULT (QUORDmm::*get)(LONG*)) {
+        LONG value = -1;
+        EXPECT_EQ((driver_->*get)(&value), S_OK);
+        return value;
+    }
+    // What the library itself answers for an identity text.
+    std::string LibraryText(int32_t (LibInherentCapabilityIdentity::*get)(std::string*)) {
+        std::string text;
+        EXPECT_GE((driver_->library_->Identity->*get)(&text), 0);
+        return text;
+    }
+
+    ComRef<IUnknown> unknown_;
+    TestQUORDmm* driver_ = nullptr;
+};
+
+TEST_F(InherentSessionTest, SimulatedSessionEndToEnd) {
+    EXPECT_EQ(Flag(&QUORDmm::IIviDriver_get_Initialized), VARIANT_FALSE);
+    const BstrArgument resource("TCPIP0::127.0.0.2::INSTR");
+    const BstrArgument options("Simulate=true");
+    ASSERT_EQ(CallTraced(*driver_, InitializeContext(),
+                         [&] {
+                             return driver_->IIviDriver_Initialize(resource.get(), VARIANT_TRUE, VARIANT_FALSE,
+                                                                   options.get());
+                         }),
+              S_OK);
+    EXPECT_EQ(Flag(&QUORDmm::IIviDriver_get_Initialized), VARIANT_TRUE);
+
+    using Lib = LibInherentCapabilityIdentity;
+    EXPECT_EQ(Text(&QUORDmm::IIviDriverIdentity_get_InstrumentManufacturer),
+              LibraryText(&Lib::get_InstrumentManufacturer));
+    EXPECT_EQ(Text(&QUORDmm::IIviDriverIdentity_get_InstrumentModel), LibraryText(&Lib::get_InstrumentModel));
+    EXPECT_EQ(Text(&QUORDmm::IIviDriverIdentity_get_InstrumentFirmwareRevision),
+              LibraryText(&Lib::get_InstrumentFirmwareRevision));
+    EXPECT_EQ(Text(&QUORDmm::IIviDriverIdentity_get_Identifier), LibraryText(&Lib::get_Identifier));
+    EXPECT_EQ(Text(&QUORDmm::IIviDriverIdentity_get_SupportedInstrumentModels),
+              LibraryText(&Lib::get_SupportedInstrumentModels));
+    EXPECT_EQ(Text(&QUORDmm::IIviDriverIdentity_get_GroupCapabilities), LibraryText(&Lib::get_GroupCapabilities));
+    EXPECT_EQ(Text(&QUORDmm::IIviComponentIdentity_get_Description), LibraryText(&Lib::get_Description));
+    EXPECT_EQ(Text(&QUORDmm::IIviComponentIdentity_get_Vendor), LibraryText(&Lib::get_Vendor));
+    EXPECT_EQ(Text(&QUORDmm::IIviComponentIdentity_get_Revision), "3.13.0.0");
+    EXPECT_FALSE(Text(&QUORDmm::IIviDriverIdentity_get_InstrumentManufacturer).empty());
+    int32_t major = -1;
+    int32_t minor = -1;
+    ASSERT_GE(driver_->library_->Identity->get_SpecificationMajorVersion(&major), 0);
+    ASSERT_GE(driver_->library_->Identity->get_SpecificationMinorVersion(&minor), 0);
+    EXPECT_EQ(Number(&QUORDmm::IIviDriverIdentity_get_SpecificationMajorVersion), major);
+    EXPECT_EQ(Number(&QUORDmm::IIviDriverIdentity_get_SpecificationMinorVersion), minor);
+    EXPECT_EQ(Text(&QUORDmm::IIviDriverOperation_get_IoResourceDescriptor), "TCPIP0::127.0.0.2::INSTR");
+    EXPECT_EQ(Text(&QUORDmm::IIviDriverOperation_get_LogicalName), "");
+
+    // The six settings: four switch both ways, InterchangeCheck and Simulate refuse to leave their state.
+    for (const auto& row : kSettingRows) {
+        for (const VARIANT_BOOL put : {VARIANT_FALSE, VARIANT_TRUE}) {
+            EXPECT_EQ((driver_->*row.put)(put), S_OK) << row.name;
+            EXPECT_EQ(Flag(row.get), put) << row.name;
+        }
+    }
+    EXPECT_EQ(driver_->IIviDriverOperation_put_InterchangeCheck(VARIANT_TRUE), kInterchangeCheckRefusedHr);
+    EXPECT_EQ(Flag(&QUORDmm::IIviDriverOperation_get_InterchangeCheck), VARIANT_FALSE);
+    EXPECT_EQ(driver_->IIviDriverOperation_put_Simulate(VARIANT_FALSE), kSimulationCannotChangeHr);
+    EXPECT_EQ(Flag(&QUORDmm::IIviDriverOperation_get_Simulate), VARIANT_TRUE);
+    EXPECT_EQ(driver_->IIviDriverOperation_put_Simulate(VARIANT_TRUE), S_OK);
+    EXPECT_TRUE(driver_->simulate_);
+    SetErrorInfo(0, nullptr);
+
+    LONG code = -1;
+    BSTR message = nullptr;
+    EXPECT_EQ(driver_->IIviDriverUtility_ErrorQuery(&code, &message), S_OK);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(message, nullptr);
+    SysFreeString(message);
+    message = nullptr;
+    EXPECT_EQ(driver_->IIviDriverUtility_SelfTest(&code, &message), S_OK);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Narrow(message), ImpDmmInherentCapabilityUtility::kSelfTestPassed);
+    SysFreeString(message);
+
+    ASSERT_EQ(CallTraced(*driver_, CloseContext(), [&] { return driver_->IIviDriver_Close(); }), S_OK);
+    EXPECT_EQ(Flag(&QUORDmm::IIviDriver_get_Initialized), VARIANT_FALSE);
+}
+
+}  // namespace
