@@ -13,6 +13,7 @@
 
 #include "com/ivi_driver_operation.h"
 #include "com/ivi_driver_utility.h"
+#include "driver/cache_entry.h"
 #include "driver/quordmm.h"
 #include "emulator/dmm_commands.h"
 #include "emulator/module_emulator.h"
@@ -160,6 +161,15 @@ protected:
     }
 
     MemberDriver& driver() { return *driver_; }
+
+    // The serial number as the attribute cache keeps it once a client has read it.
+    CCacheEntry<BSTR>& CachedSerialNumber() {
+        auto& entry = static_cast<CCacheEntry<BSTR>&>(driver().GetCacheEntry("IQUORDmmPlatform.SerialNumber"));
+        BSTR serial = SysAllocString(u"4711");
+        entry.SetValue(serial);
+        SysFreeString(serial);
+        return entry;
+    }
 
     emulator::ModuleEmulator chassis_{emulator::kDmmCommandRows};
     MemberDriver* driver_ = nullptr;

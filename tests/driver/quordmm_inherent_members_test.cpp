@@ -7,9 +7,8 @@
 #include "driver/cache_entry.h"
 #include "driver/member_conversions.h"
 #include "error_object_reader.h"
-#include "init_driver.h"
 #include "member_walk.h"
-#include "test_quordmm.h"
+#include "quordmm_session.h"
 
 namespace {
 
@@ -20,7 +19,6 @@ constexpr HRESULT kSimulationCannotChangeHr = Hr(0x80047062);
 constexpr const char* kInterchangeCheckRefusal =
     "QUORDmm: Does not support this class-compliant feature: Enumeration value 'VARIANT_TRUE' passed as the value "
     "for parameter 'val' in method 'put_InterchangeCheck'.";
-constexpr const char* kCachedKey = "IQUORDmmPlatform.SerialNumber";
 
 std::string Narrow(BSTR text) { return detail::NarrowText(text); }
 
@@ -97,18 +95,7 @@ TEST_P(SettingRowTest, ReadsBackBothValues) {
 
 INSTANTIATE_TEST_SUITE_P(Inherent, SettingRowTest, ::testing::ValuesIn(kSettingRows), kRowName);
 
-class InherentMemberTest : public MemberDriverTest {
-protected:
-    // A cached attribute of the driver's tree (Initialize makes the driver its own tree's parent).
-    CCacheEntry<BSTR>& CachedValue() {
-        driver().SetParent(&driver());
-        auto& entry = static_cast<CCacheEntry<BSTR>&>(driver().GetCacheEntry(kCachedKey));
-        BSTR value = SysAllocString(u"4711");
-        entry.SetValue(value);
-        SysFreeString(value);
-        return entry;
-    }
-};
+using InherentMemberTest = MemberDriverTest;
 
 // The driver does not support interchange checking: true is refused before the library hears of it, by the
 // framework's own report; false reaches the library.
@@ -131,7 +118,9 @@ TEST_F(InherentMemberTest, InterchangeCheckOnIsRefusedBeforeTheLibrary) {
 }
 
 TEST_F(InherentMemberTest, CacheOffInvalidatesTheFrameworksValuesFirstAndOnOrInvalidateAllDoNot) {
-    CCacheEntry<BSTR>& cached = CachedValue();
+    // Initialize makes the driver its own tree's parent.
+    driver().SetParent(&driver());
+    CCacheEntry<BSTR>& cached = CachedSerialNumber();
     EXPECT_EQ(driver().IIviDriverOperation_InvalidateAllAttributes(), S_OK);
     EXPECT_TRUE(cached.IsValid());
     EXPECT_EQ(driver().IIviDriverOperation_put_Cache(VARIANT_TRUE), S_OK);
@@ -188,21 +177,8 @@ TEST_F(InherentMemberTest, RefusedSelfTestLeavesNoResult) {
 }
 
 // A simulated session through the driver class as the COM wrappers call it.
-class InherentSessionTest : public ErrorSlotTest {
+class InherentSessionTest : public QUORDmmInitializeTest {
 protected:
-    void SetUp() override {
-        ErrorSlotTest::SetUp();
-        TestQUORDmm::nextLibrary = TestQUORDmm::Library::kReal;
-        ASSERT_EQ(CComCreator<TestQUORDmm>::CreateInstance(nullptr, IID_ISupportErrorInfo, unknown_.putVoid()),
-                  S_OK);
-        driver_ = static_cast<TestQUORDmm*>(static_cast<ISupportErrorInfo*>(unknown_.get()));
-    }
-    void TearDown() override {
-        unknown_ = {};
-        TestQUORDmm::nextLibrary = TestQUORDmm::Library::kRecording;
-        ErrorSlotTest::TearDown();
-    }
-
     std::string Text(HRESULT (QUORDmm::*get)(BSTR*)) {
         BSTR text = nullptr;
         EXPECT_EQ((driver_->*get)(&text), S_OK);
@@ -226,21 +202,11 @@ protected:
         EXPECT_GE((driver_->library_->Identity->*get)(&text), 0);
         return text;
     }
-
-    ComRef<IUnknown> unknown_;
-    TestQUORDmm* driver_ = nullptr;
 };
 
 TEST_F(InherentSessionTest, SimulatedSessionEndToEnd) {
     EXPECT_EQ(Flag(&QUORDmm::IIviDriver_get_Initialized), VARIANT_FALSE);
-    const BstrArgument resource("TCPIP0::127.0.0.2::INSTR");
-    const BstrArgument options("Simulate=true");
-    ASSERT_EQ(CallTraced(*driver_, InitializeContext(),
-                         [&] {
-                             return driver_->IIviDriver_Initialize(resource.get(), VARIANT_TRUE, VARIANT_FALSE,
-                                                                   options.get());
-                         }),
-              S_OK);
+    ASSERT_EQ(Initialize("Simulate=true", VARIANT_TRUE), S_OK);
     EXPECT_EQ(Flag(&QUORDmm::IIviDriver_get_Initialized), VARIANT_TRUE);
 
     using Lib = LibInherentCapabilityIdentity;
@@ -263,7 +229,7 @@ TEST_F(InherentSessionTest, SimulatedSessionEndToEnd) {
     ASSERT_GE(driver_->library_->Identity->get_SpecificationMinorVersion(&minor), 0);
     EXPECT_EQ(Number(&QUORDmm::IIviDriverIdentity_get_SpecificationMajorVersion), major);
     EXPECT_EQ(Number(&QUORDmm::IIviDriverIdentity_get_SpecificationMinorVersion), minor);
-    EXPECT_EQ(Text(&QUORDmm::IIviDriverOperation_get_IoResourceDescriptor), "TCPIP0::127.0.0.2::INSTR");
+    EXPECT_EQ(Text(&QUORDmm::IIviDriverOperation_get_IoResourceDescriptor), kResource);
     EXPECT_EQ(Text(&QUORDmm::IIviDriverOperation_get_LogicalName), "");
 
     // The six settings: four switch both ways, InterchangeCheck and Simulate refuse to leave their state.
@@ -293,7 +259,7 @@ TEST_F(InherentSessionTest, SimulatedSessionEndToEnd) {
     EXPECT_EQ(Narrow(message), ImpDmmInherentCapabilityUtility::kSelfTestPassed);
     SysFreeString(message);
 
-    ASSERT_EQ(CallTraced(*driver_, CloseContext(), [&] { return driver_->IIviDriver_Close(); }), S_OK);
+    ASSERT_EQ(Close(), S_OK);
     EXPECT_EQ(Flag(&QUORDmm::IIviDriver_get_Initialized), VARIANT_FALSE);
 }
 

@@ -5,48 +5,13 @@
 #include "emulator/dmm_commands.h"
 #include "emulator/module_emulator.h"
 #include "emulator/system_commands.h"
-#include "init_driver.h"
 #include "libquor/identity_commands.h"
-#include "support/temp_folder.h"
-#include "test_quordmm.h"
+#include "quordmm_session.h"
 
 namespace {
 
 constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
-constexpr char kResource[] = "TCPIP0::127.0.0.2::INSTR";
 constexpr char kSimulated[] = "Not available while simulating";
-
-// The driver class over the real DMM library, called as the COM wrappers call it.
-class QUORDmmInitializeTest : public ErrorSlotTest {
-protected:
-    void SetUp() override {
-        ErrorSlotTest::SetUp();
-        TestQUORDmm::nextLibrary = TestQUORDmm::Library::kReal;
-        ASSERT_EQ(CComCreator<TestQUORDmm>::CreateInstance(nullptr, IID_ISupportErrorInfo, unknown_.putVoid()),
-                  S_OK);
-        driver_ = static_cast<TestQUORDmm*>(static_cast<ISupportErrorInfo*>(unknown_.get()));
-    }
-    void TearDown() override {
-        unknown_ = {};
-        TestQUORDmm::nextLibrary = TestQUORDmm::Library::kRecording;
-        ErrorSlotTest::TearDown();
-    }
-
-    HRESULT Initialize(const std::string& options, VARIANT_BOOL idQuery = VARIANT_FALSE) {
-        const BstrArgument resource(kResource);
-        const BstrArgument optionString(options);
-        return CallTraced(*driver_, InitializeContext(), [&] {
-            return driver_->IIviDriver_Initialize(resource.get(), idQuery, VARIANT_FALSE, optionString.get());
-        });
-    }
-    HRESULT Close() {
-        return CallTraced(*driver_, CloseContext(), [&] { return driver_->IIviDriver_Close(); });
-    }
-
-    TempFolder folder_;
-    ComRef<IUnknown> unknown_;
-    TestQUORDmm* driver_ = nullptr;
-};
 
 TEST_F(QUORDmmInitializeTest, SimulatedSessionIsInitializedTracedAndClosed) {
     const std::string trace = folder_ / "t";

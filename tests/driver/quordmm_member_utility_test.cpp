@@ -17,19 +17,8 @@ using PutCall = MemberDriver::PutCall;
 constexpr HRESULT kNotConnectedHr = static_cast<HRESULT>(0x8004701D);
 constexpr HRESULT kPropertyNotSupportedHr = static_cast<HRESULT>(0x80047012);
 constexpr HRESULT kUnrecoverableHr = static_cast<HRESULT>(0x80047000);
-constexpr const char* kSerialNumberKey = "IQUORDmmPlatform.SerialNumber";
 
-class MemberUtilityTest : public MemberDriverTest {
-protected:
-    // The serial number as the attribute cache keeps it once a client has read it.
-    CCacheEntry<BSTR>& CachedSerialNumber() {
-        auto& entry = static_cast<CCacheEntry<BSTR>&>(driver().GetCacheEntry(kSerialNumberKey));
-        BSTR serial = SysAllocString(u"4711");
-        entry.SetValue(serial);
-        SysFreeString(serial);
-        return entry;
-    }
-};
+class MemberUtilityTest : public MemberDriverTest {};
 
 TEST_F(MemberUtilityTest, IdentityTextsNeedNoOpenLibrary) {
     std::string description;
