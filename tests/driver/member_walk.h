@@ -42,7 +42,9 @@ inline double d;
 inline LONG l;
 inline VARIANT_BOOL b;
 inline BSTR s;
-inline SAFEARRAY* a;
+inline SAFEARRAY* a1;
+inline SAFEARRAY* a2;
+inline SAFEARRAY* a3;
 }  // namespace walk
 
 #define QUOR_CALL(operation, ...)                                                  \
@@ -63,8 +65,10 @@ protected:
     void TearDown() override {
         SysFreeString(walk::s);
         walk::s = nullptr;
-        SafeArrayDestroy(walk::a);
-        walk::a = nullptr;
+        for (SAFEARRAY** array : {&walk::a1, &walk::a2, &walk::a3}) {
+            SafeArrayDestroy(*array);
+            *array = nullptr;
+        }
         MemberDriverTest::TearDown();
     }
 

@@ -3,6 +3,7 @@
 // library operation its row names (the library's log names every operation it runs).
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 #include "member_walk.h"
@@ -118,26 +119,25 @@ INSTANTIATE_TEST_SUITE_P(Members, LongRowTest, ::testing::ValuesIn(kLongRows), k
 INSTANTIATE_TEST_SUITE_P(Members, FlagRowTest, ::testing::ValuesIn(kFlagRows), kRowName);
 
 // The members that the property walk does not read back: methods, read-only properties and the calibration
-// flag, which a simulated module does not keep.
+// flag, which a simulated module does not keep. IsOverRange writes no trace line: it has a test of its own.
 const CallRow kCallRows[] = {
     QUOR_CALL("ImpInherentCapabilityIdentity::get_Description", IIviComponentIdentity_get_Description(&s)),
     QUOR_CALL("ImpInherentCapabilityIdentity::get_Vendor", IIviComponentIdentity_get_Vendor(&s)),
     QUOR_CALL("ImpDmmRTD::Configure", IQUORDmmRTD_Configure(0.00385, 100.0)),
-    QUOR_CALL("ImpDmmMeasurement::IsOverRange", IQUORDmmMeasurement_IsOverRange(1.0, &b)),
     QUOR_CALL("ImpDmmMeasurement::SendSoftwareTrigger", IQUORDmmMeasurement_SendSoftwareTrigger()),
-    QUOR_CALL("ImpDmmMeasurement::ReadMultiPoint", IQUORDmmMeasurement_ReadMultiPoint(0, &a)),
+    QUOR_CALL("ImpDmmMeasurement::ReadMultiPoint", IQUORDmmMeasurement_ReadMultiPoint(0, &a1)),
     QUOR_CALL("ImpDmmMeasurement::Read", IQUORDmmMeasurement_Read(0, &d)),
-    QUOR_CALL("ImpDmmMeasurement::FetchMultiPoint", IQUORDmmMeasurement_FetchMultiPoint(0, &a)),
+    QUOR_CALL("ImpDmmMeasurement::FetchMultiPoint", IQUORDmmMeasurement_FetchMultiPoint(0, &a1)),
     QUOR_CALL("ImpDmmMeasurement::Fetch", IQUORDmmMeasurement_Fetch(0, &d)),
     QUOR_CALL("ImpDmmMeasurement::Abort", IQUORDmmMeasurement_Abort()),
     QUOR_CALL("ImpDmmMeasurement::Initiate", IQUORDmmMeasurement_Initiate()),
     QUOR_CALL("ImpDmmMeasurement::FetchTimeStamped", IQUORDmmMeasurement_FetchTimeStamped(0, &d, &d, &d)),
     QUOR_CALL("ImpDmmMeasurement::ReadTimeStamped", IQUORDmmMeasurement_ReadTimeStamped(0, &d, &d, &d)),
     QUOR_CALL("ImpDmmMeasurement::FetchMultiPointTimeStamped",
-              IQUORDmmMeasurement_FetchMultiPointTimeStamped(0, &a, &a, &a)),
+              IQUORDmmMeasurement_FetchMultiPointTimeStamped(0, &a1, &a2, &a3)),
     QUOR_CALL("ImpDmmMeasurement::get_FIFOCount", IQUORDmmMeasurement_get_FIFOCount(&l)),
     QUOR_CALL("ImpDmmMeasurement::ReadMultiPointTimeStamped",
-              IQUORDmmMeasurement_ReadMultiPointTimeStamped(0, &a, &a, &a)),
+              IQUORDmmMeasurement_ReadMultiPointTimeStamped(0, &a1, &a2, &a3)),
     QUOR_CALL("ImpDmmMeasurement::ClearFIFO", IQUORDmmMeasurement_ClearFIFO()),
     QUOR_CALL("ImpDmmThermocouple::Configure", IQUORDmmThermocouple_Configure(1, 2)),
     QUOR_CALL("ImpDmmTrigger::Configure", IQUORDmmTrigger_Configure(1000, 0.5)),
@@ -175,5 +175,15 @@ const CallRow kCallRows[] = {
 TEST_P(CallRowTest, ReachesTheOperationOfItsRow) { ExpectReachesTheOperationOfItsRow(); }
 
 INSTANTIATE_TEST_SUITE_P(Members, CallRowTest, ::testing::ValuesIn(kCallRows), kCallRowName);
+
+// Only a NaN from a connected DMM is over range; true goes out as -1.
+TEST_F(MemberDriverTest, IsOverRangeGivesTheLibrarysAnswer) {
+    OpenSimulated();
+    VARIANT_BOOL over = VARIANT_FALSE;
+    ASSERT_EQ(driver().IQUORDmmMeasurement_IsOverRange(std::numeric_limits<double>::quiet_NaN(), &over), S_OK);
+    EXPECT_EQ(over, VARIANT_TRUE);
+    ASSERT_EQ(driver().IQUORDmmMeasurement_IsOverRange(1.0, &over), S_OK);
+    EXPECT_EQ(over, VARIANT_FALSE);
+}
 
 }  // namespace
