@@ -127,7 +127,6 @@ TEST_F(InherentMemberTest, CacheOffInvalidatesTheFrameworksValuesFirstAndOnOrInv
     EXPECT_TRUE(cached.IsValid());
     EXPECT_TRUE(driver().cache_);
 
-    // The library's put needs no connection; the framework's part is done before it all the same.
     EXPECT_EQ(driver().IIviDriverOperation_put_Cache(VARIANT_FALSE), S_OK);
     EXPECT_FALSE(cached.IsValid());
     EXPECT_FALSE(driver().cache_);
