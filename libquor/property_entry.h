@@ -25,6 +25,12 @@ struct AccessorTraits<int32_t (Owner::*)(Value*)> {
   using ValueType = Value;
 };
 
+template <typename Owner, typename Value>
+struct AccessorTraits<int32_t (Owner::*)(Value)> {
+  using OwnerType = Owner;
+  using ValueType = Value;
+};
+
 }  // namespace detail
 
 // The record of a read-only property. The getter calls the owner's virtual accessor, so a derived class's
@@ -36,12 +42,18 @@ auto ReadOnlyProperty(typename detail::AccessorTraits<decltype(Get)>::OwnerType*
   return PropertyEntry<Owner, Value>{owner, [](Owner* o, Value* value) { return (o->*Get)(value); }, nullptr};
 }
 
+// The record of a property's setter alone, for a caller that only writes it.
+template <auto Put>
+auto WriteOnlyProperty(typename detail::AccessorTraits<decltype(Put)>::OwnerType* owner) {
+  using Owner = typename detail::AccessorTraits<decltype(Put)>::OwnerType;
+  using Value = typename detail::AccessorTraits<decltype(Put)>::ValueType;
+  return PropertyEntry<Owner, Value>{owner, nullptr, [](Owner* o, Value value) { return (o->*Put)(value); }};
+}
+
 // The record of a read-write property.
 template <auto Get, auto Put>
 auto ReadWriteProperty(typename detail::AccessorTraits<decltype(Get)>::OwnerType* owner) {
-  using Owner = typename detail::AccessorTraits<decltype(Get)>::OwnerType;
-  using Value = typename detail::AccessorTraits<decltype(Get)>::ValueType;
-  PropertyEntry<Owner, Value> entry = ReadOnlyProperty<Get>(owner);
-  entry.put = [](Owner* o, Value value) { return (o->*Put)(value); };
+  auto entry = ReadOnlyProperty<Get>(owner);
+  entry.put = WriteOnlyProperty<Put>(owner).put;
   return entry;
 }
