@@ -50,17 +50,19 @@ constexpr Command setting_command(uint32_t opcode) {
 
 }  // namespace detail
 
-inline constexpr size_t kDmmCommandRowCount =
-    detail::kSettingOpcodeCount + ::kDmmCommands.size() + kLinkCommandRows.size();
+inline constexpr size_t kDmmCommandRowCount = detail::kSettingOpcodeCount + ::kDmmCommands.size() +
+                                             ::kDmmStorageAndScanCommands.size() + kLinkCommandRows.size();
 
 inline constexpr std::array<Command, kDmmCommandRowCount> kDmmCommandRows = [] {
   std::array<Command, kDmmCommandRowCount> rows{};
   auto out = std::transform(detail::kSettingOpcodes.first.begin(),
                             detail::kSettingOpcodes.first.begin() + detail::kSettingOpcodeCount, rows.begin(),
                             detail::setting_command);
-  out = std::transform(::kDmmCommands.begin(), ::kDmmCommands.end(), out, [](const CommandRow& row) {
+  const auto dmmRow = [](const CommandRow& row) {
     return Command{row.opcode, row.name, row.request, row.reply, dmm_not_supported};
-  });
+  };
+  out = std::transform(::kDmmCommands.begin(), ::kDmmCommands.end(), out, dmmRow);
+  out = std::transform(::kDmmStorageAndScanCommands.begin(), ::kDmmStorageAndScanCommands.end(), out, dmmRow);
   std::copy(kLinkCommandRows.begin(), kLinkCommandRows.end(), out);
   return rows;
 }();
