@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 // A configuration text longer than this, or nested deeper, is not read.
-inline constexpr size_t kMaxConfigurationTextBytes = 65536;
+inline constexpr size_t kMaxConfigurationTextBytes = 16384;
 inline constexpr int kMaxConfigurationTextDepth = 16;
 
 // Parses one configuration text; false unless it is one JSON object within the limits.
