@@ -7,6 +7,7 @@ function(quor_add_folder_library target)
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${L_LIBS})
+  set_property(GLOBAL APPEND PROPERTY QUOR_FOLDER_LIBRARIES ${target})
 endfunction()
 
 # Adds every direct subfolder that has a CMakeLists.txt, in name order.

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "com/ivi_driver_operation.h"
+#include "driver/bstr_out_internal.h"
 #include "platform/com/hresult_error.h"
 #include "platform/com/text_conversion.h"
 
@@ -29,15 +30,7 @@ bool IsTrue(VARIANT_BOOL value) { return value != VARIANT_FALSE; }
 
 VARIANT_BOOL ToVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
 
-// A new BSTR of the text in `*val`; memory exhaustion is raised as E_OUTOFMEMORY with `*val` null.
-HRESULT StoreText(BSTR* val, const std::string& text) {
-    *val = nullptr;
-    const std::u16string wide = Utf16FromUtf8(text);
-    BSTR copy = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-    if (copy == nullptr) throw HResultError(E_OUTOFMEMORY);
-    *val = copy;
-    return S_OK;
-}
+using detail::StoreText;
 
 }  // namespace
 

@@ -16,7 +16,7 @@
 #include "driver/variant_value.h"
 #include "platform/com/bstr.h"
 
-class CDriver : public CNode {
+class CDriver : public CNode, public IEnumFormatter {
 public:
     CDriver();
     ~CDriver() override;
@@ -54,6 +54,19 @@ public:
     bool IsSimulating() override { return simulate_; }
     CoercionRecordQueue& GetCoercionQueue() override { return *coercionQueue_; }
 
+    // Enumeration texts through the driver's converters for the current model. An enumeration without a
+    // converter is an unrecoverable failure; a value without a text is an invalid value of the call; a text
+    // without a value is an unexpected response.
+    HRESULT FormatEnumValue(const std::string& enumName, LONG value, std::string* text) override;
+    HRESULT ParseEnumValue(const std::string& enumName, const std::string& text, LONG* value) override;
+    // 0 without a converter.
+    LONG GetMaxEnumTextLength(const std::string& enumName) override;
+
+    // Asks the instrument's standard event status ("*ESR?") when QueryInstrumentStatus is on: a query,
+    // device-dependent, execution or command error bit, or a failed exchange, is reported as an instrument
+    // error.
+    HRESULT PollInstrumentStatus() override;
+
     // The innermost call in progress; raises E_FAIL when there is none.
     const CCallContext* GetCallContext() override { return callContexts_.Head(); }
     void PushCallContext(const CCallContext& context) { callContexts_.Push(context); }
@@ -68,7 +81,18 @@ public:
     HRESULT StartTrace();
     virtual HRESULT Close();
     virtual HRESULT get_Initialized(VARIANT_BOOL* val);
+    // The message-based defaults below talk to a message-based instrument through the I/O object and leave it
+    // alone while simulating. Disable and Reset send "*RST;*OPC?"; Reset then resets the node tree and
+    // invalidates its caches whatever the instrument answered.
+    virtual HRESULT Disable();
+    // ":SYST:ERR?": the code and the text without its quotes. QueryInstrumentStatus is off for the exchange.
+    virtual HRESULT ErrorQuery(LONG* ErrorCode, BSTR* ErrorMessage);
     virtual HRESULT LockObject();
+    virtual HRESULT Reset();
+    // Reset, then the six flags back to their values at Initialize.
+    virtual HRESULT ResetWithDefaults();
+    // "*TST?": "Selftest passed" for 0, else "Selftest failed".
+    virtual HRESULT SelfTest(LONG* TestResult, BSTR* TestMessage);
     virtual HRESULT UnlockObject();
     virtual HRESULT get_Description(BSTR* val);
     virtual HRESULT get_Revision(BSTR* val);
@@ -110,11 +134,15 @@ public:
     virtual HRESULT GetNextCoercionRecord(BSTR* val);
     virtual HRESULT AttachToExistingCSession();
     virtual HRESULT get_NativeCHandle(LONG* val);
-    // Instrument hooks of the Initialize and Close sequences; the driver class supplies them.
-    virtual HRESULT ReadIdentification() = 0;
-    virtual HRESULT InitIO() = 0;
-    virtual HRESULT ClearStatus() = 0;
-    virtual HRESULT CloseIO() = 0;
+    // Instrument hooks of the Initialize and Close sequences, by default for a message-based instrument.
+    // "*IDN?": the reply split at commas (runs of commas count as one) into manufacturer, model, serial number
+    // and firmware revision, each trimmed.
+    virtual HRESULT ReadIdentification();
+    // Opens the I/O object on the resource descriptor; an unknown resource is reported naming it.
+    virtual HRESULT InitIO();
+    // "*CLS".
+    virtual HRESULT ClearStatus();
+    virtual HRESULT CloseIO();
     // Calls the six put members of the object's own IIviDriverOperation with their values at Initialize, in
     // the order Cache, InterchangeCheck, QueryInstrumentStatus, RangeCheck, RecordCoercions, Simulate; stops at
     // the first failure.

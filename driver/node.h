@@ -4,16 +4,20 @@
 // The node takes no lock: every call reaches it under the driver object's lock.
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver/cache_entry.h"
 #include "driver/call_context.h"
 #include "driver/collection_descriptor.h"
 #include "driver/error_reporter.h"
+#include "driver/formatted_io.h"
+#include "driver/formatted_io_helpers.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
 
@@ -21,7 +25,7 @@ class CDriver;
 class CTraceFile;
 class CoercionRecordQueue;
 
-class CNode : public IUnknown, public ICallContextProvider {
+class CNode : public IUnknown, public IInstrErrorPoller, public ICallContextProvider {
 public:
     CNode() = default;
     CNode(const CNode&) = delete;
@@ -41,6 +45,8 @@ public:
     virtual void SetContext(IUnknown* context);
     virtual bool IsRoot() const { return parent_ == this; }
     virtual CTraceFile* GetTraceFile() = 0;
+    // The node's formatted-I/O object, borrowed; a failure HRESULT (with its error object) when there is none.
+    virtual HRESULT GetIo(IFormattedIo** io) = 0;
     virtual IErrorReporter* GetErrorReporter() = 0;
     virtual std::string GetDriverPrefix() = 0;
     virtual std::string GetModel() = 0;
@@ -76,6 +82,9 @@ public:
 
     virtual HRESULT GetChildNames(const std::string& collection, std::vector<std::string>& names);
     virtual std::span<const CollectionDescriptor> GetCollectionTable() = 0;
+#define QUOR_DECLARE_IO_HELPER(helper, params, ...) virtual HRESULT helper params;
+    QUOR_IO_HELPERS_FIRST(QUOR_DECLARE_IO_HELPER, QUOR_DECLARE_IO_HELPER, QUOR_DECLARE_IO_HELPER,
+                          QUOR_DECLARE_IO_HELPER, QUOR_DECLARE_IO_HELPER)
     virtual CoercionRecordQueue& GetCoercionQueue() = 0;
     virtual std::string& GetEmptyString(std::string& text);
 
@@ -99,6 +108,14 @@ public:
     // Message 0x2D (0x2E for the warning) with the description of the thread's error object as extra text.
     virtual HRESULT ReportComError();
     virtual HRESULT ReportComWarning();
+    QUOR_IO_HELPERS_SECOND(QUOR_DECLARE_IO_HELPER, QUOR_DECLARE_IO_HELPER, QUOR_DECLARE_IO_HELPER,
+                           QUOR_DECLARE_IO_HELPER, QUOR_DECLARE_IO_HELPER)
+    // Queries the current command and reads the response as a VARIANT_BOOL through the driver's converter for
+    // the current model; an unknown response is reported as unexpected, naming the call and the response.
+    virtual HRESULT ReadEnumResponse(int16_t* value, LONG timeout);
+    QUOR_IO_HELPERS_THIRD(QUOR_DECLARE_IO_HELPER, QUOR_DECLARE_IO_HELPER, QUOR_DECLARE_IO_HELPER,
+                          QUOR_DECLARE_IO_HELPER, QUOR_DECLARE_IO_HELPER)
+#undef QUOR_DECLARE_IO_HELPER
 
     // The entry of a cache key ("<interface>.<property>"), made invalid and kept when the key is new.
     CCacheEntryBase& GetCacheEntry(const std::string& key);
@@ -117,6 +134,20 @@ public:
     static HRESULT TeardownTree(CNode* node);
 
 protected:
+    // `operation` of the I/O object that GetIo gives at this moment, or GetIo's refusal.
+    template <typename... Params, typename... Args>
+    HRESULT ForwardIo(HRESULT (IFormattedIo::*operation)(Params...), Args&&... args) {
+        IFormattedIo* io = nullptr;
+        const HRESULT hr = GetIo(&io);
+        if (FAILED(hr)) return hr;
+        return (io->*operation)(std::forward<Args>(args)...);
+    }
+    // The heads of the format lists; the empty text for an empty list.
+    std::string CurrentCommand() const { return commandFormats_.empty() ? std::string() : commandFormats_.front(); }
+    std::string CurrentResponseFormat() const {
+        return responseFormats_.empty() ? std::string() : responseFormats_.front();
+    }
+
     CNode* Parent() const { return parent_; }
     // Destroys every entry of the node's attribute cache.
     void ClearCache() { attributeCache_.clear(); }
@@ -124,6 +155,9 @@ protected:
     using ChildArray = std::vector<CNode*>;
     // Collection name -> children, each holding one counted reference.
     std::map<std::string, ChildArray> collections_;
+    // Head first. Nothing in this driver adds to them.
+    std::deque<std::string> commandFormats_;
+    std::deque<std::string> responseFormats_;
 
 private:
     CNode* parent_ = nullptr;

@@ -215,6 +215,17 @@ LSTATUS RegQueryValueEx(HKEY key, const char* valueName, DWORD* /*reserved*/, DW
     });
 }
 
+LSTATUS RegSetKeyValue(HKEY key, const char* subKey, const char* valueName, DWORD type, const void* data,
+                       DWORD size) {
+    HKEY opened = nullptr;
+    LSTATUS status = RegCreateKeyEx(key, subKey != nullptr ? subKey : "", 0, nullptr, REG_OPTION_NON_VOLATILE,
+                                    KEY_SET_VALUE, nullptr, &opened, nullptr);
+    if (status != ERROR_SUCCESS) return status;
+    status = RegSetValueEx(opened, valueName, 0, type, static_cast<const BYTE*>(data), size);
+    RegCloseKey(opened);
+    return status;
+}
+
 LSTATUS RegDeleteValue(HKEY key, const char* valueName) {
     return Guarded([&] {
         RegistryKeyHandle handle;

@@ -71,6 +71,10 @@ LSTATUS RegSetValueEx(HKEY key, const char* valueName, DWORD reserved, DWORD typ
 // *size is the value's size in bytes.
 LSTATUS RegQueryValueEx(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
 
+// RegSetValueEx on the subkey of `key`, which is created first when it is missing (null or empty: `key`).
+LSTATUS RegSetKeyValue(HKEY key, const char* subKey, const char* valueName, DWORD type, const void* data,
+                       DWORD size);
+
 LSTATUS RegDeleteValue(HKEY key, const char* valueName);
 
 // Deletes a key that has no subkeys (ERROR_ACCESS_DENIED when it has some); its values go with it.

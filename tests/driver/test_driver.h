@@ -1,5 +1,6 @@
 // A driver class for the framework tests: CDriver on the COM object glue, with the IIviDriverOperation and
-// IIviDriverUtility faces served by the wrapper double. Its hooks count their calls.
+// IIviDriverUtility faces served by the wrapper double. Its hooks count their calls; given an I/O object, its
+// instrument hooks are the framework's message-based defaults over it.
 #pragma once
 
 #include <memory>
@@ -50,17 +51,18 @@ public:
                       Self().CDriver::GetNextCoercionRecord(val))
 };
 
-// The framework has no default bodies for the first five members yet; here they only succeed.
 template <class T>
 class DriverUtilityFace : public IIviDriverUtility {
     T& Self() { return static_cast<T&>(*this); }
 
 public:
-    QUOR_TEST_WRAPPER(IIviDriverUtility, Reset, (), S_OK)
-    QUOR_TEST_WRAPPER(IIviDriverUtility, ResetWithDefaults, (), S_OK)
-    QUOR_TEST_WRAPPER(IIviDriverUtility, Disable, (), S_OK)
-    QUOR_TEST_WRAPPER(IIviDriverUtility, SelfTest, (LONG*, BSTR*), S_OK)
-    QUOR_TEST_WRAPPER(IIviDriverUtility, ErrorQuery, (LONG*, BSTR*), S_OK)
+    QUOR_TEST_WRAPPER(IIviDriverUtility, Reset, (), Self().CDriver::Reset())
+    QUOR_TEST_WRAPPER(IIviDriverUtility, ResetWithDefaults, (), Self().CDriver::ResetWithDefaults())
+    QUOR_TEST_WRAPPER(IIviDriverUtility, Disable, (), Self().CDriver::Disable())
+    QUOR_TEST_WRAPPER(IIviDriverUtility, SelfTest, (LONG * result, BSTR* message),
+                      Self().CDriver::SelfTest(result, message))
+    QUOR_TEST_WRAPPER(IIviDriverUtility, ErrorQuery, (LONG * code, BSTR* message),
+                      Self().CDriver::ErrorQuery(code, message))
     QUOR_TEST_WRAPPER(IIviDriverUtility, LockObject, (), Self().CDriver::LockObject())
     QUOR_TEST_WRAPPER(IIviDriverUtility, UnlockObject, (), Self().CDriver::UnlockObject())
 };
@@ -101,15 +103,20 @@ public:
     IErrorReporter* GetErrorReporter() override { return reporter_.get(); }
     std::string GetDriverPrefix() override { return "QUORDmm"; }
     std::span<const CollectionDescriptor> GetCollectionTable() override { return {}; }
-    HRESULT ReadIdentification() override { return S_OK; }
-    HRESULT InitIO() override { return S_OK; }
+    HRESULT GetIo(IFormattedIo** out) override {
+        if (io == nullptr) return E_FAIL;
+        *out = io;
+        return S_OK;
+    }
+    HRESULT ReadIdentification() override { return io != nullptr ? CDriver::ReadIdentification() : S_OK; }
+    HRESULT InitIO() override { return io != nullptr ? CDriver::InitIO() : S_OK; }
     HRESULT ClearStatus() override {
         ++clearStatusCalls;
-        return S_OK;
+        return io != nullptr ? CDriver::ClearStatus() : S_OK;
     }
     HRESULT CloseIO() override {
         ++closeIoCalls;
-        return S_OK;
+        return io != nullptr ? CDriver::CloseIO() : S_OK;
     }
     HRESULT GetClassInfo(ITypeInfo** typeInfo) override {
         *typeInfo = nullptr;
@@ -143,7 +150,13 @@ public:
     using CDriver::recordCoercions_;
     using CDriver::simulate_;
     using CDriver::virtualNames_;
+    using CDriver::identificationText_;
+    using CDriver::serialNumber_;
+    using CNode::commandFormats_;
     using CNode::Parent;
+    using CNode::responseFormats_;
+
+    IFormattedIo* io = nullptr;
 
     std::vector<std::string> calls;
     int clearStatusCalls = 0;

@@ -46,6 +46,8 @@ public:
     CDriver* GetDriver() override { return nullptr; }
     CNode* GetRoot() override { return Parent(); }
     CTraceFile* GetTraceFile() override { return nullptr; }
+    HRESULT GetIo(IFormattedIo**) override { return E_FAIL; }
+    HRESULT PollInstrumentStatus() override { return S_OK; }
     IErrorReporter* GetErrorReporter() override { return &reporter_; }
     std::string GetDriverPrefix() override { return "QUORDmm"; }
     std::string GetModel() override { return model; }

@@ -1,0 +1,39 @@
+#include "driver/library_error_mapping.h"
+
+#include <array>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t kMaxInserts = 3;
+
+}  // namespace
+
+HRESULT ReportLibraryError(CNode& node, const QUORException& record, std::span<const LibraryErrorTable> table,
+                           bool& found) {
+    found = true;
+    if (record.code == 0) return S_OK;
+    for (const LibraryErrorTable& row : table) {
+        if (row.libraryCode != record.code) continue;
+        if (row.insertCount < 0 || row.insertCount > static_cast<int32_t>(kMaxInserts)) {
+            return node.ReportInvalidValue("ReportLibraryError", "library arguments count", LONG{row.insertCount});
+        }
+        const std::array<std::string_view, kMaxInserts> inserts{
+            record.inserts.values[0], record.inserts.values[1], record.inserts.values[2]};
+        return node.GetErrorReporter()->ReportV(static_cast<uint32_t>(row.messageId),
+                                                InsertList(inserts).first(static_cast<std::size_t>(row.insertCount)));
+    }
+    found = false;
+    return S_OK;
+}
+
+HRESULT MapLibraryError(CNode& node, const QUORException& record) {
+    bool found = false;
+    if (record.code < 0) {
+        const HRESULT hr = ReportLibraryError(node, record, kInherentLibraryErrors, found);
+        if (found) return hr;
+    }
+    const HRESULT hr = ReportLibraryError(node, record, kDmmLibraryErrors, found);
+    if (found) return hr;
+    return node.ReportErrorId(kMsgDriverMessage, record.message);
+}

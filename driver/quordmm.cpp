@@ -1,0 +1,180 @@
+#include "driver/quordmm.h"
+
+#include <array>
+
+#include "driver/library_driver_setup.h"
+#include "driver/library_error_mapping.h"
+#include "driver/type_library.h"
+#include "platform/com/class_info.h"
+#include "platform/com/typelib.h"
+
+namespace {
+
+constexpr const char* kDriverPrefix = "QUORDmm";
+constexpr const char* kIoNotAvailable = "IO not available.";
+constexpr const char* kIdentificationSeparator = ";";
+constexpr LONG kInitialInstrumentTimeout = 2000;
+constexpr LONG kInstrumentTimeout = 30000;
+constexpr LONG kSpecificationMajorVersion = 3;
+constexpr LONG kSpecificationMinorVersion = 0;
+constexpr LONG kCoercionQueueCapacity = 1000;
+
+// The interfaces whose errors leave an error object: every interface of the coclass but ISupportErrorInfo.
+constexpr std::array<const IID*, 34> kErrorInfoInterfaces{
+    &IID_IProvideClassInfo,     &IID_IProvideClassInfo2,  &IID_IIviDriver,          &IID_IIviDriverOperation,
+    &IID_IIviDriverIdentity,    &IID_IIviComponentIdentity, &IID_IIviDriverUtility, &IID_IQUORDmm,
+    &IID_IIviDmmAC,             &IID_IQUORDmmAC,          &IID_IIviDmmAdvanced,     &IID_IQUORDmmAdvanced,
+    &IID_IIviDmmFrequency,      &IID_IQUORDmmFrequency,   &IID_IIviDmmMeasurement,  &IID_IQUORDmmMeasurement,
+    &IID_IIviDmmRTD,            &IID_IQUORDmmRTD,         &IID_IIviDmmThermocouple, &IID_IQUORDmmThermocouple,
+    &IID_IIviDmmThermistor,     &IID_IQUORDmmThermistor,  &IID_IIviDmmTemperature,  &IID_IQUORDmmTemperature,
+    &IID_IIviDmmMultiPoint,     &IID_IQUORDmmMultiPoint,  &IID_IIviDmmTrigger,      &IID_IQUORDmmTrigger,
+    &IID_IIviDmm,               &IID_IQUORDmmConfiguration, &IID_IQUORDmmMath,      &IID_IQUORDmmPlatform,
+    &IID_IQUORDmmLimit,         &IID_IQUORDmmCalibration,
+};
+
+constexpr bool AllDistinct(const std::array<const IID*, 34>& iids) {
+    for (std::size_t i = 0; i < iids.size(); ++i) {
+        for (std::size_t j = i + 1; j < iids.size(); ++j) {
+            if (*iids[i] == *iids[j]) return false;
+        }
+    }
+    return true;
+}
+static_assert(AllDistinct(kErrorInfoInterfaces));
+
+}  // namespace
+
+std::span<const InterfaceMapEntry> QUORDmm::InterfaceMap() {
+    static constexpr InterfaceMapEntry kMap[] = {
+        InterfaceEntry<QUORDmm, ISupportErrorInfo>(),
+        InterfaceEntry<QUORDmm, IProvideClassInfo, IProvideClassInfo2>(),
+        InterfaceEntry<QUORDmm, IProvideClassInfo2>(),
+    };
+    static_assert(InterfaceMapIsUnique(kMap));
+    return kMap;
+}
+
+QUORDmm::~QUORDmm() = default;
+
+HRESULT QUORDmm::FinalConstruct() {
+    identity_.softwareModuleName = kDriverPrefix;
+    identity_.identifier = kDriverPrefix;
+    identity_.vendor = "Trelvik Instruments Corporation";
+    identity_.description = "IVI-COM / IVI-C QUOR Dmm driver";
+    identity_.revision = "3.13.0.0";
+    identity_.groupCapabilities =
+        "IviDmmBase,IviDmmACMeasurement,IviDmmFrequencyMeasurement,IviDmmTemperatureMeasurement,IviDmmThermocouple,"
+        "IviDmmResistanceTemperatureDevice,IviDmmThermistor,IviDmmMultiPoint,IviDmmTriggerSlope,"
+        "IviDmmSoftwareTrigger,IviDmmDeviceInfo,IviDmmAutoRangeValue,IviDmmAutoZero,IviDmmPowerLineFrequency";
+    identity_.supportedInstrumentModels = "kz7700-dmm";
+    identity_.defaultModel = "kz7700-dmm";
+    identity_.specificationMajorVersion = kSpecificationMajorVersion;
+    identity_.specificationMinorVersion = kSpecificationMinorVersion;
+    identity_.interchangeCheckSupported = false;
+    identity_.selfTestTimeout = kInitialInstrumentTimeout;
+    identity_.disableTimeout = kInitialInstrumentTimeout;
+    identity_.resetTimeout = kInitialInstrumentTimeout;
+    identity_.coercionQueueCapacity = kCoercionQueueCapacity;
+    reporter_ = std::make_unique<CQUORDmmErrorReporter>(CLSID_QUORDmm, this);
+    return CDriver::FinalConstruct();
+}
+
+void QUORDmm::FinalRelease() {
+    CDriver::FinalRelease();
+    reporter_.reset();
+}
+
+HRESULT QUORDmm::GetIo(IFormattedIo** io) {
+    if (io != nullptr) *io = nullptr;
+    return ReportErrorIdEx(kMsgUnrecoverableFailure, kIoNotAvailable);
+}
+
+HRESULT QUORDmm::InterfaceSupportsErrorInfo(REFIID iid) {
+    for (const IID* supported : kErrorInfoInterfaces) {
+        if (*supported == iid) return S_OK;
+    }
+    return S_FALSE;
+}
+
+HRESULT QUORDmm::GetClassInfo(ITypeInfo** typeInfo) {
+    if (typeInfo == nullptr) return E_POINTER;
+    *typeInfo = nullptr;
+    const TypeLibraryDescription& description = QUORDmmTypeLibrary();
+    ITypeLib* library = nullptr;
+    HRESULT hr = LoadRegTypeLib(description.libid, description.majorVersion, description.minorVersion,
+                                description.lcid, &library);
+    if (FAILED(hr)) return hr;
+    hr = library->GetTypeInfoOfGuid(CLSID_QUORDmm, typeInfo);
+    library->Release();
+    return hr;
+}
+
+HRESULT QUORDmm::InitHook() {
+    identity_.selfTestTimeout = kInstrumentTimeout;
+    identity_.disableTimeout = kInstrumentTimeout;
+    identity_.resetTimeout = kInstrumentTimeout;
+    try {
+        library_.reset(CreateLibrary());
+    } catch (const QUORException& error) {
+        return MapLibraryError(error);
+    }
+    return library_ != nullptr ? S_OK : ReportErrorId(kMsgOutOfMemory);
+}
+
+void QUORDmm::CleanupHook() { library_.reset(); }
+
+HRESULT QUORDmm::InitIO() {
+    QUORException record;
+    std::string options = std::string(IsSimulating() ? "Simulate=True" : "Simulate=False") + "," +
+                          (IsQueryInstrStatusEnabled() ? "QueryInstrStatus=True" : "QueryInstrStatus=False");
+    if (const std::optional<std::string> setup = LibraryDriverSetup(driverSetup_)) {
+        options += ", DriverSetup = " + *setup;
+    }
+    try {
+        record.code = library_->Initialize(GetIoResourceDescriptor(), idQuery_, reset_, options);
+    } catch (const QUORException& error) {
+        record = error;
+    }
+    return MapLibraryError(record);
+}
+
+HRESULT QUORDmm::CloseIO() {
+    QUORException record;
+    try {
+        record.code = library_->Close();
+    } catch (const QUORException& error) {
+        record = error;
+    }
+    return MapLibraryError(record);
+}
+
+HRESULT QUORDmm::ReadIdentification() {
+    QUORException record;
+    try {
+        LibInherentCapabilityIdentity* identity = library_->Identity;
+        std::string manufacturer =
+            ReadStringProperty(ReadOnlyProperty<&LibInherentCapabilityIdentity::get_InstrumentManufacturer>(identity));
+        std::string model =
+            ReadStringProperty(ReadOnlyProperty<&LibInherentCapabilityIdentity::get_InstrumentModel>(identity));
+        std::string firmware = ReadStringProperty(
+            ReadOnlyProperty<&LibInherentCapabilityIdentity::get_InstrumentFirmwareRevision>(identity));
+        std::string serial =
+            ReadStringProperty(ReadOnlyProperty<&LibDmmPlatform::get_SerialNumber>(library_->Platform));
+        identificationText_ = manufacturer + kIdentificationSeparator + serial + kIdentificationSeparator + firmware +
+                              kIdentificationSeparator + model;
+        instrumentManufacturer_ = std::move(manufacturer);
+        instrumentModel_ = std::move(model);
+        serialNumber_ = std::move(serial);
+        instrumentFirmwareRevision_ = std::move(firmware);
+    } catch (const QUORException& error) {
+        record = error;
+    }
+    return MapLibraryError(record);
+}
+
+HRESULT QUORDmm::MapLibraryError(const QUORException& record) { return ::MapLibraryError(*this, record); }
+
+HRESULT QUORDmm::ReportLibraryError(const QUORException& record, std::span<const LibraryErrorTable> table,
+                                    bool& found) {
+    return ::ReportLibraryError(*this, record, table, found);
+}
