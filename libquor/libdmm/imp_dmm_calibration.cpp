@@ -16,14 +16,15 @@ ImpDmmCalibration::Date Today() {
 }  // namespace
 
 ImpDmmCalibration::ImpDmmCalibration(DriverSession& session, ImpDmmState& state)
-    : LowFreqACCalBypassK2(ReadWriteProperty<&LibDmmCalibration::get_LowFreqACCalBypassK2,
-                                             &LibDmmCalibration::put_LowFreqACCalBypassK2>(this)),
+    : LowFreqACCalBypassK2(
+          ReadWriteProperty<&LibDmmCalibration::get_LowFreqACCalBypassK2, &LibDmmCalibration::put_LowFreqACCalBypassK2>(
+              this)),
       link_(session, state, "ImpDmmCalibration"),
       date_(Today()),
       dueDate_{date_.year + 1, date_.month, date_.day} {}
 
-int32_t ImpDmmCalibration::ReadCachedDate(const char* operation, const CommandRow& command, Date& cache,
-                                          int32_t* day, int32_t* month, int32_t* year) {
+int32_t ImpDmmCalibration::ReadCachedDate(const char* operation, const CommandRow& command, Date& cache, int32_t* day,
+                                          int32_t* month, int32_t* year) {
   const std::string name = link_.Name("", operation);
   return link_.Run([&]() -> int32_t {
     link_.log().Trace(name);
@@ -41,8 +42,8 @@ int32_t ImpDmmCalibration::ReadCachedDate(const char* operation, const CommandRo
   });
 }
 
-int32_t ImpDmmCalibration::WriteCachedDate(const char* operation, const CommandRow& command, Date& cache,
-                                           int32_t day, int32_t month, int32_t year) {
+int32_t ImpDmmCalibration::WriteCachedDate(const char* operation, const CommandRow& command, Date& cache, int32_t day,
+                                           int32_t month, int32_t year) {
   return link_.Run([&]() -> int32_t {
     LogFile& log = link_.log();
     log.Trace(link_.Name("", operation),
@@ -88,10 +89,10 @@ int32_t ImpDmmCalibration::SaveData(int32_t calibrationSet) {
 
 int32_t ImpDmmCalibration::WriteData(int32_t function, int32_t option, int32_t item, double range, double data) {
   return link_.Run([&]() -> int32_t {
-    link_.log().Trace(link_.Name("", "WriteData"),
-                      {link_.FormatValue("Function", function), link_.FormatValue("Option", option),
-                       link_.FormatValue("Item", item), link_.FormatValue("Range", range),
-                       link_.FormatValue("Data", data)});
+    link_.log().Trace(
+        link_.Name("", "WriteData"),
+        {link_.FormatValue("Function", function), link_.FormatValue("Option", option), link_.FormatValue("Item", item),
+         link_.FormatValue("Range", range), link_.FormatValue("Data", data)});
     if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
     const float coefficient = static_cast<float>(data);
     return link_.ExchangeIfSent(kOpDmmWriteCalData, DmmLink::Request(function, option, item, range, coefficient));

@@ -41,10 +41,10 @@ class ImpDmmCalibration : public LibDmmCalibration {
   PropertyEntry<LibDmmCalibration, bool> LowFreqACCalBypassK2;
 
  private:
-  int32_t ReadCachedDate(const char* operation, const CommandRow& command, Date& cache, int32_t* day,
-                         int32_t* month, int32_t* year);
-  int32_t WriteCachedDate(const char* operation, const CommandRow& command, Date& cache, int32_t day,
-                          int32_t month, int32_t year);
+  int32_t ReadCachedDate(const char* operation, const CommandRow& command, Date& cache, int32_t* day, int32_t* month,
+                         int32_t* year);
+  int32_t WriteCachedDate(const char* operation, const CommandRow& command, Date& cache, int32_t day, int32_t month,
+                          int32_t year);
   int32_t WriteStoredSet(const char* operation, const CommandRow& command, int32_t calibrationSet);
 
   DmmLink link_;

@@ -17,10 +17,17 @@ struct NameRow {
 
 // QUORDmmFunctionEnum values of the document's "Function" texts.
 constexpr std::array kFunctionNames{
-    NameRow{"DC Volts", 1},           NameRow{"AC Volts", 2},          NameRow{"DC Current", 3},
-    NameRow{"AC Current", 4},         NameRow{"2W Ohms", 5},           NameRow{"4W Ohms", 101},
-    NameRow{"AC Plus DC Volts", 106}, NameRow{"AC Plus DC Current", 107}, NameRow{"Frequency", 104},
-    NameRow{"Period", 105},           NameRow{"Temperature", 108},
+    NameRow{"DC Volts", 1},
+    NameRow{"AC Volts", 2},
+    NameRow{"DC Current", 3},
+    NameRow{"AC Current", 4},
+    NameRow{"2W Ohms", 5},
+    NameRow{"4W Ohms", 101},
+    NameRow{"AC Plus DC Volts", 106},
+    NameRow{"AC Plus DC Current", 107},
+    NameRow{"Frequency", 104},
+    NameRow{"Period", 105},
+    NameRow{"Temperature", 108},
 };
 
 // QUORDmmTransducerTypeEnum values of the document's "Transducer Type" texts.

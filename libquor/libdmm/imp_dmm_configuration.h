@@ -46,8 +46,7 @@ class ImpDmmConfiguration : public LibDmmConfiguration {
  private:
   // Asks the module for every configuration's document: the reported status.
   int32_t BuildCache();
-  int32_t Lookup(const std::string& name, const char* member, int32_t (*fromText)(const std::string&),
-                 int32_t unknown);
+  int32_t Lookup(const std::string& name, const char* member, int32_t (*fromText)(const std::string&), int32_t unknown);
   int32_t Store(const char* operation, const CommandRow& command, const std::string& name);
 
   DmmLink link_;

@@ -125,9 +125,7 @@ int32_t ImpDmmScan::get_IsScanning(bool* val) {
 
 int32_t ImpDmmScan::get_InitTrigger(int32_t* val) { return GetTrigger("InitTrigger", kInitTrigger, val); }
 int32_t ImpDmmScan::put_InitTrigger(int32_t val) { return PutTrigger("InitTrigger", kInitTrigger, val); }
-int32_t ImpDmmScan::get_CompleteTrigger(int32_t* val) {
-  return GetTrigger("CompleteTrigger", kCompleteTrigger, val);
-}
+int32_t ImpDmmScan::get_CompleteTrigger(int32_t* val) { return GetTrigger("CompleteTrigger", kCompleteTrigger, val); }
 int32_t ImpDmmScan::put_CompleteTrigger(int32_t val) { return PutTrigger("CompleteTrigger", kCompleteTrigger, val); }
 int32_t ImpDmmScan::get_PrimaryInput(int32_t* val) { return GetTrigger("PrimaryInput", kPrimaryInput, val); }
 int32_t ImpDmmScan::put_PrimaryInput(int32_t val) { return PutTrigger("PrimaryInput", kPrimaryInput, val); }
@@ -135,9 +133,7 @@ int32_t ImpDmmScan::get_PrimaryOutput(int32_t* val) { return GetTrigger("Primary
 int32_t ImpDmmScan::put_PrimaryOutput(int32_t val) { return PutTrigger("PrimaryOutput", kPrimaryOutput, val); }
 int32_t ImpDmmScan::get_SecondaryInput(int32_t* val) { return GetTrigger("SecondaryInput", kSecondaryInput, val); }
 int32_t ImpDmmScan::put_SecondaryInput(int32_t val) { return PutTrigger("SecondaryInput", kSecondaryInput, val); }
-int32_t ImpDmmScan::get_SecondaryOutput(int32_t* val) {
-  return GetTrigger("SecondaryOutput", kSecondaryOutput, val);
-}
+int32_t ImpDmmScan::get_SecondaryOutput(int32_t* val) { return GetTrigger("SecondaryOutput", kSecondaryOutput, val); }
 int32_t ImpDmmScan::put_SecondaryOutput(int32_t val) { return PutTrigger("SecondaryOutput", kSecondaryOutput, val); }
 
 int32_t ImpDmmScan::GetTrigger(const char* name, int32_t type, int32_t* val) {

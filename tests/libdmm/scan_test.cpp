@@ -114,8 +114,8 @@ TEST_F(ScanTest, TheListUploadsMeasurementAndConfigurationEntries) {
   chassis_.answer(kDmmChannel, kOpDmmGetConfigurationDirectory.opcode,
                   {.values = {Value::int32(1), Value::text("Bench"), Value::int32s(std::vector{7})}});
   ASSERT_EQ(scan().put_List("MEAS;Bench/"), 0);
-  EXPECT_THAT(Opcodes(), ElementsAre(kOpDmmGetConfigurationDirectory.opcode, kOpScanClear.opcode,
-                                     kOpWriteScanList.opcode));
+  EXPECT_THAT(Opcodes(),
+              ElementsAre(kOpDmmGetConfigurationDirectory.opcode, kOpScanClear.opcode, kOpWriteScanList.opcode));
   const std::vector<uint64_t> words = RequestsFor(kOpWriteScanList.opcode).at(0).fields.at(0).elements();
   // Sequence 15, count 1, single entry, flag B (semicolon); then sequence 14, count 1, last, flags A and C
   // (slash), and the configuration's id.

@@ -24,15 +24,15 @@ class TemperatureTest : public DmmTest {
 };
 
 TEST_F(TemperatureTest, RtdConfigurePutsBetaAndDeltaBackToZero) {
-  for (const DmmSetting id : {DmmSetting::kRtdAlpha, DmmSetting::kRtdBeta, DmmSetting::kRtdDelta,
-                              DmmSetting::kRtdResistance}) {
+  for (const DmmSetting id :
+       {DmmSetting::kRtdAlpha, DmmSetting::kRtdBeta, DmmSetting::kRtdDelta, DmmSetting::kRtdResistance}) {
     chassis_.answer(kDmmChannel, Set(id), {});
   }
   ASSERT_EQ(temperature().RTD->put_Beta(0.5), 0);
   chassis_.clear_requests();
   ASSERT_EQ(temperature().RTD->Configure(0.00385, 100.0), 0);
-  EXPECT_THAT(Opcodes(), ElementsAre(Set(DmmSetting::kRtdAlpha), Set(DmmSetting::kRtdBeta),
-                                     Set(DmmSetting::kRtdDelta), Set(DmmSetting::kRtdResistance)));
+  EXPECT_THAT(Opcodes(), ElementsAre(Set(DmmSetting::kRtdAlpha), Set(DmmSetting::kRtdBeta), Set(DmmSetting::kRtdDelta),
+                                     Set(DmmSetting::kRtdResistance)));
   EXPECT_EQ(RequestsFor(Set(DmmSetting::kRtdBeta)).at(0).fields, std::vector{Value::real(0.0)});
   chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kRtdBeta).get, {.bare = true});
   double beta = -1.0;
