@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -179,6 +181,61 @@ TEST_F(ScanTest, StatusGivesValueFourAsTheResult) {
   EXPECT_THAT(values, ElementsAre(11, 12, 13));
   EXPECT_EQ(scan().CheckStatus(), 0);
 }
+
+// One cached setting of the controller through its property entry, its value carried as a double.
+struct ScanSetting {
+  const char* name;
+  double fresh;
+  double put;
+  std::function<int32_t(ImpDmmScan&, double*)> get;
+  std::function<int32_t(ImpDmmScan&, double)> set;
+};
+
+void PrintTo(const ScanSetting& c, std::ostream* out) { *out << c.name; }
+
+template <typename Value>
+ScanSetting Row(const char* name, double fresh, double put, PropertyEntry<ImpDmmScan, Value> ImpDmmScan::*entry) {
+  return {name, fresh, put,
+          [entry](ImpDmmScan& scan, double* out) {
+            Value value{};
+            const int32_t result = (scan.*entry).get(&scan, &value);
+            *out = static_cast<double>(value);
+            return result;
+          },
+          [entry](ImpDmmScan& scan, double value) { return (scan.*entry).put(&scan, static_cast<Value>(value)); }};
+}
+
+const ScanSetting kScanSettings[] = {
+    Row("Repeat", 0, 7, &ImpDmmScan::Repeat),
+    Row("Continuous", 0, 1, &ImpDmmScan::Continuous),
+    Row("Delay", 0.0, 2.5, &ImpDmmScan::Delay),
+    Row("InitTrigger", 1, 1001, &ImpDmmScan::InitTrigger),
+    Row("CompleteTrigger", 0, 1002, &ImpDmmScan::CompleteTrigger),
+    Row("PrimaryInput", 1, 1003, &ImpDmmScan::PrimaryInput),
+    Row("PrimaryOutput", 0, 1004, &ImpDmmScan::PrimaryOutput),
+    Row("SecondaryInput", 1, 1005, &ImpDmmScan::SecondaryInput),
+    Row("SecondaryOutput", 0, 1006, &ImpDmmScan::SecondaryOutput),
+};
+
+class ScanSettingTest : public DmmTest, public ::testing::WithParamInterface<ScanSetting> {};
+
+TEST_P(ScanSettingTest, SimulatedControllerAnswersItsDefaultThenWhatWasPutUntilAReset) {
+  const ScanSetting& setting = GetParam();
+  double value = -1.0;
+  EXPECT_EQ(ThrownCode([&] { setting.get(dmm_.GetScan(), &value); }), codes::kNotConnected);
+  InitializeSimulated();
+  ASSERT_EQ(setting.get(dmm_.GetScan(), &value), 0);
+  EXPECT_EQ(value, setting.fresh);
+  ASSERT_EQ(setting.set(dmm_.GetScan(), setting.put), 0);
+  ASSERT_EQ(setting.get(dmm_.GetScan(), &value), 0);
+  EXPECT_EQ(value, setting.put);
+  ASSERT_EQ(dmm_.Utility->Reset(), 0);
+  ASSERT_EQ(setting.get(dmm_.GetScan(), &value), 0);
+  EXPECT_EQ(value, setting.fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySetting, ScanSettingTest, ::testing::ValuesIn(kScanSettings),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DmmTest, IsScanningBeforeInitializeWritesThroughNoNullPointer) {
   EXPECT_EQ(ThrownCode([&] { dmm_.GetScan().get_IsScanning(nullptr); }), codes::kNotConnected);
