@@ -1,5 +1,7 @@
 #include "bench/ratio_reporter.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <utility>
 
@@ -36,6 +38,16 @@ void RatioReporter::Finalize() {
   if (measured != real_times_.end() && baseline != real_times_.end() && baseline->second > 0) {
     std::printf("%s / %s = %.3f\n", measured_.c_str(), baseline_.c_str(), measured->second / baseline->second);
   }
+}
+
+int RunWithRatio(int argc, char** argv, const std::string& measured, const std::string& baseline) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter(
+      measured, baseline,
+      ::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults : benchmark::ConsoleReporter::OO_Tabular);
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace bench

@@ -23,4 +23,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> real_times_;
 };
 
+// Runs the benchmarks the command line selects with a RatioReporter (colours only on a terminal, as the
+// library's own reporter does).
+int RunWithRatio(int argc, char** argv, const std::string& measured, const std::string& baseline);
+
 }  // namespace bench

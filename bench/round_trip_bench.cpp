@@ -2,7 +2,6 @@
 // receive_response beside a plain blocking socket client that writes the same request bytes and reads the
 // same reply. The printed ratio is the stack's time over the baseline's, from the same run.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <array>
 #include <chrono>
@@ -124,13 +123,4 @@ BENCHMARK(BM_StackRoundTrip);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  // Colours only on a terminal, as the library's own reporter does.
-  bench::RatioReporter reporter(
-      kStack, kBaseline,
-      ::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults : benchmark::ConsoleReporter::OO_Tabular);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return bench::RunWithRatio(argc, argv, kStack, kBaseline); }

@@ -5,6 +5,7 @@
 
 #include "com/ivi_driver_operation.h"
 #include "driver/bstr_out_internal.h"
+#include "driver/option_words_internal.h"
 #include "platform/com/hresult_error.h"
 #include "platform/com/text_conversion.h"
 
@@ -15,11 +16,7 @@ constexpr const char* kSixtyFourBitNote = " [Compiled for 64-bit.]";
 constexpr const char* kSimulatedRevisionPrefix = "Sim";
 constexpr std::string_view kQualifiedSeparator = "!!";
 
-std::string Lower(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
-}
+using detail::Lower;
 
 std::string Lookup(const std::map<std::string, std::string>& map, const std::string& key, std::string missing) {
     const auto found = map.find(key);

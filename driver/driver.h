@@ -7,6 +7,7 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "driver/coercion_record_queue.h"
@@ -15,6 +16,10 @@
 #include "driver/trace_file.h"
 #include "driver/variant_value.h"
 #include "platform/com/bstr.h"
+
+struct IIviDriverSession;
+struct IIviSoftwareModule;
+struct IIviStructure;
 
 class CDriver : public CNode, public IEnumFormatter {
 public:
@@ -80,6 +85,9 @@ public:
     // file is opened.
     HRESULT StartTrace();
     virtual HRESULT Close();
+    // Resolves the resource name, applies the option string and DriverSetup, starts the trace and opens the
+    // instrument; a failure once the instrument is open closes it again and leaves the driver uninitialized.
+    virtual HRESULT Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset, BSTR OptionString);
     virtual HRESULT get_Initialized(VARIANT_BOOL* val);
     // The message-based defaults below talk to a message-based instrument through the I/O object and leave it
     // alone while simulating. Disable and Reset send "*RST;*OPC?"; Reset then resets the node tree and
@@ -151,6 +159,29 @@ public:
     virtual void SetQueryInstrStatusFlag(bool enabled) { queryInstrumentStatus_ = enabled; }
     virtual bool GetResetRequested() { return resetRequested_; }
     virtual bool GetIdQueryRequested() { return idQueryRequested_; }
+    // Whether the instrument is still open after InitIO failed; Initialize then closes it, so that the next
+    // Initialize starts afresh. The driver class asks its instrument library.
+    virtual bool IsIoOpen() { return false; }
+
+    // The steps of Initialize. Option names, DriverSetup keys and setting names are kept lower-cased.
+    // The store of the resource name (a driver session, or the driver's own software module), then the option
+    // string; the six flags' values at Initialize are taken at the end.
+    HRESULT ResolveResourceName(BSTR resourceName, BSTR optionString);
+    // The DriverSetup part first (a failure ends there), then each option pair in name order.
+    HRESULT ProcessOptionString(const std::string& optionString);
+    HRESULT ProcessInitOption(const std::string& name, const std::string& value);
+    // Keeps `text` whole for the library and applies each pair in key order.
+    HRESULT ProcessDriverSetup(const std::string& text);
+    HRESULT ProcessDriverSetupOption(const std::string& key, const std::string& value);
+    HRESULT BuildNodeTree();
+    HRESULT LoadDriverConfiguration(IIviDriverSession* session);
+    HRESULT LoadVirtualNames(IIviDriverSession* session);
+    HRESULT LoadSessionInitialSettings(IIviDriverSession* session);
+    HRESULT LoadSoftwareModuleInitialSettings(IIviSoftwareModule* module);
+    HRESULT LoadConfigurableInitialSettings(IIviStructure* settings);
+    HRESULT LoadSoftwareModuleNames(IIviSoftwareModule* module);
+    // The instrument model := the initial setting "model" when it is text.
+    HRESULT ReadModelSetting();
 
 protected:
     // The six inherent flags, as the Initialize sequence and the put members leave them.
@@ -192,6 +223,11 @@ protected:
     DriverIdentityBlock identity_;
 
 private:
+    // The six inherent flags as one table: option name, flag, its value at Initialize, the driver session's
+    // setting and the default.
+    struct InherentFlag;
+    static std::span<const InherentFlag> InherentFlags();
+
     // Destroyed in reverse: the coercion queue and the trace file before the call-context stack.
     CallContextList callContexts_;
     std::unique_ptr<CTraceFile> traceFile_;

@@ -171,3 +171,25 @@ HRESULT CNode::TeardownTree(CNode* node) {
     node->SetContext(nullptr);
     return S_OK;
 }
+
+HRESULT CNode::BuildTree(CNode* parent, IUnknown* context) {
+    SetParent(parent);
+    SetContext(context);
+    OnReset();
+    for (const CollectionDescriptor& row : GetCollectionTable()) {
+        std::vector<std::string> names;
+        if (row.defaultNames) names = row.defaultNames();
+        HRESULT hr = GetChildNames(row.name, names);
+        if (FAILED(hr)) return hr;
+        ChildArray& children = collections_[row.name];
+        for (std::size_t index = 0; index < names.size(); ++index) {
+            CNode* child = row.createChild(names[index], static_cast<int32_t>(index));
+            if (child == nullptr) return E_OUTOFMEMORY;
+            child->AddRef();
+            children.push_back(child);
+            hr = child->BuildTree(parent_, this);
+            if (FAILED(hr)) return hr;
+        }
+    }
+    return S_OK;
+}

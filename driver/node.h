@@ -80,6 +80,10 @@ public:
     virtual bool IsModelOfFamily(const char* model, const char* family);
     virtual bool IsModelOfFamily(const std::string& model, const std::string& family);
 
+    // Links the node (parent: the driver; context: the node whose collection holds it), resets it and builds
+    // every collection of its table from the default and the configured child names.
+    HRESULT BuildTree(CNode* parent, IUnknown* context);
+
     virtual HRESULT GetChildNames(const std::string& collection, std::vector<std::string>& names);
     virtual std::span<const CollectionDescriptor> GetCollectionTable() = 0;
 #define QUOR_DECLARE_IO_HELPER(helper, params, ...) virtual HRESULT helper params;

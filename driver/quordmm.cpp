@@ -148,6 +148,25 @@ HRESULT QUORDmm::CloseIO() {
     return MapLibraryError(record);
 }
 
+bool QUORDmm::IsIoOpen() {
+    bool open = false;
+    try {
+        library_->get_Initialized(&open);
+    } catch (const QUORException&) {
+        return false;
+    }
+    return open;
+}
+
+HRESULT QUORDmm::IIviDriver_Close() { return Close(); }
+
+HRESULT QUORDmm::IIviDriver_Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset,
+                                       BSTR OptionString) {
+    idQuery_ = IdQuery != VARIANT_FALSE;
+    reset_ = Reset != VARIANT_FALSE;
+    return Initialize(ResourceName, IdQuery, Reset, OptionString);
+}
+
 HRESULT QUORDmm::ReadIdentification() {
     QUORException record;
     try {

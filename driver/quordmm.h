@@ -57,6 +57,14 @@ public:
     // The library keeps the instrument status itself: nothing to clear.
     HRESULT ClearStatus() override { return S_OK; }
     HRESULT CloseIO() override;
+    // The library's own word on whether it is open; false when it cannot tell.
+    bool IsIoOpen() override;
+
+    // IIviDriver: Initialize keeps IdQuery and Reset (nonzero is true) for the library, even when it then
+    // fails, and runs the framework's Initialize; Close is the framework's.
+    virtual HRESULT IIviDriver_Close();
+    virtual HRESULT IIviDriver_Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset,
+                                          BSTR OptionString);
 
     // The HRESULT (and error object) of an error record: the library's status or the QUORException it threw.
     virtual HRESULT MapLibraryError(const QUORException& record);

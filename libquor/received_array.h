@@ -1,7 +1,8 @@
-// An array result of a command pair that the receive allocates ("%a4" and the like into a null pointer). It is
-// released with its holder and read no further than the count that arrived.
+// An array result of a command pair that the receive allocates ("%aD" into a null pointer). It is released
+// with its holder on every path, also when the receive failed after allocating it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -13,14 +14,12 @@ class ReceivedArray {
   ReceivedArray() = default;
   ReceivedArray(const ReceivedArray&) = delete;
   ReceivedArray& operator=(const ReceivedArray&) = delete;
-  ~ReceivedArray() {
-    if (data_ != nullptr) free_received_array(data_);
-  }
+  ~ReceivedArray() { free_received_array(data_); }
 
-  // An empty array arrives as none.
-  bool Arrived() const { return data_ != nullptr; }
+  // The receive got through: the array holds what the reply carried (nothing when the reply had no payload).
+  bool Arrived() const { return arrived_; }
   std::span<const T> Elements() const {
-    return Arrived() && count_ > 0 ? std::span<const T>(data_, static_cast<size_t>(count_)) : std::span<const T>();
+    return data_ == nullptr || count_ <= 0 ? std::span<const T>() : std::span<const T>(data_, static_cast<size_t>(count_));
   }
 
  private:
@@ -28,6 +27,7 @@ class ReceivedArray {
 
   int32_t count_ = 0;  // capacity 0: the receive allocates the block
   T* data_ = nullptr;
+  bool arrived_ = false;
 };
 
 template <typename T>
@@ -39,6 +39,6 @@ struct stack_detail::ReplySlot<ReceivedArray<T>> {
     out[1] = &result->data_;
     return out + 2;
   }
-  void finish() {}
+  void finish() { result->arrived_ = true; }
   ReceivedArray<T>* result;
 };

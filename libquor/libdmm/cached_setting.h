@@ -138,6 +138,10 @@ class DmmLink {
     });
   }
 
+  // A command without values, in the setter's shape without a cache: trace, connection check, send, receive
+  // in every case, combine, report.
+  int32_t Perform(std::string_view operation, const CommandRow& command);
+
   // The body's status through ErrorQueue::Report; only QUORException leaves.
   template <typename Body>
   int32_t Run(Body&& body) {

@@ -26,7 +26,7 @@ int32_t ImpDmmState::RefreshConfigurationDirectory(DriverSession& session) {
   ConfigurationDirectory directory;
   const int32_t result = ReadConfigurationDirectory(link, directory);
   if (is_error_status(result) || directory.count <= 0) return result;
-  if (!directory.names.Arrived() || !directory.ids.Arrived()) return codes::kConfigurationMapInconsistent;
+  if (!directory.HasNamesAndIds()) return codes::kConfigurationMapInconsistent;
   std::vector<std::string> names = SplitCommaList(directory.names.Text());
   std::erase_if(names, [](const std::string& name) { return name.empty(); });
   const std::span<const int32_t> ids = directory.ids.Elements();

@@ -13,6 +13,9 @@ struct ConfigurationDirectory {
   int32_t count = 0;  // only its sign is trusted: the names and ids say what there is
   ReceivedText names;
   ReceivedArray<int32_t> ids;
+
+  // Both arrays came with the reply; an empty one arrives as none.
+  bool HasNamesAndIds() const { return names.Arrived() && !ids.Elements().empty(); }
 };
 
 // Asks the module for its directory; the reply is read also after a failed send.

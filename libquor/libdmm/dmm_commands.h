@@ -180,6 +180,20 @@ inline constexpr CommandRow kOpScanClear{0x7FFF0013, "OP_SCAN_CLEAR", "", "%4"};
 
 inline constexpr std::array kDmmCommands{kOpReset, kOpSelfTest, kOpDmmGetTimeStamp, kOpScanClear};
 
+// ---- Measurement and the reading FIFO ------------------------------------------------------------------
+// The FIFO count is a setting row (kFifoCount).
+inline constexpr CommandRow kOpDmmAbort{0x0002003B, "OP_DMM_ABORT", "", "%4"};
+inline constexpr CommandRow kOpDmmInitiate{0x0002003C, "OP_DMM_INITIATE", "", "%4"};
+inline constexpr CommandRow kOpDmmSendSoftwareTrigger{0x0002003D, "OP_DMM_SEND_SOFTWARE_TRIGGER", "", "%4"};
+// Request: most readings wanted (-1: whatever waits), the module's wait in seconds. Reply: status, a double
+// the library does not use, the readings, then the whole seconds and the nanoseconds of each reading's time
+// stamp.
+inline constexpr CommandRow kOpDmmFetchReadings{0x0002003E, "OP_DMM_FETCH_READINGS", "%4 %8", "%4 %8 %a8 %a4 %a4"};
+inline constexpr CommandRow kOpDmmClearFifo{0x00020046, "OP_DMM_CLEAR_FIFO", "", "%4"};
+
+inline constexpr std::array kDmmMeasurementCommands{kOpDmmAbort, kOpDmmInitiate, kOpDmmSendSoftwareTrigger,
+                                                    kOpDmmFetchReadings, kOpDmmClearFifo};
+
 // ---- Named configurations, calibration and the scan controller ------------------------------------------
 
 // The two requests of a setting row as command rows, for the exchanges that read a reply only after their

@@ -116,7 +116,7 @@ int32_t ImpDmmConfiguration::get_Count(int32_t* val) {
     int32_t result = ReadConfigurationDirectory(link_, directory);
     if (is_error_status(result)) return result;
     out = directory.count;
-    if (directory.count > 0 && (!directory.names.Arrived() || !directory.ids.Arrived())) {
+    if (directory.count > 0 && !directory.HasNamesAndIds()) {
       result = codes::kConfigurationMapInconsistent;
     }
     return result;
@@ -129,7 +129,7 @@ int32_t ImpDmmConfiguration::get_List(std::string* val) {
     int32_t result = ReadConfigurationDirectory(link_, directory);
     out.clear();
     if (is_error_status(result) || directory.count <= 0) return result;
-    if (!directory.names.Arrived() || !directory.ids.Arrived()) return codes::kConfigurationMapInconsistent;
+    if (!directory.HasNamesAndIds()) return codes::kConfigurationMapInconsistent;
     out = directory.names.Text();
     return result;
   });

@@ -109,17 +109,20 @@ int32_t unmarshal_values(StackContext* context, StackSocket* s, void* destinatio
     if (status != 0) return status;
     if (s->buffered < std::max(size, 1)) return kStackTimeout;
     const uint8_t* wire = s->receive_ring + s->read_position;
-    int32_t step = size;
+    // Every whole element already buffered is decoded before the ring moves on: arrays arrive in runs.
+    const auto step = static_cast<int32_t>(std::min<int64_t>({s->buffered, s->pending_payload, amount}));
     if (size <= 1) {
-      step = static_cast<int32_t>(std::min<int64_t>({s->buffered, s->pending_payload, amount}));
       std::memcpy(to, wire, static_cast<size_t>(step));
-    } else if (!decode_element(wire, to, size, second)) {
-      return kStackBadDataSize;
+    } else {
+      for (int32_t at = 0; at + size <= step; at += size) {
+        if (!decode_element(wire + at, to + at, size, second)) return kStackBadDataSize;
+      }
     }
-    consume_payload(s, step);
-    to += step;
-    amount -= step;
-    taken += step;
+    const int32_t decoded = size <= 1 ? step : step - step % size;
+    consume_payload(s, decoded);
+    to += decoded;
+    amount -= decoded;
+    taken += decoded;
   }
   end_payload_read(context, s);
   return taken;

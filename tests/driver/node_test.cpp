@@ -140,6 +140,51 @@ TEST_F(NodeTreeTest, TheEmptyTableWalksOnlyTheNode) {
     EXPECT_TRUE(log_.empty());
 }
 
+// A root whose one collection "A" has the default name "a1" and the configured name "a2"; the children are
+// test nodes owned by the test.
+class BuildingNode : public TestNode {
+public:
+    explicit BuildingNode(EventLog& log) : TestNode("root", log), log_(log) {}
+
+    std::span<const CollectionDescriptor> GetCollectionTable() override { return table_; }
+    HRESULT GetChildNames(const std::string& collection, std::vector<std::string>& names) override {
+        names.push_back(collection == "A" ? "a2" : "?");
+        return S_OK;
+    }
+
+    std::vector<std::unique_ptr<TestNode>> made;
+    std::vector<std::pair<std::string, int32_t>> creations;
+    using CNode::collections_;
+
+private:
+    EventLog& log_;
+    const CollectionDescriptor table_[1] = {{"A",
+                                             [this](const std::string& name, int32_t index) -> CNode* {
+                                                 creations.emplace_back(name, index);
+                                                 made.push_back(std::make_unique<TestNode>(name, log_));
+                                                 return made.back().get();
+                                             },
+                                             [] { return std::vector<std::string>{"a1"}; }}};
+};
+
+TEST(NodeBuildTest, BuildsEachCollectionFromDefaultThenConfiguredNames) {
+    EventLog log;
+    BuildingNode root(log);
+    ASSERT_EQ(root.BuildTree(&root, nullptr), S_OK);
+    EXPECT_TRUE(root.IsRoot());
+    EXPECT_EQ(root.creations, (std::vector<std::pair<std::string, int32_t>>{{"a1", 0}, {"a2", 1}}));
+    EXPECT_EQ(log, (EventLog{"root.OnReset", "a1.OnReset", "a2.OnReset"}));
+    ASSERT_EQ(root.collections_["A"].size(), 2u);
+    for (const auto& child : root.made) {
+        EXPECT_EQ(child->Parent(), &root) << "every node links to the root";
+        EXPECT_FALSE(child->IsRoot());
+    }
+    EXPECT_EQ(root.refs, 4u) << "each child holds the root as parent and as context";
+    EXPECT_EQ(CNode::TeardownTree(&root), S_OK);
+    EXPECT_EQ(root.refs, 0u);
+    for (const auto& child : root.made) EXPECT_EQ(child->refs, 0u);
+}
+
 struct ModelCheck {
     const char* name;
     bool initialized;

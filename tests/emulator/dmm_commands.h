@@ -51,18 +51,20 @@ constexpr Command setting_command(uint32_t opcode) {
 }  // namespace detail
 
 inline constexpr size_t kDmmCommandRowCount = detail::kSettingOpcodeCount + ::kDmmCommands.size() +
-                                             ::kDmmStorageAndScanCommands.size() + kLinkCommandRows.size();
+                                             ::kDmmMeasurementCommands.size() + ::kDmmStorageAndScanCommands.size() +
+                                             kLinkCommandRows.size();
 
 inline constexpr std::array<Command, kDmmCommandRowCount> kDmmCommandRows = [] {
   std::array<Command, kDmmCommandRowCount> rows{};
   auto out = std::transform(detail::kSettingOpcodes.first.begin(),
                             detail::kSettingOpcodes.first.begin() + detail::kSettingOpcodeCount, rows.begin(),
                             detail::setting_command);
-  const auto dmmRow = [](const CommandRow& row) {
+  const auto unscripted = [](const CommandRow& row) {
     return Command{row.opcode, row.name, row.request, row.reply, dmm_not_supported};
   };
-  out = std::transform(::kDmmCommands.begin(), ::kDmmCommands.end(), out, dmmRow);
-  out = std::transform(::kDmmStorageAndScanCommands.begin(), ::kDmmStorageAndScanCommands.end(), out, dmmRow);
+  out = std::transform(::kDmmCommands.begin(), ::kDmmCommands.end(), out, unscripted);
+  out = std::transform(::kDmmMeasurementCommands.begin(), ::kDmmMeasurementCommands.end(), out, unscripted);
+  out = std::transform(::kDmmStorageAndScanCommands.begin(), ::kDmmStorageAndScanCommands.end(), out, unscripted);
   std::copy(kLinkCommandRows.begin(), kLinkCommandRows.end(), out);
   return rows;
 }();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "dmm_fixture.h"
+#include "property_access.h"
 #include "libquor/inherent_codes.h"
 #include "libquor/log_file.h"
 #include "libquor/stack/stack_status.h"
@@ -31,31 +32,12 @@ struct SettingCase {
   std::function<int32_t(ImpDmm&, double)> set;
 };
 
-template <typename Owner, typename Value>
-int32_t GetAsDouble(PropertyEntry<Owner, Value>& entry, double* out) {
-  Value value{};
-  const int32_t result = entry.get(entry.owner, &value);
-  *out = static_cast<double>(value);
-  return result;
-}
-
-template <typename Owner, typename Value>
-int32_t PutAsDouble(PropertyEntry<Owner, Value>& entry, double value) {
-  return entry.put(entry.owner, static_cast<Value>(value));
-}
-
 template <typename Entry>
 SettingCase Row(const char* name, double fresh, double put, Entry entry) {
   return {name, fresh, put, [entry](ImpDmm& dmm, double* out) { return GetAsDouble(entry(dmm), out); },
           [entry](ImpDmm& dmm, double value) { return PutAsDouble(entry(dmm), value); }};
 }
 
-ImpDmmAC& AC(ImpDmm& dmm) { return static_cast<ImpDmmAC&>(*dmm.AC); }
-ImpDmmAdvanced& Advanced(ImpDmm& dmm) { return static_cast<ImpDmmAdvanced&>(*dmm.Advanced); }
-ImpDmmFrequency& Frequency(ImpDmm& dmm) { return static_cast<ImpDmmFrequency&>(*dmm.Frequency); }
-ImpDmmMath& Math(ImpDmm& dmm) { return static_cast<ImpDmmMath&>(*dmm.Math); }
-ImpDmmLimit& Limit(ImpDmm& dmm) { return static_cast<ImpDmmLimit&>(*dmm.Limit); }
-ImpDmmMultiPoint& MultiPoint(ImpDmm& dmm) { return *dmm.GetTrigger().MultiPoint(); }
 ImpDmmTemperature& Temperature(ImpDmm& dmm) { return static_cast<ImpDmmTemperature&>(*dmm.Temperature); }
 ImpDmmMeasurement& Measurement(ImpDmm& dmm) { return static_cast<ImpDmmMeasurement&>(*dmm.Measurement); }
 

@@ -1,0 +1,3 @@
+#include "platform/com/ole_run.h"
+
+HRESULT OleRun(IUnknown* object) { return object != nullptr ? S_OK : E_INVALIDARG; }

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <pugixml.hpp>
+
+#include "emulator/dmm_commands.h"
+#include "emulator/module_emulator.h"
+#include "emulator/system_commands.h"
+#include "init_driver.h"
+#include "libquor/identity_commands.h"
+#include "support/temp_folder.h"
+#include "test_quordmm.h"
+
+namespace {
+
+constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
+constexpr char kResource[] = "TCPIP0::127.0.0.2::INSTR";
+constexpr char kSimulated[] = "Not available while simulating";
+
+// The driver class over the real DMM library, called as the COM wrappers call it.
+class QUORDmmInitializeTest : public ErrorSlotTest {
+protected:
+    void SetUp() override {
+        ErrorSlotTest::SetUp();
+        TestQUORDmm::nextLibrary = TestQUORDmm::Library::kReal;
+        ASSERT_EQ(CComCreator<TestQUORDmm>::CreateInstance(nullptr, IID_ISupportErrorInfo, unknown_.putVoid()),
+                  S_OK);
+        driver_ = static_cast<TestQUORDmm*>(static_cast<ISupportErrorInfo*>(unknown_.get()));
+    }
+    void TearDown() override {
+        unknown_ = {};
+        TestQUORDmm::nextLibrary = TestQUORDmm::Library::kRecording;
+        ErrorSlotTest::TearDown();
+    }
+
+    HRESULT Initialize(const std::string& options, VARIANT_BOOL idQuery = VARIANT_FALSE) {
+        const BstrArgument resource(kResource);
+        const BstrArgument optionString(options);
+        return CallTraced(*driver_, InitializeContext(), [&] {
+            return driver_->IIviDriver_Initialize(resource.get(), idQuery, VARIANT_FALSE, optionString.get());
+        });
+    }
+    HRESULT Close() {
+        return CallTraced(*driver_, CloseContext(), [&] { return driver_->IIviDriver_Close(); });
+    }
+
+    TempFolder folder_;
+    ComRef<IUnknown> unknown_;
+    TestQUORDmm* driver_ = nullptr;
+};
+
+TEST_F(QUORDmmInitializeTest, SimulatedSessionIsInitializedTracedAndClosed) {
+    const std::string trace = folder_ / "t";
+    ASSERT_EQ(Initialize("Simulate=true, DriverSetup=Trace=true, TraceName=" + trace, /*idQuery=*/1), S_OK);
+    EXPECT_TRUE(driver_->IsInitialized());
+    EXPECT_TRUE(driver_->IsIoOpen());
+    EXPECT_TRUE(driver_->idQuery_) << "1 counts as true";
+    EXPECT_EQ(driver_->identificationText_,
+              std::string("Trelvik Instruments Corporation;0;") + kSimulated + ";" + kSimulated);
+    EXPECT_EQ(driver_->GetModel(), kSimulated);
+    EXPECT_EQ(std::vector<bool>({driver_->IsCachingEnabled(), driver_->IsInterchangeCheckEnabled(),
+                                 driver_->IsQueryInstrStatusEnabled(), driver_->IsRangeCheckEnabled(),
+                                 driver_->IsRecordCoercionsEnabled(), driver_->IsSimulating()}),
+              std::vector<bool>({true, false, false, true, false, true}));
+    EXPECT_EQ(driver_->GetTraceFile()->GetState(), CTraceFile::State::Open);
+
+    ASSERT_EQ(Close(), S_OK);
+    EXPECT_FALSE(driver_->IsIoOpen());
+    EXPECT_EQ(driver_->GetTraceFile()->GetState(), CTraceFile::State::Closed);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file((trace + ".xml").c_str()));
+    EXPECT_STREQ(document.child("TraceRecords").child("Method").attribute("Name").value(), "Close");
+    EXPECT_EQ(Close(), Hr(0x8004701D));
+}
+
+TEST_F(QUORDmmInitializeTest, ABadOptionValueIsNamedAndTheLibraryStaysClosed) {
+    EXPECT_EQ(Initialize("Simulate=true, Cache=yes"), Hr(0x8004704C));
+    EXPECT_EQ(TakePublishedError().description, "QUORDmm: The 'yes' value in the option string is unknown.");
+    EXPECT_FALSE(driver_->IsIoOpen());
+    EXPECT_FALSE(driver_->IsInitialized());
+}
+
+TEST_F(QUORDmmInitializeTest, FlagsAreStoredEvenWhenInitializeFails) {
+    const BstrArgument resource(kResource);
+    const BstrArgument options("InterchangeCheck=1");
+    EXPECT_EQ(driver_->IIviDriver_Initialize(resource.get(), VARIANT_TRUE, 2, options.get()), Hr(0x8004704C));
+    EXPECT_TRUE(driver_->idQuery_);
+    EXPECT_TRUE(driver_->reset_);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint8_t kDmmSlot = 3;
+constexpr int32_t kSerial = 4711;
+
+// Against an emulated chassis whose DMM sits in slot 3, on a loopback address of its own.
+class QUORDmmLiveInitializeTest : public QUORDmmInitializeTest {
+protected:
+    QUORDmmLiveInitializeTest() {
+        chassis_.answer(kDmmSlot, kOpSlotOpen.opcode, {});
+        for (const SettingCommands& row : kDmmSettings) {
+            chassis_.answer(kDmmSlot, row.get, emulator::full_reply(row.reply, 0));
+        }
+        chassis_.answer(kDmmSlot, SettingRow(DmmSetting::kInput).get,
+                        {.values = {emulator::Value::int32(ImpDmmMeasurement::kInputInternal)}});
+        chassis_.answer(kDmmSlot, kOpGetSlotIdentity.opcode,
+                        {.values = {emulator::Value::text("KZ7700 slot 3"), emulator::Value::text("kz7700-dmm")}});
+        chassis_.answer(kDmmSlot, SettingRow(DmmSetting::kSerialNumber).get,
+                        {.values = {emulator::Value::int32(kSerial)}});
+        chassis_.answer(0, kOpGetFirmwareRevision.opcode, {.values = {emulator::Value::text("fw 1.2")}});
+    }
+
+    HRESULT InitializeLive(VARIANT_BOOL idQuery) {
+        const BstrArgument resource("TCPIP0::" + chassis_.host() + "::INSTR");
+        const BstrArgument options("DriverSetup=Slots=(3), Trace=false");
+        return CallTraced(*driver_, InitializeContext(), [&] {
+            return driver_->IIviDriver_Initialize(resource.get(), idQuery, VARIANT_FALSE, options.get());
+        });
+    }
+
+    emulator::ModuleEmulator chassis_{emulator::kDmmCommandRows};
+};
+
+TEST_F(QUORDmmLiveInitializeTest, IdentifiesTheModuleAndClosesItsSlot) {
+    ASSERT_EQ(InitializeLive(VARIANT_TRUE), S_OK) << TakePublishedError().description;
+    EXPECT_EQ(driver_->identificationText_, "Trelvik Instruments Corporation;4711;fw 1.2;kz7700-dmm");
+    EXPECT_EQ(driver_->GetModel(), "kz7700-dmm");
+    EXPECT_TRUE(driver_->IsIoOpen());
+    ASSERT_EQ(Close(), S_OK);
+    EXPECT_FALSE(driver_->IsIoOpen());
+}
+
+}  // namespace
