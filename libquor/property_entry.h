@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 
 template <typename Owner, typename Value>
 struct PropertyEntry {
@@ -25,10 +26,11 @@ struct AccessorTraits<int32_t (Owner::*)(Value*)> {
   using ValueType = Value;
 };
 
+// A setter may take its value by const reference; the record carries the value itself.
 template <typename Owner, typename Value>
 struct AccessorTraits<int32_t (Owner::*)(Value)> {
   using OwnerType = Owner;
-  using ValueType = Value;
+  using ValueType = std::remove_cvref_t<Value>;
 };
 
 }  // namespace detail
