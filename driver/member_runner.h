@@ -142,43 +142,20 @@ HRESULT Guarded(Driver& driver, Body&& body) noexcept {
     }
 }
 
-template <class Accessor>
-struct EntryAccessor;
-template <class Owner, class Value>
-struct EntryAccessor<int32_t (Owner::*)(Value*)> {
-    using OwnerType = Owner;
-    using ValueType = Value;
-    static constexpr bool kIsGetter = true;
-};
-template <class Owner, class Value>
-struct EntryAccessor<int32_t (Owner::*)(Value)> {
-    using OwnerType = Owner;
-    using ValueType = Value;
-    static constexpr bool kIsGetter = false;
-};
-
-// The record of a property for its setter alone, made as the library makes its read-write records.
-template <auto Put>
-auto WriteEntry(typename EntryAccessor<decltype(Put)>::OwnerType* owner) {
-    using Owner = typename EntryAccessor<decltype(Put)>::OwnerType;
-    using Value = typename EntryAccessor<decltype(Put)>::ValueType;
-    return PropertyEntry<Owner, Value>{owner, nullptr, [](Owner* o, Value value) { return (o->*Put)(value); }};
-}
-
 template <Habit H, auto Accessor, class Owner, class T>
 void ThroughEntry(QUORException& record, Owner& owner, T argument) {
-    using Traits = EntryAccessor<decltype(Accessor)>;
-    if constexpr (Traits::kIsGetter) {
+    // A get hands over where the value goes; a put, the value.
+    if constexpr (std::is_pointer_v<T>) {
         const auto entry = ReadOnlyProperty<Accessor>(&owner);
-        typename Traits::ValueType local{};
-        if constexpr (std::is_same_v<typename Traits::ValueType, std::string>) {
+        typename detail::AccessorTraits<decltype(Accessor)>::ValueType local{};
+        if constexpr (std::is_same_v<decltype(local), std::string>) {
             local = ReadStringProperty(entry);
         } else {
             Keep<H>(record, entry.get(entry.owner, &local));
         }
         StoreOut(argument, local);
     } else {
-        const auto entry = WriteEntry<Accessor>(&owner);
+        const auto entry = WriteOnlyProperty<Accessor>(&owner);
         Keep<H>(record, entry.put(entry.owner, Arg<T, Via::kEntry>(argument).Value()));
     }
 }

@@ -16,6 +16,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <type_traits>
 
 #include "libquor/driver_session.h"
@@ -23,6 +24,7 @@
 #include "libquor/libdmm/imp_dmm_state.h"
 #include "libquor/library_operation.h"
 #include "libquor/stack/command_pair.h"
+#include "libquor/system_commands.h"
 
 // When a getter writes its output besides a success.
 enum class Output {
@@ -171,6 +173,54 @@ class DmmLink {
     return Combine(sent, receive_command(*state_.wire, Context(), state_.dmmSlot, row.set, kStatusReply));
   }
 
+  // The request values of a command row, for the exchanges below.
+  template <typename... Values>
+  static std::tuple<const Values&...> Request(const Values&... values) {
+    return std::tuple<const Values&...>(values...);
+  }
+
+  // The common discipline for a command row: the reply is read also after a failed send.
+  template <typename... Values, typename... Results>
+  [[nodiscard]] int32_t Exchange(const CommandRow& row, const std::tuple<const Values&...>& request,
+                                 Results&... results) {
+    const int32_t sent = SendOn(state_.dmmSlot, row, request);
+    return Combine(sent, receive_command(*state_.wire, Context(), state_.dmmSlot, row.opcode, row.reply, results...));
+  }
+
+  // The discipline of calibration, the reference junction and the scan controller: the reply is read only
+  // when the request went out.
+  template <typename... Values, typename... Results>
+  [[nodiscard]] int32_t ExchangeIfSent(const CommandRow& row, const std::tuple<const Values&...>& request,
+                                       Results&... results) {
+    return ExchangeIfSentOn(state_.dmmSlot, row, request, results...);
+  }
+
+  template <typename... Values, typename... Results>
+  [[nodiscard]] int32_t ExchangeIfSentOn(int32_t channel, const CommandRow& row,
+                                         const std::tuple<const Values&...>& request, Results&... results) {
+    const int32_t sent = SendOn(channel, row, request);
+    if (is_error_status(sent)) return sent;
+    return receive_command(*state_.wire, Context(), channel, row.opcode, row.reply, results...);
+  }
+
+  // The send half alone: 0, or a code.
+  template <typename... Values>
+  [[nodiscard]] int32_t Send(const CommandRow& row, const std::tuple<const Values&...>& request) {
+    return SendOn(state_.dmmSlot, row, request);
+  }
+
+  // The receive half alone: the reply's status word, or a code.
+  template <typename... Results>
+  [[nodiscard]] int32_t Receive(const CommandRow& row, Results&... results) {
+    return receive_command(*state_.wire, Context(), state_.dmmSlot, row.opcode, row.reply, results...);
+  }
+
+  // A reply of status and one flag byte ("%4 %1"): the byte is preloaded from `value`; a failed receive
+  // leaves `value` alone, otherwise it becomes (byte != 0).
+  [[nodiscard]] int32_t ReceiveBoolReply(const CommandRow& row, bool& value) {
+    return receive_command(*state_.wire, Context(), state_.dmmSlot, row.opcode, kBoolReply, value);
+  }
+
   // A failed receive, a wrong reply count or a module status wins over the send result.
   [[nodiscard]] static constexpr int32_t Combine(int32_t sent, int32_t received) {
     return received != 0 ? received : sent;
@@ -188,6 +238,17 @@ class DmmLink {
   LogFile& log() const { return session_.GetLogFile(); }
 
  private:
+  static constexpr const char* kBoolReply = "%4 %1";
+
+  template <typename... Values>
+  [[nodiscard]] int32_t SendOn(int32_t channel, const CommandRow& row, const std::tuple<const Values&...>& request) {
+    return std::apply(
+        [&](const Values&... values) {
+          return send_command(*state_.wire, Context(), channel, row.opcode, row.request, values...);
+        },
+        request);
+  }
+
   DriverSession& session_;
   ImpDmmState& state_;
   const char* owner_;

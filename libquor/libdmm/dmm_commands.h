@@ -193,3 +193,56 @@ inline constexpr CommandRow kOpDmmClearFifo{0x00020046, "OP_DMM_CLEAR_FIFO", "",
 
 inline constexpr std::array kDmmMeasurementCommands{kOpDmmAbort, kOpDmmInitiate, kOpDmmSendSoftwareTrigger,
                                                     kOpDmmFetchReadings, kOpDmmClearFifo};
+
+// ---- Named configurations, calibration and the scan controller ------------------------------------------
+
+// The two requests of a setting row as command rows, for the exchanges that read a reply only after their
+// request went out.
+[[nodiscard]] constexpr CommandRow GetCommand(const SettingCommands& row) {
+  return CommandRow{row.get, row.name, GetRequestFormat(row), row.reply};
+}
+[[nodiscard]] constexpr CommandRow SetCommand(const SettingCommands& row) {
+  return CommandRow{row.set, row.name, row.request, kStatusReply};
+}
+
+// A configuration name travels with its terminating zero.
+inline constexpr CommandRow kOpDmmLoadConfiguration{0x00020026, "OP_DMM_LOAD_CONFIGURATION", "%a1", "%4"};
+inline constexpr CommandRow kOpDmmSaveConfiguration{0x00020027, "OP_DMM_SAVE_CONFIGURATION", "%a1", "%4"};
+inline constexpr CommandRow kOpDmmDeleteConfiguration{0x00020028, "OP_DMM_DELETE_CONFIGURATION", "%a1", "%4"};
+inline constexpr CommandRow kOpDmmDeleteAllConfigurations{0x00020029, "OP_DMM_DELETE_ALL_CONFIGURATIONS", "", "%4"};
+// Reply: status, count, the names joined by ",", the id of each name.
+inline constexpr CommandRow kOpDmmGetConfigurationDirectory{0x0002002D, "OP_DMM_GET_CONFIGURATION_DIRECTORY", "",
+                                                            "%4 %4 %a1 %a4"};
+// Reply: status, the configuration's JSON document.
+inline constexpr CommandRow kOpDmmGetConfigurationText{0x0002002E, "OP_DMM_GET_CONFIGURATION_TEXT", "%a1", "%4 %a1"};
+
+// Dates travel as year, month, day; coefficients as IEEE single precision in a "%4" field.
+inline constexpr CommandRow kOpDmmReadCalDate{0x00020016, "OP_DMM_READ_CAL_DATE", "", "%4 %4 %4 %4"};
+inline constexpr CommandRow kOpDmmWriteCalDate{0x00020017, "OP_DMM_WRITE_CAL_DATE", "%4 %4 %4", "%4"};
+inline constexpr CommandRow kOpDmmReadCalDueDate{0x00020018, "OP_DMM_READ_CAL_DUE_DATE", "", "%4 %4 %4 %4"};
+inline constexpr CommandRow kOpDmmWriteCalDueDate{0x00020019, "OP_DMM_WRITE_CAL_DUE_DATE", "%4 %4 %4", "%4"};
+inline constexpr CommandRow kOpDmmSaveCalData{0x0002001A, "OP_DMM_SAVE_CAL_DATA", "%4", "%4"};
+inline constexpr CommandRow kOpDmmLoadCalData{0x0002001B, "OP_DMM_LOAD_CAL_DATA", "%4", "%4"};
+// Request: function, option, item, range. Reply: status, the coefficient.
+inline constexpr CommandRow kOpDmmReadCalData{0x0002001C, "OP_DMM_READ_CAL_DATA", "%4 %4 %4 %8", "%4 %4"};
+inline constexpr CommandRow kOpDmmWriteCalData{0x0002001D, "OP_DMM_WRITE_CAL_DATA", "%4 %4 %4 %8 %4", "%4"};
+
+inline constexpr CommandRow kOpScanAbort{0x7FFF0015, "OP_SCAN_ABORT", "", "%4"};
+inline constexpr CommandRow kOpScanSoftwareTrigger{0x7FFF0016, "OP_SCAN_SOFTWARE_TRIGGER", "", "%4"};
+// Request: trigger position type, line, a zero byte.
+inline constexpr CommandRow kOpScanSetTriggerLine{0x7FFF0017, "OP_SCAN_SET_TRIGGER_LINE", "%4 %4 %1", "%4"};
+// Reply: status, running byte, status values 1 to 7.
+inline constexpr CommandRow kOpScanGetStatus{0x7FFF0019, "OP_SCAN_GET_STATUS", "", "%4 %1 %4 %4 %4 %4 %4 %4 %4"};
+// Reply: status, running byte.
+inline constexpr CommandRow kOpScanIsScanning{0x7FFF001A, "OP_SCAN_IS_SCANNING", "", "%4 %1"};
+// Request: the longest wait as seconds and nanoseconds. Reply: status, the time left of it.
+inline constexpr CommandRow kOpScanWait{0x7FFF001C, "OP_SCAN_WAIT", "%4 %4", "%4 %4 %4"};
+// Request: repeat (-1 without end), delay seconds and nanoseconds, trigger mask.
+inline constexpr CommandRow kOpScanStart{0x7FFF001E, "OP_SCAN_START", "%4 %4 %4 %4", "%4"};
+
+inline constexpr std::array kDmmStorageAndScanCommands{
+    kOpDmmLoadConfiguration, kOpDmmSaveConfiguration, kOpDmmDeleteConfiguration, kOpDmmDeleteAllConfigurations,
+    kOpDmmGetConfigurationDirectory, kOpDmmGetConfigurationText, kOpDmmReadCalDate, kOpDmmWriteCalDate,
+    kOpDmmReadCalDueDate, kOpDmmWriteCalDueDate, kOpDmmSaveCalData, kOpDmmLoadCalData, kOpDmmReadCalData,
+    kOpDmmWriteCalData, kOpScanAbort, kOpScanSoftwareTrigger, kOpScanSetTriggerLine, kOpScanGetStatus,
+    kOpScanIsScanning, kOpScanWait, kOpScanStart};

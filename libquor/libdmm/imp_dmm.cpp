@@ -1,6 +1,5 @@
 #include "libquor/libdmm/imp_dmm.h"
 
-#include <functional>
 #include <vector>
 
 #include "libquor/libdmm/dmm_codes.h"
@@ -16,11 +15,53 @@ constexpr CachedSetting<int32_t> kFunctionOption{DmmSetting::kFunctionOption};
 constexpr CachedSetting<double> kRangeChangeDelay{DmmSetting::kRangeChangeDelay, Output::kAlways};
 
 // One getter of the read-back into a scratch value: the getter's own cache update is the point.
-template <typename Object, typename Value>
-int32_t ReadBack(Object& object, int32_t (Object::*getter)(Value*)) {
-  Value scratch{};
-  return (object.*getter)(&scratch);
+template <auto Reach, auto Getter>
+int32_t ReadBack(ImpDmm& dmm) {
+  typename detail::AccessorTraits<decltype(Getter)>::ValueType scratch{};
+  return (Reach(dmm).*Getter)(&scratch);
 }
+
+LibDmm& Root(ImpDmm& dmm) { return dmm; }
+LibDmmAC& AC(ImpDmm& dmm) { return *dmm.AC; }
+LibDmmAdvanced& Advanced(ImpDmm& dmm) { return *dmm.Advanced; }
+LibDmmFrequency& Frequency(ImpDmm& dmm) { return *dmm.Frequency; }
+LibDmmMath& Math(ImpDmm& dmm) { return *dmm.Math; }
+LibDmmLimit& Limit(ImpDmm& dmm) { return *dmm.Limit; }
+LibDmmTrigger& Trigger(ImpDmm& dmm) { return *dmm.Trigger; }
+LibDmmMultiPoint& MultiPoint(ImpDmm& dmm) { return *dmm.GetTrigger().MultiPoint(); }
+LibDmmMeasurement& Measurement(ImpDmm& dmm) { return *dmm.Measurement; }
+
+// The settings read back after opening, in this order. Range, resolution, the temperature settings and
+// everything not listed keep their cached values.
+constexpr int32_t (*kReadBack[])(ImpDmm&) = {
+    ReadBack<Root, &LibDmm::get_Function>,
+    ReadBack<Root, &LibDmm::get_FunctionOption>,
+    ReadBack<AC, &LibDmmAC::get_FrequencyMin>,
+    ReadBack<AC, &LibDmmAC::get_FrequencyMax>,
+    ReadBack<Advanced, &LibDmmAdvanced::get_PowerlineFrequency>,
+    ReadBack<Advanced, &LibDmmAdvanced::get_AutoZero>,
+    ReadBack<Advanced, &LibDmmAdvanced::get_ApertureTimeUnits>,
+    ReadBack<Frequency, &LibDmmFrequency::get_VoltageRange>,
+    ReadBack<Root, &LibDmm::get_RangeChangeDelay>,
+    ReadBack<Math, &LibDmmMath::get_Factor>,
+    ReadBack<Math, &LibDmmMath::get_Offset>,
+    ReadBack<Math, &LibDmmMath::get_DBReference>,
+    ReadBack<Math, &LibDmmMath::get_DBmReference>,
+    ReadBack<Math, &LibDmmMath::get_RatioReference>,
+    ReadBack<Limit, &LibDmmLimit::get_High>,
+    ReadBack<Limit, &LibDmmLimit::get_Low>,
+    ReadBack<Limit, &LibDmmLimit::get_Dest>,
+    ReadBack<Trigger, &LibDmmTrigger::get_Delay>,
+    ReadBack<Trigger, &LibDmmTrigger::get_Slope>,
+    ReadBack<Trigger, &LibDmmTrigger::get_Source>,
+    ReadBack<Trigger, &LibDmmTrigger::get_Buffered>,
+    ReadBack<MultiPoint, &LibDmmMultiPoint::get_Count>,
+    ReadBack<MultiPoint, &LibDmmMultiPoint::get_MeasurementComplete>,
+    ReadBack<MultiPoint, &LibDmmMultiPoint::get_SampleCount>,
+    ReadBack<MultiPoint, &LibDmmMultiPoint::get_SampleInterval>,
+    ReadBack<MultiPoint, &LibDmmMultiPoint::get_SampleTrigger>,
+    ReadBack<Measurement, &LibDmmMeasurement::get_Input>,
+};
 
 }  // namespace
 
@@ -123,6 +164,10 @@ int32_t ImpDmm::put_RangeChangeDelay(double val) { return link_->Put(kRangeChang
 
 int32_t ImpDmm::OpenInstrument(bool reset) {
   state_->SetConnected(true);
+  // Until this open has found its slot, nothing may go to the slot of an earlier session.
+  state_->dmmSlot = ImpDmmState::kNoSlot;
+  // The configuration documents describe the module of an earlier session.
+  configuration_->DropDocument();
   ConnectionManager& connections = GetSession().GetConnectionManager();
   int32_t result = connections.OpenSlots(connections.FindSlots(kModuleTypeDmm));
   if (!is_error_status(result)) {
@@ -142,39 +187,9 @@ int32_t ImpDmm::OpenInstrument(bool reset) {
 
 int32_t ImpDmm::SyncSettings() {
   if (GetSession().IsSimulating()) return GetSession().GetErrorQueue().Report(codes::kSuccess);
-  ImpDmmMultiPoint& multiPoint = *trigger_->MultiPoint();
-  const std::function<int32_t()> steps[] = {
-      [&] { return ReadBack<LibDmm>(*this, &LibDmm::get_Function); },
-      [&] { return ReadBack<LibDmm>(*this, &LibDmm::get_FunctionOption); },
-      [&] { return ReadBack<LibDmmAC>(*ac_, &LibDmmAC::get_FrequencyMin); },
-      [&] { return ReadBack<LibDmmAC>(*ac_, &LibDmmAC::get_FrequencyMax); },
-      [&] { return ReadBack<LibDmmAdvanced>(*advanced_, &LibDmmAdvanced::get_PowerlineFrequency); },
-      [&] { return ReadBack<LibDmmAdvanced>(*advanced_, &LibDmmAdvanced::get_AutoZero); },
-      [&] { return ReadBack<LibDmmAdvanced>(*advanced_, &LibDmmAdvanced::get_ApertureTimeUnits); },
-      [&] { return ReadBack<LibDmmFrequency>(*frequency_, &LibDmmFrequency::get_VoltageRange); },
-      [&] { return ReadBack<LibDmm>(*this, &LibDmm::get_RangeChangeDelay); },
-      [&] { return ReadBack<LibDmmMath>(*math_, &LibDmmMath::get_Factor); },
-      [&] { return ReadBack<LibDmmMath>(*math_, &LibDmmMath::get_Offset); },
-      [&] { return ReadBack<LibDmmMath>(*math_, &LibDmmMath::get_DBReference); },
-      [&] { return ReadBack<LibDmmMath>(*math_, &LibDmmMath::get_DBmReference); },
-      [&] { return ReadBack<LibDmmMath>(*math_, &LibDmmMath::get_RatioReference); },
-      [&] { return ReadBack<LibDmmLimit>(*limit_, &LibDmmLimit::get_High); },
-      [&] { return ReadBack<LibDmmLimit>(*limit_, &LibDmmLimit::get_Low); },
-      [&] { return ReadBack<LibDmmLimit>(*limit_, &LibDmmLimit::get_Dest); },
-      [&] { return ReadBack<LibDmmTrigger>(*trigger_, &LibDmmTrigger::get_Delay); },
-      [&] { return ReadBack<LibDmmTrigger>(*trigger_, &LibDmmTrigger::get_Slope); },
-      [&] { return ReadBack<LibDmmTrigger>(*trigger_, &LibDmmTrigger::get_Source); },
-      [&] { return ReadBack<LibDmmTrigger>(*trigger_, &LibDmmTrigger::get_Buffered); },
-      [&] { return ReadBack<LibDmmMultiPoint>(multiPoint, &LibDmmMultiPoint::get_Count); },
-      [&] { return ReadBack<LibDmmMultiPoint>(multiPoint, &LibDmmMultiPoint::get_MeasurementComplete); },
-      [&] { return ReadBack<LibDmmMultiPoint>(multiPoint, &LibDmmMultiPoint::get_SampleCount); },
-      [&] { return ReadBack<LibDmmMultiPoint>(multiPoint, &LibDmmMultiPoint::get_SampleInterval); },
-      [&] { return ReadBack<LibDmmMultiPoint>(multiPoint, &LibDmmMultiPoint::get_SampleTrigger); },
-      [&] { return ReadBack<LibDmmMeasurement>(*measurement_, &LibDmmMeasurement::get_Input); },
-  };
   int32_t result = codes::kSuccess;
-  for (const auto& step : steps) {
-    result = step();
+  for (const auto step : kReadBack) {
+    result = step(*this);
     if (is_error_status(result)) break;
   }
   return GetSession().GetErrorQueue().Report(result);
@@ -182,6 +197,7 @@ int32_t ImpDmm::SyncSettings() {
 
 int32_t ImpDmm::CloseInstrument() {
   static_cast<void>(scan_->ClearList());
+  state_->dmmSlot = ImpDmmState::kNoSlot;
   GetSession().GetSettings().Reset();
   return is_error_status(GetSession().GetConnectionManager().Disconnect()) ? codes::kIoErrorOnClose
                                                                              : codes::kSuccess;

@@ -61,6 +61,8 @@ class ImpDmm : public LibDmm, public ImpInherent {
   ImpDmmState& GetDmmState() { return *state_; }
   ImpDmmTrigger& GetTrigger() { return *trigger_; }
   ImpDmmPlatform& GetPlatform() { return *platform_; }
+  // No face of the driver leads to the scan controller; the library offers it here.
+  ImpDmmScan& GetScan() { return *scan_; }
 
  protected:
   // Opens the DMM's slot (exactly one is required), resets it when asked and reads its settings back.

@@ -9,6 +9,8 @@
 #include "libquor/stack/command_pair.h"
 #include "libquor/state.h"
 
+class DriverSession;
+
 class ImpDmmState : public State {
  public:
   static constexpr int32_t kNoSlot = -1;
@@ -22,6 +24,12 @@ class ImpDmmState : public State {
   int32_t resetCounter = 0;
   // Index of the DMM's slot in the connection list: its channel on every context.
   int32_t dmmSlot = kNoSlot;
+  // Rebuilds the configuration directory from the module: 0, a warning, or the failure, after which the
+  // directory stays empty. Reports nothing.
+  [[nodiscard]] int32_t RefreshConfigurationDirectory(DriverSession& session);
+  // 0 and the id of the name, or 0x80024007 with `id` untouched.
+  [[nodiscard]] int32_t FindConfigurationId(const std::string& name, int32_t* id) const;
+
   // Configuration name (exact bytes) to the module's id, rebuilt before every lookup.
   std::map<std::string, int32_t> configurationDirectory;
   // The Range setting's cache; the measurement and frequency objects read it too.

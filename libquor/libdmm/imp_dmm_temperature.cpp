@@ -19,6 +19,9 @@ constexpr CachedSetting<int32_t> kThermocoupleType{DmmSetting::kThermocoupleType
 
 constexpr CachedSetting<int32_t> kTransducerType{DmmSetting::kTransducerType};
 
+constexpr CommandRow kGetIsReferenceJunction = GetCommand(SettingRow(DmmSetting::kIsReferenceJunction));
+constexpr CommandRow kSetIsReferenceJunction = SetCommand(SettingRow(DmmSetting::kIsReferenceJunction));
+
 // Configure of the RTD puts these back.
 constexpr double kConfiguredBeta = 0.0;
 constexpr double kConfiguredDelta = 0.0;
@@ -109,4 +112,19 @@ int32_t ImpDmmTemperature::get_TransducerType(int32_t* val) {
 }
 int32_t ImpDmmTemperature::put_TransducerType(int32_t val) {
   return link_.Put(kTransducerType, transducerType_, val);
+}
+
+int32_t ImpDmmTemperature::get_IsReferenceJunction(bool* value) {
+  return link_.Query(kGetIsReferenceJunction.name, value, [&](bool& out) {
+    const int32_t sent = link_.Send(kGetIsReferenceJunction, DmmLink::Request());
+    return is_error_status(sent) ? sent : link_.ReceiveBoolReply(kGetIsReferenceJunction, out);
+  });
+}
+
+int32_t ImpDmmTemperature::put_IsReferenceJunction(bool value) {
+  return link_.Run([&]() -> int32_t {
+    link_.log().Trace(link_.Name("put_", kSetIsReferenceJunction.name), {link_.FormatValue("val", value)});
+    if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
+    return link_.ExchangeIfSent(kSetIsReferenceJunction, DmmLink::Request(value));
+  });
 }

@@ -113,6 +113,11 @@ class ImpDmmTemperature : public LibDmmTemperature {
   int32_t get_TransducerType(int32_t* val) override;
   int32_t put_TransducerType(int32_t val) override;
 
+  // The module's reference-junction flag; not cached, and read only after its request went out. In
+  // simulation the getter gives back the caller's own value.
+  int32_t get_IsReferenceJunction(bool* value);
+  int32_t put_IsReferenceJunction(bool value);
+
   // Owned; the driver reaches the transducer settings through them.
   std::unique_ptr<ImpDmmRTD> RTD;
   std::unique_ptr<ImpDmmThermistor> Thermistor;

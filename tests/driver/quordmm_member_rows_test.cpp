@@ -119,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Members, LongRowTest, ::testing::ValuesIn(kLongRows), k
 INSTANTIATE_TEST_SUITE_P(Members, FlagRowTest, ::testing::ValuesIn(kFlagRows), kRowName);
 
 // The members that the property walk does not read back: methods, read-only properties and the calibration
-// flag, which a simulated module does not keep. IsOverRange writes no trace line: it has a test of its own.
+// flag, which a simulated module does not keep. IsOverRange and GetFunction write no trace line of
+// their own: they have tests of their own.
 const CallRow kCallRows[] = {
     QUOR_CALL("ImpInherentCapabilityIdentity::get_Description", IIviComponentIdentity_get_Description(&s)),
     QUOR_CALL("ImpInherentCapabilityIdentity::get_Vendor", IIviComponentIdentity_get_Vendor(&s)),
@@ -153,7 +154,6 @@ const CallRow kCallRows[] = {
     QUOR_CALL("ImpDmmConfiguration::Save", IQUORDmmConfiguration_Save(nullptr)),
     QUOR_CALL("ImpDmmConfiguration::Delete", IQUORDmmConfiguration_Delete(nullptr)),
     QUOR_CALL("ImpDmmConfiguration::DeleteAll", IQUORDmmConfiguration_DeleteAll()),
-    QUOR_CALL("ImpDmmConfiguration::GetFunction", IQUORDmmConfiguration_GetFunction(nullptr, &l)),
     QUOR_CALL("ImpDmmConfiguration::Exists", IQUORDmmConfiguration_Exists(nullptr, &b)),
     QUOR_CALL("ImpDmmMath::FetchCalculation", IQUORDmmMath_FetchCalculation(1, &d, &d, &d)),
     QUOR_CALL("ImpDmmPlatform::get_InternalTemperature", IQUORDmmPlatform_get_InternalTemperature(&d)),
@@ -184,6 +184,20 @@ TEST_F(MemberDriverTest, IsOverRangeGivesTheLibrarysAnswer) {
     EXPECT_EQ(over, VARIANT_TRUE);
     ASSERT_EQ(driver().IQUORDmmMeasurement_IsOverRange(1.0, &over), S_OK);
     EXPECT_EQ(over, VARIANT_FALSE);
+}
+
+// A name the module does not hold: Exists answers false, GetFunction fails with the library's error and
+// leaves its value alone.
+TEST_F(MemberDriverTest, MissingConfigurationIsAbsentAndHasNoFunction) {
+    OpenSimulated();
+    BSTR name = SysAllocString(u"no such configuration");
+    VARIANT_BOOL exists = VARIANT_TRUE;
+    EXPECT_EQ(driver().IQUORDmmConfiguration_Exists(name, &exists), S_OK);
+    EXPECT_EQ(exists, VARIANT_FALSE);
+    LONG function = -1;
+    EXPECT_LT(driver().IQUORDmmConfiguration_GetFunction(name, &function), 0);
+    EXPECT_EQ(function, -1);
+    SysFreeString(name);
 }
 
 }  // namespace

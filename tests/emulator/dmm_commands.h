@@ -51,7 +51,8 @@ constexpr Command setting_command(uint32_t opcode) {
 }  // namespace detail
 
 inline constexpr size_t kDmmCommandRowCount = detail::kSettingOpcodeCount + ::kDmmCommands.size() +
-                                              ::kDmmMeasurementCommands.size() + kLinkCommandRows.size();
+                                             ::kDmmMeasurementCommands.size() + ::kDmmStorageAndScanCommands.size() +
+                                             kLinkCommandRows.size();
 
 inline constexpr std::array<Command, kDmmCommandRowCount> kDmmCommandRows = [] {
   std::array<Command, kDmmCommandRowCount> rows{};
@@ -63,6 +64,7 @@ inline constexpr std::array<Command, kDmmCommandRowCount> kDmmCommandRows = [] {
   };
   out = std::transform(::kDmmCommands.begin(), ::kDmmCommands.end(), out, unscripted);
   out = std::transform(::kDmmMeasurementCommands.begin(), ::kDmmMeasurementCommands.end(), out, unscripted);
+  out = std::transform(::kDmmStorageAndScanCommands.begin(), ::kDmmStorageAndScanCommands.end(), out, unscripted);
   std::copy(kLinkCommandRows.begin(), kLinkCommandRows.end(), out);
   return rows;
 }();
