@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
+using detail::Hr;
 constexpr HRESULT kUnrecoverable = Hr(0x80047000);
 constexpr HRESULT kUnknownOptionValue = Hr(0x8004704C);
 constexpr char kAddress[] = "TCPIP0::127.0.0.2::INSTR";

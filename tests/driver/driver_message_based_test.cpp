@@ -16,7 +16,7 @@ using testing::Return;
 using testing::SetArgPointee;
 using testing::StrictMock;
 
-constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
+using detail::Hr;
 constexpr HRESULT kOtherFailure = Hr(0x80070005);
 
 // The text of an out BSTR, which is freed and nulled as its next use expects.

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
+using detail::Hr;
 constexpr HRESULT kNotInitialized = Hr(0x8004701D);
 
 std::string TakeText(BSTR text) {

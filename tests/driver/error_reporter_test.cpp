@@ -18,7 +18,7 @@ namespace {
 const CCallContext kPutRange = MakeCallContext(IID_IQUORDmm, "IQUORDmm", "put_Range");
 const CCallContext kClassCompliantPutRange = MakeCallContext(IID_IIviDmm, "IIviDmm", "put_Range");
 
-constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
+using detail::Hr;
 
 class ErrorReporterTest : public ErrorSlotTest {
 protected:

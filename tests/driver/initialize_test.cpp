@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
+using detail::Hr;
 constexpr HRESULT kInvalidValue = Hr(0x80047010);
 constexpr HRESULT kUnknownOptionValue = Hr(0x8004704C);
 constexpr HRESULT kNotInitialized = Hr(0x8004701D);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
+using detail::Hr;
 
 class LibraryErrorTest : public ErrorSlotTest {
 protected:

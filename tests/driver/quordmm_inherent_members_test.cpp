@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
+using detail::Hr;
 constexpr HRESULT kNotConnectedHr = Hr(0x8004701D);
 constexpr HRESULT kInterchangeCheckRefusedHr = Hr(0x80047013);
 constexpr HRESULT kSimulationCannotChangeHr = Hr(0x80047062);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
+using detail::Hr;
 constexpr char kSimulated[] = "Not available while simulating";
 
 TEST_F(QUORDmmInitializeTest, SimulatedSessionIsInitializedTracedAndClosed) {

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
+using detail::Hr;
 
 // A driver object of the test class; every test leaves the creation switches as it found them.
 class QUORDmmTest : public ErrorSlotTest {
