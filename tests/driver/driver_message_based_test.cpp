@@ -5,6 +5,7 @@
 #include "error_slot_test.h"
 #include "mock_formatted_io.h"
 #include "platform/atl/creator.h"
+#include "test_driver_fixture.h"
 #include "test_driver.h"
 
 namespace {
@@ -27,28 +28,15 @@ std::string TakeText(BSTR& text) {
     return narrow;
 }
 
-class MessageBasedTest : public ErrorSlotTest {
+class MessageBasedTest : public TestDriverTest {
 protected:
     void SetUp() override {
-        ErrorSlotTest::SetUp();
-        ASSERT_EQ(CComCreator<TestDriver>::CreateInstance(nullptr, IID_IIviDriverOperation,
-                                                          reinterpret_cast<void**>(&operation_)),
-                  S_OK);
-        driver_ = static_cast<TestDriver*>(static_cast<DriverOperationFace<TestDriver>*>(operation_));
-        ASSERT_EQ(operation_->QueryInterface(&utility_), S_OK);
+        TestDriverTest::SetUp();
         driver_->io = &io_;
         driver_->initialized_ = true;
     }
-    void TearDown() override {
-        utility_->Release();
-        operation_->Release();
-        ErrorSlotTest::TearDown();
-    }
 
     StrictMock<MockFormattedIo> io_;
-    IIviDriverOperation* operation_ = nullptr;
-    IIviDriverUtility* utility_ = nullptr;
-    TestDriver* driver_ = nullptr;
 };
 
 struct IdentificationCase {

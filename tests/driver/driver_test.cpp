@@ -7,6 +7,7 @@
 #include "platform/atl/creator.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/testing.h"
+#include "test_driver_fixture.h"
 #include "test_driver.h"
 
 namespace {
@@ -20,22 +21,8 @@ std::string TakeText(BSTR text) {
     return narrow;
 }
 
-class DriverTest : public ErrorSlotTest {
+class DriverTest : public TestDriverTest {
 protected:
-    void SetUp() override {
-        ErrorSlotTest::SetUp();
-        ASSERT_EQ(CComCreator<TestDriver>::CreateInstance(nullptr, IID_IIviDriverOperation,
-                                                          reinterpret_cast<void**>(&operation_)),
-                  S_OK);
-        driver_ = static_cast<TestDriver*>(static_cast<DriverOperationFace<TestDriver>*>(operation_));
-        ASSERT_EQ(operation_->QueryInterface(&utility_), S_OK);
-    }
-    void TearDown() override {
-        if (utility_ != nullptr) utility_->Release();
-        if (operation_ != nullptr) operation_->Release();
-        ErrorSlotTest::TearDown();
-    }
-
     // What a successful Initialize leaves: the flags at their defaults, the tree built.
     void Initialize(bool simulate) {
         driver_->initialized_ = true;
@@ -44,10 +31,6 @@ protected:
         driver_->simulate_ = driver_->initialSimulate_ = simulate;
         driver_->SetParent(driver_);
     }
-
-    IIviDriverOperation* operation_ = nullptr;
-    IIviDriverUtility* utility_ = nullptr;
-    TestDriver* driver_ = nullptr;
 };
 
 TEST_F(DriverTest, CreationMakesTheCoercionQueueAndAClosedTrace) {

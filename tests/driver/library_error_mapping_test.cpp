@@ -4,29 +4,14 @@
 #include "error_object_reader.h"
 #include "error_slot_test.h"
 #include "platform/atl/creator.h"
+#include "test_driver_fixture.h"
 #include "test_driver.h"
 
 namespace {
 
 using detail::Hr;
 
-class LibraryErrorTest : public ErrorSlotTest {
-protected:
-    void SetUp() override {
-        ErrorSlotTest::SetUp();
-        ASSERT_EQ(CComCreator<TestDriver>::CreateInstance(nullptr, IID_IIviDriverOperation,
-                                                          reinterpret_cast<void**>(&operation_)),
-                  S_OK);
-        driver_ = static_cast<TestDriver*>(static_cast<DriverOperationFace<TestDriver>*>(operation_));
-    }
-    void TearDown() override {
-        operation_->Release();
-        ErrorSlotTest::TearDown();
-    }
-
-    IIviDriverOperation* operation_ = nullptr;
-    TestDriver* driver_ = nullptr;
-};
+class LibraryErrorTest : public TestDriverTest {};
 
 struct MappingCase {
     const char* name;

@@ -9,6 +9,7 @@
 #include "error_slot_test.h"
 #include "mock_formatted_io.h"
 #include "platform/atl/creator.h"
+#include "test_driver_fixture.h"
 #include "test_driver.h"
 #include "test_node.h"
 
@@ -58,24 +59,14 @@ TEST_P(EveryHelperTest, EndsWithTheRefusalOfGetIoUnlessItsCodeIsRefusedFirst) {
 INSTANTIATE_TEST_SUITE_P(Helpers, EveryHelperTest, testing::ValuesIn(kHelpers),
                          [](const auto& info) { return std::string(info.param.name); });
 
-class NodeIoTest : public ErrorSlotTest {
+class NodeIoTest : public TestDriverTest {
 protected:
     void SetUp() override {
-        ErrorSlotTest::SetUp();
-        ASSERT_EQ(CComCreator<TestDriver>::CreateInstance(nullptr, IID_IIviDriverOperation,
-                                                          reinterpret_cast<void**>(&operation_)),
-                  S_OK);
-        driver_ = static_cast<TestDriver*>(static_cast<DriverOperationFace<TestDriver>*>(operation_));
+        TestDriverTest::SetUp();
         driver_->io = &io_;
-    }
-    void TearDown() override {
-        operation_->Release();
-        ErrorSlotTest::TearDown();
     }
 
     StrictMock<MockFormattedIo> io_;
-    IIviDriverOperation* operation_ = nullptr;
-    TestDriver* driver_ = nullptr;
 };
 
 TEST_F(NodeIoTest, CommandHelpersSendTheHeadsOfTheFormatListsOrEmptyTexts) {
