@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr const char* kDefaultResource = "TCPIP0::192.168.1.100::INSTR";
+constexpr const char* kDefaultResource = "TCPIP0::127.0.0.1::INSTR";
 constexpr const char* kDefaultOptions = "Simulate=True";
 
 constexpr int32_t kDcVolts = 1;
