@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "libquor/stack/stack_status.h"
+
 namespace detail {
 
 struct StatusRow {
@@ -15,5 +17,12 @@ struct StatusRow {
 constexpr int32_t StatusCode(uint32_t bits) { return static_cast<int32_t>(bits); }
 
 constexpr StatusRow Row(uint32_t bits, const char* text) { return {StatusCode(bits), text}; }
+
+// A code of the RPC client, with the client's own text; a code the client does not know does not compile.
+consteval StatusRow StackRow(uint32_t bits) {
+  const char* text = stack_status_text(StatusCode(bits));
+  if (text == nullptr) throw "not a status code of the RPC client";
+  return {StatusCode(bits), text};
+}
 
 }  // namespace detail

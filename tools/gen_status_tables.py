@@ -95,9 +95,19 @@ def literal(text):
     return f'"{text}"'
 
 
+STACK_FAMILY = 0xBAAD
+
+
+def emit_row(code, text):
+    # The RPC client's codes take their texts from the client's own table, which holds the same texts.
+    if code >> 16 == STACK_FAMILY:
+        return f'    StackRow(0x{code:08X}),'
+    return f'    Row(0x{code:08X}, {literal(text)}),'
+
+
 def emit_table(name, rows):
     out = [f'inline constexpr auto {name} = std::to_array<StatusRow>({{']
-    out += [f'    Row(0x{code:08X}, {literal(text)}),' for code, text in rows + [SENTINEL]]
+    out += [emit_row(code, text) for code, text in rows + [SENTINEL]]
     out.append('});')
     return out
 
