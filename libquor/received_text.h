@@ -3,42 +3,23 @@
 // still read safely.
 #pragma once
 
-#include <cstdint>
 #include <cstring>
 #include <string>
 
-#include "libquor/stack/command_pair.h"
+#include "libquor/received_array.h"
 
-class ReceivedText {
+class ReceivedText : public ReceivedArray<char> {
  public:
-  ReceivedText() = default;
-  ReceivedText(const ReceivedText&) = delete;
-  ReceivedText& operator=(const ReceivedText&) = delete;
-  ~ReceivedText() {
-    if (data_ != nullptr) free_received_array(data_);
-  }
-
-  bool Arrived() const { return data_ != nullptr; }
+  // Whether the module sent a text; in simulation nothing arrives.
+  bool Arrived() const { return !Elements().empty(); }
   std::string Text() const {
-    return Arrived() ? std::string(data_, strnlen(data_, static_cast<size_t>(count_))) : std::string();
+    const auto bytes = Elements();
+    if (bytes.empty()) return {};
+    return std::string(bytes.data(), strnlen(bytes.data(), bytes.size()));
   }
-
- private:
-  friend struct stack_detail::ReplySlot<ReceivedText>;
-
-  int32_t count_ = 0;  // capacity 0: the receive allocates the block
-  char* data_ = nullptr;
 };
 
 template <>
-struct stack_detail::ReplySlot<ReceivedText> {
-  static constexpr int32_t kFields = 2;
-  explicit ReplySlot(ReceivedText& r) : result(&r) {}
-  void** put(void** out) {
-    out[0] = &result->count_;
-    out[1] = &result->data_;
-    return out + 2;
-  }
-  void finish() {}
-  ReceivedText* result;
+struct stack_detail::ReplySlot<ReceivedText> : stack_detail::ReplySlot<ReceivedArray<char>> {
+  explicit ReplySlot(ReceivedText& r) : ReplySlot<ReceivedArray<char>>(r) {}
 };
