@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "driver/error_object.h"
+#include "driver/text_trim_internal.h"
 #include "platform/com/hresult_error.h"
 
 namespace {
@@ -15,13 +16,6 @@ constexpr const char* kInternalErrorFormat =
     "Internal Error: Unable to retrieve and format error message from message table.\nResource ID = %d\n"
     "Language ID = %d\nReason = '%s'";
 constexpr std::string_view kCrLf = "\r\n";
-constexpr std::string_view kWhiteSpace = " \t\n\v\f\r";
-
-std::string_view Trim(std::string_view text) {
-    const std::size_t first = text.find_first_not_of(kWhiteSpace);
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
-}
 
 }  // namespace
 
@@ -51,7 +45,7 @@ HRESULT CErrorReporter::FormatErrorMessage(uint32_t id, InsertList inserts, std:
         msgtable::FormattedMessage message =
             msgtable::FormatMessage(std::span<const MessageTableRow>(kMessageTable), id, inserts);
         if (message.found) {
-            out = Trim(message.text);
+            out = detail::Trim(message.text);
             return S_OK;
         }
         char text[kInternalErrorTextSize];
