@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
-#include "driver/quordmm.h"
+#include "driver/quordmm/quordmm.h"
 #include "libquor/libdmm/imp_dmm.h"
 #include "libquor/libdmm/imp_dmm_trigger.h"
-#include "libquor/quor_exception.h"
+#include "libquor/errors/quor_exception.h"
 #include "platform/atl/creator.h"
 #include "platform/com/safearray.h"
 

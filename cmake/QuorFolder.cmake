@@ -1,9 +1,14 @@
-# quor_add_folder_library(<target> [LIBS <targets...>])
-# The folder's *.cpp files (not those of subfolders) become one static library. Headers are included by
+# quor_add_folder_library(<target> [SUBFOLDERS <names...>] [LIBS <targets...>])
+# The folder's *.cpp files, and those of the named subfolders (a folder split by concern that stays one
+# library), become one static library; other subfolders are libraries of their own. Headers are included by
 # their path from the repository root ("libquor/stack/stack.h").
 function(quor_add_folder_library target)
-  cmake_parse_arguments(L "" "" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(L "" "" "SUBFOLDERS;LIBS" ${ARGN})
+  set(patterns ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub IN LISTS L_SUBFOLDERS)
+    list(APPEND patterns ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+  endforeach()
+  file(GLOB sources CONFIGURE_DEPENDS ${patterns})
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${L_LIBS})

@@ -1,5 +1,5 @@
 # quor_add_test(<name> LABEL <label> [SOURCES <files...>] LIBS <targets...>)
-# One GoogleTest executable (by default from the folder's *_test.cpp files), run by CTest as one test with a time
+# One GoogleTest executable (by default from the *_test.cpp files of the folder and its subfolders), run by CTest as one test with a time
 # limit and a label, so `ctest -L <label>` runs one subsystem. One process per executable rather than per case:
 # start-up under the sanitizers costs more than most cases, and the suite must stay quick on two cores.
 find_package(GTest REQUIRED)
@@ -9,7 +9,7 @@ set(QUOR_TEST_TIMEOUT 300 CACHE STRING "Per-executable time limit in seconds")
 function(quor_add_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
   if(NOT T_SOURCES)
-    file(GLOB T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+    file(GLOB_RECURSE T_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)

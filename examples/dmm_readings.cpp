@@ -11,7 +11,7 @@
 #include <string>
 
 #include "libquor/libdmm/lib_dmm.h"
-#include "libquor/quor_exception.h"
+#include "libquor/errors/quor_exception.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Writes libquor/status_table_rows.h, the two status code tables, from a markdown document.
+"""Writes libquor/errors/status_table_rows.h, the two status code tables, from a markdown document.
 
-Usage: tools/gen_status_tables.py DOCUMENT.md > libquor/status_table_rows.h
+Usage: tools/gen_status_tables.py DOCUMENT.md > libquor/errors/status_table_rows.h
 
 The document holds the rows as markdown tables headed "| code | text |": the first such table after the
 line that opens with `CommonErrorTable` is the common table, every later one up to the next heading is
@@ -124,7 +124,7 @@ def main():
         '',
         '#include <array>',
         '',
-        '#include "libquor/status_row.h"',
+        '#include "libquor/errors/status_row.h"',
         '',
         'namespace detail {',
         '',

@@ -1,9 +1,9 @@
-#include "driver/c_error_reporter.h"
+#include "driver/errors/c_error_reporter.h"
 
 #include <cstdio>
 
-#include "driver/error_object.h"
-#include "driver/text_trim_internal.h"
+#include "driver/errors/error_object.h"
+#include "driver/framework/text_trim_internal.h"
 #include "platform/com/hresult_error.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // publishing under the coclass's ProgID). The message-specific operations and RaiseError are the driver's.
 #pragma once
 
-#include "driver/error_reporter.h"
+#include "driver/errors/error_reporter.h"
 #include "platform/com/guid.h"
 
 class CErrorReporter : public IErrorReporter {

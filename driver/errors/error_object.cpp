@@ -1,4 +1,4 @@
-#include "driver/error_object.h"
+#include "driver/errors/error_object.h"
 
 #include "platform/com/error_info.h"
 #include "platform/com/progid.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/error_reporter_operations.h"
+#include "driver/errors/error_reporter_operations.h"
 #include "driver/resources/message_table.h"
 #include "platform/com/types.h"
 #include "platform/msgtable/format_message.h"

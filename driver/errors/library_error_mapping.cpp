@@ -1,4 +1,4 @@
-#include "driver/library_error_mapping.h"
+#include "driver/errors/library_error_mapping.h"
 
 #include <array>
 #include <string_view>

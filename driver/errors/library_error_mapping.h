@@ -4,9 +4,9 @@
 
 #include <span>
 
-#include "driver/library_error_table.h"
-#include "driver/node.h"
-#include "libquor/quor_exception.h"
+#include "driver/errors/library_error_table.h"
+#include "driver/framework/node.h"
+#include "libquor/errors/quor_exception.h"
 
 // Code 0: S_OK and no report, `found` set. Else the first row of `table` with the record's code is reported
 // through `node` with as many of the record's inserts as the row says, `found` set; no row: 0, `found` clear.

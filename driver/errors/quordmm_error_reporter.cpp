@@ -1,10 +1,10 @@
-#include "driver/quordmm_error_reporter.h"
+#include "driver/errors/quordmm_error_reporter.h"
 
 #include <cstdio>
 
-#include "driver/call_context.h"
-#include "driver/driver_clsid.h"
-#include "driver/error_object.h"
+#include "driver/framework/call_context.h"
+#include "driver/module/driver_clsid.h"
+#include "driver/errors/error_object.h"
 #include "platform/com/hresult_error.h"
 #include "platform/com/text_conversion.h"
 

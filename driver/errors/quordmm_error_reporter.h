@@ -2,7 +2,7 @@
 // RaiseError publishes with the IID of the innermost COM call and the help of the message.
 #pragma once
 
-#include "driver/c_error_reporter.h"
+#include "driver/errors/c_error_reporter.h"
 
 struct ICallContextProvider;
 

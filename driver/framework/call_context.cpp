@@ -1,4 +1,4 @@
-#include "driver/call_context.h"
+#include "driver/framework/call_context.h"
 
 #include <string_view>
 

@@ -1,11 +1,11 @@
-#include "driver/driver.h"
+#include "driver/framework/driver.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "com/ivi_driver_operation.h"
-#include "driver/bstr_out_internal.h"
-#include "driver/option_words_internal.h"
+#include "driver/interfaces/ivi_driver_operation.h"
+#include "driver/framework/bstr_out_internal.h"
+#include "driver/initialize/option_words_internal.h"
 #include "platform/com/hresult_error.h"
 #include "platform/com/text_conversion.h"
 

@@ -10,11 +10,11 @@
 #include <span>
 #include <string>
 
-#include "driver/coercion_record_queue.h"
-#include "driver/driver_identity_block.h"
-#include "driver/node.h"
-#include "driver/trace_file.h"
-#include "driver/variant_value.h"
+#include "driver/framework/coercion_record_queue.h"
+#include "driver/framework/driver_identity_block.h"
+#include "driver/framework/node.h"
+#include "driver/trace/trace_file.h"
+#include "driver/framework/variant_value.h"
 #include "platform/com/bstr.h"
 
 struct IIviDriverSession;

@@ -1,6 +1,6 @@
 // The driver's IEnumFormatter: enumeration values to instrument texts and back, for an I/O object.
-#include "driver/driver.h"
-#include "driver/enum_converters.h"
+#include "driver/framework/driver.h"
+#include "driver/framework/enum_converters.h"
 
 namespace {
 

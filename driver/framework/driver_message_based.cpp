@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/bstr_out_internal.h"
-#include "driver/driver.h"
-#include "driver/text_trim_internal.h"
+#include "driver/framework/bstr_out_internal.h"
+#include "driver/framework/driver.h"
+#include "driver/framework/text_trim_internal.h"
 
 namespace {
 

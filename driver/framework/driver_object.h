@@ -3,7 +3,7 @@
 // map and the type information of its coclass.
 #pragma once
 
-#include "driver/driver.h"
+#include "driver/framework/driver.h"
 #include "platform/atl/interface_map.h"
 #include "platform/atl/object_root.h"
 #include "platform/com/class_info.h"

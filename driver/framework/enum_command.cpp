@@ -1,4 +1,4 @@
-#include "driver/enum_command.h"
+#include "driver/framework/enum_command.h"
 
 #include "platform/com/hresult_error.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/model_based_map.h"
+#include "driver/framework/model_based_map.h"
 
 // One value with its texts: the first is the one sent, every one is accepted as a response.
 class CEnumCommandEntry {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/enum_command.h"
+#include "driver/framework/enum_command.h"
 #include "platform/com/types.h"
 
 class IEnumCommandConverter {

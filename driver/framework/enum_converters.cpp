@@ -1,4 +1,4 @@
-#include "driver/enum_converters.h"
+#include "driver/framework/enum_converters.h"
 
 #include <strings.h>
 
@@ -6,7 +6,7 @@
 #include <array>
 #include <span>
 
-#include "driver/enum_converters_internal.h"
+#include "driver/framework/enum_converters_internal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "driver/enum_command_converter.h"
+#include "driver/framework/enum_command_converter.h"
 
 class CDriver;
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/enum_command_converter.h"
+#include "driver/framework/enum_command_converter.h"
 
 namespace detail {
 

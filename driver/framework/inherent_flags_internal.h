@@ -3,7 +3,7 @@
 // driver session's setting of it and its default.
 #pragma once
 
-#include "driver/driver.h"
+#include "driver/framework/driver.h"
 #include "platform/ivicfg/ivicfg.h"
 
 struct CDriver::InherentFlag {

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/model_table.h"
+#include "driver/framework/model_table.h"
 
 class CModelBasedType {
 public:

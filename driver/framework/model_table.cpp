@@ -1,4 +1,4 @@
-#include "driver/model_table.h"
+#include "driver/framework/model_table.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "driver/node.h"
+#include "driver/framework/node.h"
 
-#include "driver/error_object.h"
-#include "driver/model_table.h"
+#include "driver/errors/error_object.h"
+#include "driver/framework/model_table.h"
 #include "platform/com/text_conversion.h"
 
 namespace {

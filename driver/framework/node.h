@@ -12,12 +12,12 @@
 #include <utility>
 #include <vector>
 
-#include "driver/cache_entry.h"
-#include "driver/call_context.h"
-#include "driver/collection_descriptor.h"
-#include "driver/error_reporter.h"
-#include "driver/formatted_io.h"
-#include "driver/formatted_io_helpers.h"
+#include "driver/framework/cache_entry.h"
+#include "driver/framework/call_context.h"
+#include "driver/framework/collection_descriptor.h"
+#include "driver/errors/error_reporter.h"
+#include "driver/framework/formatted_io.h"
+#include "driver/framework/formatted_io_helpers.h"
 #include "platform/com/unknown.h"
 #include "platform/com/variant.h"
 

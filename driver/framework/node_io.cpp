@@ -2,10 +2,10 @@
 // helpers written out.
 #include <cstdio>
 
-#include "driver/driver.h"
-#include "driver/enum_converters.h"
-#include "driver/formatted_io_codes.h"
-#include "driver/node.h"
+#include "driver/framework/driver.h"
+#include "driver/framework/enum_converters.h"
+#include "driver/framework/formatted_io_codes.h"
+#include "driver/framework/node.h"
 #include "platform/com/text_conversion.h"
 
 namespace {

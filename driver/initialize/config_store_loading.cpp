@@ -5,10 +5,10 @@
 #include <strings.h>
 #include <type_traits>
 
-#include "driver/driver.h"
-#include "driver/inherent_flags_internal.h"
-#include "driver/option_words_internal.h"
-#include "driver/text_trim_internal.h"
+#include "driver/framework/driver.h"
+#include "driver/framework/inherent_flags_internal.h"
+#include "driver/initialize/option_words_internal.h"
+#include "driver/framework/text_trim_internal.h"
 #include "platform/com/activation.h"
 #include "platform/com/com_ref.h"
 #include "platform/com/ole_run.h"

@@ -8,12 +8,12 @@
 #include <variant>
 #include <vector>
 
-#include "com/ivi_driver_utility.h"
-#include "driver/driver.h"
-#include "driver/inherent_flags_internal.h"
-#include "driver/name_value_pairs.h"
-#include "driver/option_words_internal.h"
-#include "driver/text_trim_internal.h"
+#include "driver/interfaces/ivi_driver_utility.h"
+#include "driver/framework/driver.h"
+#include "driver/framework/inherent_flags_internal.h"
+#include "driver/initialize/name_value_pairs.h"
+#include "driver/initialize/option_words_internal.h"
+#include "driver/framework/text_trim_internal.h"
 #include "platform/com/com_ref.h"
 #include "platform/com/error_info.h"
 

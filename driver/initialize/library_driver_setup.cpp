@@ -1,10 +1,10 @@
-#include "driver/library_driver_setup.h"
+#include "driver/initialize/library_driver_setup.h"
 
 #include <algorithm>
 #include <strings.h>
 #include <vector>
 
-#include "driver/text_trim_internal.h"
+#include "driver/framework/text_trim_internal.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "driver/name_value_pairs.h"
+#include "driver/initialize/name_value_pairs.h"
 
 #include <cctype>
 

@@ -1,7 +1,7 @@
 // IIviDriverOperation: the IVI inherent settings and the interchange and coercion records, as published.
 #pragma once
 
-#include "driver/guids.h"
+#include "driver/interfaces/guids.h"
 #include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
 

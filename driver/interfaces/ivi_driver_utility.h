@@ -1,7 +1,7 @@
 // IIviDriverUtility: reset, self test, error query and locking, as published.
 #pragma once
 
-#include "driver/guids.h"
+#include "driver/interfaces/guids.h"
 #include "platform/com/bstr.h"
 #include "platform/com/unknown.h"
 

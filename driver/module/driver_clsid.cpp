@@ -1,5 +1,5 @@
-#include "driver/driver_clsid.h"
+#include "driver/module/driver_clsid.h"
 
-#include "driver/guids.h"
+#include "driver/interfaces/guids.h"
 
 CLSID GetDriverClsid() { return CLSID_QUORDmm; }

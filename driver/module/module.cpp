@@ -1,13 +1,13 @@
-#include "driver/module.h"
+#include "driver/module/module.h"
 
 #include <strings.h>
 
 #include <array>
 
-#include "driver/exports.h"
-#include "driver/quordmm.h"
-#include "driver/registration.h"
-#include "driver/type_library.h"
+#include "driver/module/exports.h"
+#include "driver/quordmm/quordmm.h"
+#include "driver/module/registration.h"
+#include "driver/module/type_library.h"
 #include "platform/atl/module.h"
 #include "platform/com/activation.h"
 #include "platform/com/hresult_error.h"

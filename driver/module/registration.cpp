@@ -1,12 +1,12 @@
-#include "driver/registration.h"
+#include "driver/module/registration.h"
 
 #include <algorithm>
 #include <new>
 #include <set>
 #include <vector>
 
-#include "driver/guids.h"
-#include "driver/type_library.h"
+#include "driver/interfaces/guids.h"
+#include "driver/module/type_library.h"
 #include "platform/com/text_conversion.h"
 #include "platform/registry/registry.h"
 

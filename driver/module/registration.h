@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "driver/registration_script.h"
+#include "driver/module/registration_script.h"
 #include "platform/com/hresult.h"
 
 enum class RegistrationScope { kMachine, kUser };

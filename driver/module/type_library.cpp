@@ -1,6 +1,6 @@
-#include "driver/type_library.h"
+#include "driver/module/type_library.h"
 
-#include "driver/guids.h"
+#include "driver/interfaces/guids.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include <type_traits>
 #include <utility>
 
-#include "driver/member_conversions.h"
-#include "driver/read_string_property.h"
+#include "driver/quordmm/member_conversions.h"
+#include "driver/quordmm/read_string_property.h"
 #include "driver/resources/message_table.h"
-#include "libquor/property_entry.h"
-#include "libquor/quor_exception.h"
+#include "libquor/inherent/property_entry.h"
+#include "libquor/errors/quor_exception.h"
 #include "platform/com/bstr.h"
 #include "platform/com/hresult_error.h"
 #include "platform/com/types.h"

@@ -1,10 +1,10 @@
-#include "driver/quordmm.h"
+#include "driver/quordmm/quordmm.h"
 
 #include <array>
 
-#include "driver/library_driver_setup.h"
-#include "driver/library_error_mapping.h"
-#include "driver/type_library.h"
+#include "driver/initialize/library_driver_setup.h"
+#include "driver/errors/library_error_mapping.h"
+#include "driver/module/type_library.h"
 #include "platform/com/class_info.h"
 #include "platform/com/typelib.h"
 

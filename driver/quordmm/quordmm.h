@@ -8,14 +8,14 @@
 #include <span>
 #include <string>
 
-#include "driver/driver_object.h"
-#include "driver/guids.h"
-#include "driver/library_error_table.h"
-#include "driver/quordmm_error_reporter.h"
-#include "driver/read_string_property.h"
+#include "driver/framework/driver_object.h"
+#include "driver/interfaces/guids.h"
+#include "driver/errors/library_error_table.h"
+#include "driver/errors/quordmm_error_reporter.h"
+#include "driver/quordmm/read_string_property.h"
 #include "libquor/libdmm/lib_dmm.h"
-#include "libquor/property_entry.h"
-#include "libquor/quor_exception.h"
+#include "libquor/inherent/property_entry.h"
+#include "libquor/errors/quor_exception.h"
 #include "platform/atl/object_map.h"
 
 class QUORDmm : public _Driver<QUORDmm>, public CComCoClass<QUORDmm, &CLSID_QUORDmm> {
@@ -70,7 +70,7 @@ public:
     virtual HRESULT IIviDriver_get_Initialized(VARIANT_BOOL* val);
 
     // One implementation per interface member, grouped by interface: each converts its arguments, makes its one
-    // library call and maps the outcome (driver/member_runner.h).
+    // library call and maps the outcome (driver/quordmm/member_runner.h).
     // IIviComponentIdentity
     virtual HRESULT IIviComponentIdentity_get_Description(BSTR* val);
     virtual HRESULT IIviComponentIdentity_get_Revision(BSTR* val);

@@ -1,6 +1,6 @@
 // QUORDmm members of the Configuration and Calibration interfaces.
-#include "driver/member_runner.h"
-#include "driver/quordmm.h"
+#include "driver/quordmm/member_runner.h"
+#include "driver/quordmm/quordmm.h"
 
 using enum Habit;
 using enum Via;

@@ -1,7 +1,7 @@
 // QUORDmm members of the inherent interfaces that the library's inherent capabilities serve: the values a
 // client reads here are the library's, not the framework's.
-#include "driver/member_runner.h"
-#include "driver/quordmm.h"
+#include "driver/quordmm/member_runner.h"
+#include "driver/quordmm/quordmm.h"
 
 namespace {
 

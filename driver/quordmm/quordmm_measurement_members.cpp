@@ -1,8 +1,8 @@
 // QUORDmm members of the interfaces that set up and take measurements: Frequency, Measurement, Trigger,
 // MultiPoint, AC and Advanced.
-#include "driver/member_runner.h"
-#include "driver/quordmm.h"
-#include "driver/reading_arrays.h"
+#include "driver/quordmm/member_runner.h"
+#include "driver/quordmm/quordmm.h"
+#include "driver/quordmm/reading_arrays.h"
 #include "libquor/libdmm/imp_dmm_trigger.h"
 
 using enum Habit;

@@ -2,10 +2,10 @@
 // the driver operation).
 #include <array>
 
-#include "com/ivi_driver_operation.h"
-#include "com/ivi_driver_utility.h"
-#include "driver/member_runner.h"
-#include "driver/quordmm.h"
+#include "driver/interfaces/ivi_driver_operation.h"
+#include "driver/interfaces/ivi_driver_utility.h"
+#include "driver/quordmm/member_runner.h"
+#include "driver/quordmm/quordmm.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // QUORDmm members of the temperature interfaces: Temperature and its RTD, Thermistor and Thermocouple.
-#include "driver/member_runner.h"
-#include "driver/quordmm.h"
+#include "driver/quordmm/member_runner.h"
+#include "driver/quordmm/quordmm.h"
 #include "libquor/libdmm/imp_dmm_temperature.h"
 
 using enum Habit;

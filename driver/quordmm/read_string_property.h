@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "libquor/property_entry.h"
+#include "libquor/inherent/property_entry.h"
 
 // A text property of the library read through its record; the getter's status is not looked at, a thrown
 // QUORException passes.

@@ -1,4 +1,4 @@
-#include "driver/reading_arrays.h"
+#include "driver/quordmm/reading_arrays.h"
 
 #include <algorithm>
 #include <limits>

@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "driver/member_runner.h"
+#include "driver/quordmm/member_runner.h"
 #include "driver/resources/message_table.h"
 #include "libquor/libdmm/lib_dmm_capabilities.h"
 #include "platform/com/safearray.h"

@@ -1,8 +1,8 @@
-#include "driver/method_trace.h"
+#include "driver/trace/method_trace.h"
 
 #include <cstdio>
 
-#include "driver/trace_file.h"
+#include "driver/trace/trace_file.h"
 #include "platform/clock/clock.h"
 #include "platform/com/error_info.h"
 #include "platform/com/text_conversion.h"

@@ -11,7 +11,7 @@
 #include <memory>
 #include <string>
 
-#include "driver/trace_parameter.h"
+#include "driver/trace/trace_parameter.h"
 #include "platform/com/types.h"
 
 class CTraceFile;

@@ -1,4 +1,4 @@
-#include "driver/driver.h"
+#include "driver/framework/driver.h"
 #include "platform/com/text_conversion.h"
 
 HRESULT CDriver::StartTrace() {

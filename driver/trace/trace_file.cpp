@@ -1,6 +1,6 @@
-#include "driver/trace_file.h"
+#include "driver/trace/trace_file.h"
 
-#include "driver/xml_escape.h"
+#include "driver/trace/xml_escape.h"
 #include "platform/clock/clock.h"
 #include "platform/com/hresult_error.h"
 #include "platform/fileio/file.h"

@@ -1,5 +1,5 @@
 // The driver's XML trace file and its listeners. The file holds one record per traced COM call (written by
-// CMethodTrace, driver/method_trace.h) under the root element TraceRecords; it is written fragment by
+// CMethodTrace, driver/trace/method_trace.h) under the root element TraceRecords; it is written fragment by
 // fragment, unbuffered, so that it can be read while it grows, and flushed to disk at most once per save
 // interval. Every finished outermost record also goes, as one text, to the trace listeners: classes of the
 // trace-listener category, called through IDispatch "OnTraceEvent".

@@ -1,8 +1,8 @@
 #include <array>
 #include <new>
 
-#include "driver/guids.h"
-#include "driver/trace_file.h"
+#include "driver/interfaces/guids.h"
+#include "driver/trace/trace_file.h"
 #include "platform/com/activation.h"
 #include "platform/com/text_conversion.h"
 

@@ -1,7 +1,7 @@
-#include "driver/trace_parameter.h"
+#include "driver/trace/trace_parameter.h"
 
-#include "driver/trace_file.h"
-#include "driver/trace_value.h"
+#include "driver/trace/trace_file.h"
+#include "driver/trace/trace_value.h"
 #include "platform/com/hresult_error.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <cstring>
 
 #include "driver/resources/version_block.h"
-#include "driver/trace_file.h"
-#include "driver/trace_paths_internal.h"
+#include "driver/trace/trace_file.h"
+#include "driver/trace/trace_paths_internal.h"
 #include "platform/com/hresult_error.h"
 #include "platform/registry/registry.h"
 #include "platform/shellpath/current_directory.h"

@@ -1,4 +1,4 @@
-#include "driver/trace_value.h"
+#include "driver/trace/trace_value.h"
 
 #include <cstdio>
 

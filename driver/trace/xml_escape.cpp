@@ -1,4 +1,4 @@
-#include "driver/xml_escape.h"
+#include "driver/trace/xml_escape.h"
 
 namespace detail {
 namespace {

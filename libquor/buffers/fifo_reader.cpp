@@ -1,6 +1,6 @@
-#include "libquor/fifo_reader.h"
+#include "libquor/buffers/fifo_reader.h"
 
-#include "libquor/driver_session.h"
+#include "libquor/session/driver_session.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "libquor/received_array.h"
+#include "libquor/buffers/received_array.h"
 
 class ReceivedText : public ReceivedArray<char> {
  public:

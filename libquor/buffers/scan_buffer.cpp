@@ -1,4 +1,4 @@
-#include "libquor/scan_buffer.h"
+#include "libquor/buffers/scan_buffer.h"
 
 namespace utils {
 

@@ -7,10 +7,10 @@
 
 #include <cstdint>
 
-#include "libquor/scan_word.h"
+#include "libquor/buffers/scan_word.h"
 #include "libquor/stack/stack.h"
-#include "libquor/system_commands.h"
-#include "libquor/word_buffer.h"
+#include "libquor/session/system_commands.h"
+#include "libquor/buffers/word_buffer.h"
 
 // Request: the entry words of one block. Reply: status.
 inline constexpr CommandRow kOpWriteScanList{0x7FFF0012, "OP_WRITE_SCAN_LIST", "%a4", "%4"};

@@ -1,4 +1,4 @@
-#include "libquor/scan_word.h"
+#include "libquor/buffers/scan_word.h"
 
 #include "libquor/stack/stack_status.h"
 

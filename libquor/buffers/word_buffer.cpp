@@ -1,4 +1,4 @@
-#include "libquor/word_buffer.h"
+#include "libquor/buffers/word_buffer.h"
 
 #include <cstring>
 

@@ -1,15 +1,15 @@
-#include "libquor/error_queue.h"
+#include "libquor/errors/error_queue.h"
 
 #include <cstdio>
 #include <utility>
 
-#include "libquor/connection_manager.h"
-#include "libquor/driver_session.h"
-#include "libquor/library_codes.h"
-#include "libquor/message_format.h"
-#include "libquor/module_type.h"
-#include "libquor/status_tables.h"
-#include "libquor/system_commands.h"
+#include "libquor/session/connection_manager.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/errors/library_codes.h"
+#include "libquor/errors/message_format.h"
+#include "libquor/session/module_type.h"
+#include "libquor/errors/status_tables.h"
+#include "libquor/session/system_commands.h"
 
 namespace {
 

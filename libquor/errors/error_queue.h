@@ -10,7 +10,7 @@
 #include <deque>
 #include <string>
 
-#include "libquor/quor_exception.h"
+#include "libquor/errors/quor_exception.h"
 
 class DriverSession;
 

@@ -1,4 +1,4 @@
-#include "libquor/message_format.h"
+#include "libquor/errors/message_format.h"
 
 namespace detail {
 

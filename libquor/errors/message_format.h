@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "libquor/quor_exception.h"
+#include "libquor/errors/quor_exception.h"
 
 namespace detail {
 

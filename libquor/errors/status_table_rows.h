@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "libquor/status_row.h"
+#include "libquor/errors/status_row.h"
 
 namespace detail {
 

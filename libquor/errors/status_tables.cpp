@@ -1,9 +1,9 @@
-#include "libquor/status_tables.h"
+#include "libquor/errors/status_tables.h"
 
 #include <cstddef>
 #include <span>
 
-#include "libquor/status_table_rows.h"
+#include "libquor/errors/status_table_rows.h"
 
 namespace detail {
 namespace {

@@ -1,7 +1,7 @@
 // What the identity capability asks of a chassis (on its channel 0).
 #pragma once
 
-#include "libquor/system_commands.h"
+#include "libquor/session/system_commands.h"
 
 // Reply: status, firmware revision text.
 inline constexpr CommandRow kOpGetFirmwareRevision{0x00000001, "OP_GET_FIRMWARE_REVISION", "", "%4 %a1"};

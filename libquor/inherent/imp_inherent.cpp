@@ -1,6 +1,6 @@
-#include "libquor/imp_inherent.h"
+#include "libquor/inherent/imp_inherent.h"
 
-#include "libquor/library_operation.h"
+#include "libquor/inherent/library_operation.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "libquor/driver_session.h"
-#include "libquor/lib_inherent.h"
-#include "libquor/slot_record.h"
-#include "libquor/state.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/inherent/lib_inherent.h"
+#include "libquor/session/slot_record.h"
+#include "libquor/session/state.h"
 
 class ImpInherent : public LibInherent {
  public:

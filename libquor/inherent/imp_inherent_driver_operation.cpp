@@ -1,4 +1,4 @@
-#include "libquor/imp_inherent_driver_operation.h"
+#include "libquor/inherent/imp_inherent_driver_operation.h"
 
 namespace {
 

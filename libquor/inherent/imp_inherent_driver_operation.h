@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "libquor/driver_session.h"
-#include "libquor/lib_inherent.h"
-#include "libquor/library_operation.h"
-#include "libquor/property_entry.h"
-#include "libquor/state.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/inherent/lib_inherent.h"
+#include "libquor/inherent/library_operation.h"
+#include "libquor/inherent/property_entry.h"
+#include "libquor/session/state.h"
 
 namespace detail {
 

@@ -1,8 +1,8 @@
-#include "libquor/imp_inherent_identity.h"
+#include "libquor/inherent/imp_inherent_identity.h"
 
-#include "libquor/identity_commands.h"
-#include "libquor/module_type.h"
-#include "libquor/received_text.h"
+#include "libquor/inherent/identity_commands.h"
+#include "libquor/session/module_type.h"
+#include "libquor/buffers/received_text.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include <cstdint>
 #include <string>
 
-#include "libquor/driver_session.h"
-#include "libquor/lib_inherent.h"
-#include "libquor/library_operation.h"
-#include "libquor/property_entry.h"
-#include "libquor/state.h"
-#include "libquor/system_commands.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/inherent/lib_inherent.h"
+#include "libquor/inherent/library_operation.h"
+#include "libquor/inherent/property_entry.h"
+#include "libquor/session/state.h"
+#include "libquor/session/system_commands.h"
 
 class ImpInherentCapabilityIdentity : public LibInherentCapabilityIdentity {
  public:

@@ -1,6 +1,6 @@
-#include "libquor/imp_inherent_utility.h"
+#include "libquor/inherent/imp_inherent_utility.h"
 
-#include "libquor/library_operation.h"
+#include "libquor/inherent/library_operation.h"
 
 namespace {
 

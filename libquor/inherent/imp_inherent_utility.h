@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "libquor/driver_session.h"
-#include "libquor/lib_inherent.h"
-#include "libquor/state.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/inherent/lib_inherent.h"
+#include "libquor/session/state.h"
 
 class ImpInherentCapabilityUtility : public LibInherentCapabilityUtility {
  public:

@@ -1,6 +1,6 @@
-#include "libquor/library_operation.h"
+#include "libquor/inherent/library_operation.h"
 
-#include "libquor/status_tables.h"
+#include "libquor/errors/status_tables.h"
 
 namespace detail {
 

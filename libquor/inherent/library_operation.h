@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <string>
 
-#include "libquor/driver_session.h"
-#include "libquor/inherent_codes.h"
-#include "libquor/library_codes.h"
-#include "libquor/quor_exception.h"
-#include "libquor/state.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/errors/inherent_codes.h"
+#include "libquor/errors/library_codes.h"
+#include "libquor/errors/quor_exception.h"
+#include "libquor/session/state.h"
 
 namespace detail {
 

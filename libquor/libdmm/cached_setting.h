@@ -19,12 +19,12 @@
 #include <tuple>
 #include <type_traits>
 
-#include "libquor/driver_session.h"
+#include "libquor/session/driver_session.h"
 #include "libquor/libdmm/dmm_commands.h"
 #include "libquor/libdmm/imp_dmm_state.h"
-#include "libquor/library_operation.h"
+#include "libquor/inherent/library_operation.h"
 #include "libquor/stack/command_pair.h"
-#include "libquor/system_commands.h"
+#include "libquor/session/system_commands.h"
 
 // When a getter writes its output besides a success.
 enum class Output {

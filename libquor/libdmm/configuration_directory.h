@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "libquor/libdmm/cached_setting.h"
-#include "libquor/received_array.h"
-#include "libquor/received_text.h"
+#include "libquor/buffers/received_array.h"
+#include "libquor/buffers/received_text.h"
 
 struct ConfigurationDirectory {
   int32_t count = 0;  // only its sign is trusted: the names and ids say what there is

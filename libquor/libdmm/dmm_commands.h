@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "libquor/system_commands.h"
+#include "libquor/session/system_commands.h"
 
 enum class DmmSetting : int32_t {
   kFunction,

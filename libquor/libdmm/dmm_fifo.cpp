@@ -5,7 +5,7 @@
 #include <span>
 
 #include "libquor/libdmm/dmm_commands.h"
-#include "libquor/received_array.h"
+#include "libquor/buffers/received_array.h"
 #include "libquor/stack/command_pair.h"
 #include "libquor/stack/stack_status.h"
 

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "libquor/driver_session.h"
-#include "libquor/fifo_reader.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/buffers/fifo_reader.h"
 #include "libquor/libdmm/imp_dmm_state.h"
 #include "libquor/stack/status.h"
 

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "libquor/libdmm/dmm_codes.h"
-#include "libquor/library_codes.h"
-#include "libquor/module_type.h"
+#include "libquor/errors/library_codes.h"
+#include "libquor/session/module_type.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "libquor/driver_session.h"
-#include "libquor/imp_inherent.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/inherent/imp_inherent.h"
 #include "libquor/libdmm/cached_setting.h"
 #include "libquor/libdmm/imp_dmm_ac.h"
 #include "libquor/libdmm/imp_dmm_calibration.h"

@@ -4,11 +4,11 @@
 
 #include <cstdint>
 
-#include "libquor/driver_session.h"
+#include "libquor/session/driver_session.h"
 #include "libquor/libdmm/cached_setting.h"
 #include "libquor/libdmm/imp_dmm_state.h"
 #include "libquor/libdmm/lib_dmm_capabilities.h"
-#include "libquor/property_entry.h"
+#include "libquor/inherent/property_entry.h"
 
 class ImpDmmAC : public LibDmmAC {
  public:

@@ -8,11 +8,11 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include "libquor/driver_session.h"
+#include "libquor/session/driver_session.h"
 #include "libquor/libdmm/cached_setting.h"
 #include "libquor/libdmm/imp_dmm_state.h"
 #include "libquor/libdmm/lib_dmm_capabilities.h"
-#include "libquor/property_entry.h"
+#include "libquor/inherent/property_entry.h"
 
 class ImpDmmConfiguration : public LibDmmConfiguration {
  public:

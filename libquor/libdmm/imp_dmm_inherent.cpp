@@ -1,6 +1,6 @@
 #include "libquor/libdmm/imp_dmm_inherent.h"
 
-#include "libquor/received_text.h"
+#include "libquor/buffers/received_text.h"
 
 ImpDmmInherentCapabilityUtility::ImpDmmInherentCapabilityUtility(DriverSession& session, ImpDmmState& state)
     : ImpInherentCapabilityUtility(session, state), link_(session, state, "ImpDmmInherentCapabilityUtility") {}

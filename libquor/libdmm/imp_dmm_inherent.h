@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <string>
 
-#include "libquor/driver_session.h"
-#include "libquor/imp_inherent_driver_operation.h"
-#include "libquor/imp_inherent_identity.h"
-#include "libquor/imp_inherent_utility.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/inherent/imp_inherent_driver_operation.h"
+#include "libquor/inherent/imp_inherent_identity.h"
+#include "libquor/inherent/imp_inherent_utility.h"
 #include "libquor/libdmm/cached_setting.h"
 #include "libquor/libdmm/imp_dmm_state.h"
 

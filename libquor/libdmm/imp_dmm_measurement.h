@@ -6,13 +6,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "libquor/driver_session.h"
+#include "libquor/session/driver_session.h"
 #include "libquor/libdmm/cached_setting.h"
 #include "libquor/libdmm/dmm_fifo.h"
 #include "libquor/libdmm/imp_dmm_state.h"
 #include "libquor/libdmm/lib_dmm_capabilities.h"
 #include "libquor/libdmm/reading_generator.h"
-#include "libquor/property_entry.h"
+#include "libquor/inherent/property_entry.h"
 
 class ImpDmm;
 

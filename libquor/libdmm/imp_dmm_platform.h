@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#include "libquor/driver_session.h"
+#include "libquor/session/driver_session.h"
 #include "libquor/libdmm/cached_setting.h"
 #include "libquor/libdmm/imp_dmm_state.h"
 #include "libquor/libdmm/lib_dmm_capabilities.h"
-#include "libquor/property_entry.h"
+#include "libquor/inherent/property_entry.h"
 
 class ImpDmmPlatform : public LibDmmPlatform {
  public:

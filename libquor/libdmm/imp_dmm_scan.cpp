@@ -5,8 +5,8 @@
 
 #include "libquor/libdmm/dmm_codes.h"
 #include "libquor/libdmm/scan_time.h"
-#include "libquor/module_type.h"
-#include "libquor/scan_buffer.h"
+#include "libquor/session/module_type.h"
+#include "libquor/buffers/scan_buffer.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include <cstdint>
 #include <string>
 
-#include "libquor/driver_session.h"
+#include "libquor/session/driver_session.h"
 #include "libquor/libdmm/cached_setting.h"
 #include "libquor/libdmm/imp_dmm_state.h"
-#include "libquor/property_entry.h"
+#include "libquor/inherent/property_entry.h"
 
 class ImpDmmScan {
  public:

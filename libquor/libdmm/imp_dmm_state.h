@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
-#include "libquor/module_type.h"
+#include "libquor/session/module_type.h"
 #include "libquor/stack/command_pair.h"
-#include "libquor/state.h"
+#include "libquor/session/state.h"
 
 class DriverSession;
 

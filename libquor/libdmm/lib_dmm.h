@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "libquor/lib_inherent.h"
+#include "libquor/inherent/lib_inherent.h"
 #include "libquor/libdmm/lib_dmm_capabilities.h"
-#include "libquor/property_entry.h"
+#include "libquor/inherent/property_entry.h"
 
 class LibDmm : public LibInherent {
  public:

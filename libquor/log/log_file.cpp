@@ -1,7 +1,7 @@
-#include "libquor/log_file.h"
+#include "libquor/log/log_file.h"
 
-#include "libquor/driver_session.h"
-#include "libquor/library_codes.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/errors/library_codes.h"
 
 namespace {
 

@@ -1,16 +1,16 @@
-#include "libquor/connection_manager.h"
+#include "libquor/session/connection_manager.h"
 
 #include <algorithm>
 #include <set>
 #include <stdexcept>
 
-#include "libquor/address_list.h"
-#include "libquor/driver_session.h"
-#include "libquor/library_codes.h"
-#include "libquor/received_text.h"
-#include "libquor/status_tables.h"
-#include "libquor/system_commands.h"
-#include "libquor/text_utils.h"
+#include "libquor/session/address_list.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/errors/library_codes.h"
+#include "libquor/buffers/received_text.h"
+#include "libquor/errors/status_tables.h"
+#include "libquor/session/system_commands.h"
+#include "libquor/session/text_utils.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "libquor/slot_record.h"
+#include "libquor/session/slot_record.h"
 #include "libquor/stack/stack.h"
 
 struct StackContext;

@@ -1,9 +1,9 @@
-#include "libquor/driver_session.h"
+#include "libquor/session/driver_session.h"
 
 #include <cstdlib>
 
-#include "libquor/library_codes.h"
-#include "libquor/status_tables.h"
+#include "libquor/errors/library_codes.h"
+#include "libquor/errors/status_tables.h"
 
 namespace {
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "libquor/connection_manager.h"
-#include "libquor/driver_settings.h"
-#include "libquor/error_queue.h"
-#include "libquor/log_file.h"
-#include "libquor/slot_record.h"
+#include "libquor/session/connection_manager.h"
+#include "libquor/session/driver_settings.h"
+#include "libquor/errors/error_queue.h"
+#include "libquor/log/log_file.h"
+#include "libquor/session/slot_record.h"
 
 class DriverSession {
  public:

@@ -1,6 +1,6 @@
-#include "libquor/driver_settings.h"
+#include "libquor/session/driver_settings.h"
 
-#include "libquor/module_type.h"
+#include "libquor/session/module_type.h"
 
 void DriverSettings::Reset() {
   cache = true;

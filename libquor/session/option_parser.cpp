@@ -4,9 +4,9 @@
 #include <array>
 #include <string_view>
 
-#include "libquor/driver_session.h"
-#include "libquor/library_codes.h"
-#include "libquor/text_utils.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/errors/library_codes.h"
+#include "libquor/session/text_utils.h"
 
 namespace {
 

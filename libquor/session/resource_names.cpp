@@ -1,8 +1,8 @@
 // DriverSession::ParseResourceList: chassis addresses out of resource names such as TCPIP0::10.1.2.3::INSTR.
 #include <string_view>
 
-#include "libquor/driver_session.h"
-#include "libquor/text_utils.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/session/text_utils.h"
 
 namespace {
 

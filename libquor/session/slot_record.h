@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "libquor/module_type.h"
+#include "libquor/session/module_type.h"
 
 struct SlotRecord {
   // Slot numbers are 100 x resource index + slot in the chassis; the remainder is the channel id.

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "libquor/inherent_codes.h"
+#include "libquor/errors/inherent_codes.h"
 
 class State {
  public:

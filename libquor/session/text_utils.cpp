@@ -1,4 +1,4 @@
-#include "libquor/text_utils.h"
+#include "libquor/session/text_utils.h"
 
 #include <algorithm>
 #include <cctype>

@@ -8,8 +8,8 @@
 
 #include "emulator/module_emulator.h"
 #include "emulator/system_commands.h"
-#include "libquor/identity_commands.h"
-#include "libquor/scan_buffer.h"
+#include "libquor/inherent/identity_commands.h"
+#include "libquor/buffers/scan_buffer.h"
 
 namespace emulator {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "emulator/module_emulator.h"
-#include "libquor/system_commands.h"
+#include "libquor/session/system_commands.h"
 
 namespace emulator {
 

@@ -11,8 +11,8 @@
 
 #include "dmm_fixture.h"
 #include "property_access.h"
-#include "libquor/inherent_codes.h"
-#include "libquor/log_file.h"
+#include "libquor/errors/inherent_codes.h"
+#include "libquor/log/log_file.h"
 #include "libquor/stack/stack_status.h"
 
 namespace {

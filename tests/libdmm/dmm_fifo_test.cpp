@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "libquor/library_codes.h"
+#include "libquor/errors/library_codes.h"
 #include "libquor/stack/stack_status.h"
 #include "measurement_fixture.h"
 

@@ -14,7 +14,7 @@
 #include "emulator/module_emulator.h"
 #include "emulator/system_commands.h"
 #include "libquor/libdmm/imp_dmm.h"
-#include "libquor/quor_exception.h"
+#include "libquor/errors/quor_exception.h"
 
 inline constexpr const char* kSimulated = "Simulate=True,QueryInstrStatus=False";
 inline constexpr const char* kSimulatedResource = "TCPIP0::10.1.2.3::INSTR";

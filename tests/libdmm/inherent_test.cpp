@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dmm_fixture.h"
-#include "libquor/inherent_codes.h"
+#include "libquor/errors/inherent_codes.h"
 
 namespace {
 

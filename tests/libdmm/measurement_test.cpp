@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "libquor/inherent_codes.h"
-#include "libquor/library_codes.h"
+#include "libquor/errors/inherent_codes.h"
+#include "libquor/errors/library_codes.h"
 #include "libquor/test_files.h"
 #include "measurement_fixture.h"
 #include "property_access.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "dmm_fixture.h"
-#include "libquor/library_codes.h"
+#include "libquor/errors/library_codes.h"
 
 namespace {
 

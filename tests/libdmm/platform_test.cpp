@@ -5,8 +5,8 @@
 #include <string>
 
 #include "dmm_fixture.h"
-#include "libquor/inherent_codes.h"
-#include "libquor/library_codes.h"
+#include "libquor/errors/inherent_codes.h"
+#include "libquor/errors/library_codes.h"
 #include "libquor/test_files.h"
 
 namespace {

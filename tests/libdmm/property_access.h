@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "libquor/libdmm/imp_dmm.h"
-#include "libquor/property_entry.h"
+#include "libquor/inherent/property_entry.h"
 
 // The getter starts from a zero value; one that leaves it alone answers 0.
 template <typename Owner, typename Value>

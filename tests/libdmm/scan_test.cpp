@@ -9,8 +9,8 @@
 
 #include "dmm_fixture.h"
 #include "libquor/libdmm/dmm_codes.h"
-#include "libquor/library_codes.h"
-#include "libquor/scan_buffer.h"
+#include "libquor/errors/library_codes.h"
+#include "libquor/buffers/scan_buffer.h"
 
 namespace {
 

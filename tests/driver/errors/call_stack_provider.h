@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "driver/call_context.h"
+#include "driver/framework/call_context.h"
 #include "platform/com/hresult_error.h"
 
 class CallStackProvider : public ICallContextProvider {

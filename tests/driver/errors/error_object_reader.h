@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/error_object.h"
+#include "driver/errors/error_object.h"
 #include "platform/com/error_info.h"
 #include "platform/com/text_conversion.h"
 

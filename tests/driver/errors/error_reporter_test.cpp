@@ -3,8 +3,8 @@
 #include <functional>
 
 #include "call_stack_provider.h"
-#include "driver/guids.h"
-#include "driver/quordmm_error_reporter.h"
+#include "driver/interfaces/guids.h"
+#include "driver/errors/quordmm_error_reporter.h"
 #include "error_object_reader.h"
 #include "error_slot_test.h"
 #include "platform/com/testing.h"

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "driver/library_error_mapping.h"
+#include "driver/errors/library_error_mapping.h"
 #include "error_object_reader.h"
 #include "error_slot_test.h"
 #include "platform/atl/creator.h"
-#include "test_driver_fixture.h"
-#include "test_driver.h"
+#include "driver/framework/test_driver_fixture.h"
+#include "driver/framework/test_driver.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "driver/driver_clsid.h"
+#include "driver/module/driver_clsid.h"
 #include "platform/registry/registry.h"
 
 inline constexpr const char* kDriverProgId = "QUORDmm.QUORDmm.1";

@@ -1,4 +1,4 @@
-#include "driver/cache_entry.h"
+#include "driver/framework/cache_entry.h"
 
 #include <gtest/gtest.h>
 

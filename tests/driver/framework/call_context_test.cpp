@@ -1,10 +1,10 @@
-#include "driver/call_context.h"
+#include "driver/framework/call_context.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "driver/guids.h"
+#include "driver/interfaces/guids.h"
 #include "platform/com/hresult_error.h"
 
 namespace {

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "error_object_reader.h"
-#include "error_slot_test.h"
+#include "driver/errors/error_object_reader.h"
+#include "driver/errors/error_slot_test.h"
 #include "mock_formatted_io.h"
 #include "platform/atl/creator.h"
 #include "test_driver_fixture.h"

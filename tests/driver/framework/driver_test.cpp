@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "error_object_reader.h"
-#include "error_slot_test.h"
+#include "driver/errors/error_object_reader.h"
+#include "driver/errors/error_slot_test.h"
 #include "platform/atl/creator.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/testing.h"

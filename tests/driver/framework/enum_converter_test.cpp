@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "driver/enum_command_converter.h"
-#include "driver/enum_converters.h"
-#include "driver/enum_converters_internal.h"
+#include "driver/framework/enum_command_converter.h"
+#include "driver/framework/enum_converters.h"
+#include "driver/framework/enum_converters_internal.h"
 #include "platform/com/hresult_error.h"
 
 namespace {

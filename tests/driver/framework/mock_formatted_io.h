@@ -4,7 +4,7 @@
 
 #include <gmock/gmock.h>
 
-#include "driver/formatted_io.h"
+#include "driver/framework/formatted_io.h"
 
 class MockFormattedIo : public IFormattedIo {
 public:

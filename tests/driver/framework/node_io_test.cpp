@@ -5,8 +5,8 @@
 #include <tuple>
 #include <type_traits>
 
-#include "error_object_reader.h"
-#include "error_slot_test.h"
+#include "driver/errors/error_object_reader.h"
+#include "driver/errors/error_slot_test.h"
 #include "mock_formatted_io.h"
 #include "platform/atl/creator.h"
 #include "test_driver_fixture.h"

@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "com/ivi_driver_operation.h"
-#include "com/ivi_driver_utility.h"
-#include "driver/driver_object.h"
-#include "driver/guids.h"
-#include "driver/quordmm_error_reporter.h"
+#include "driver/interfaces/ivi_driver_operation.h"
+#include "driver/interfaces/ivi_driver_utility.h"
+#include "driver/framework/driver_object.h"
+#include "driver/interfaces/guids.h"
+#include "driver/errors/quordmm_error_reporter.h"
 #include "wrapper_double.h"
 
 template <class T>

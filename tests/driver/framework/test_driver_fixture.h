@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "error_slot_test.h"
+#include "driver/errors/error_slot_test.h"
 #include "platform/atl/creator.h"
 #include "test_driver.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/guids.h"
-#include "driver/node.h"
-#include "driver/quordmm_error_reporter.h"
+#include "driver/interfaces/guids.h"
+#include "driver/framework/node.h"
+#include "driver/errors/quordmm_error_reporter.h"
 #include "platform/com/hresult_error.h"
 
 using EventLog = std::vector<std::string>;

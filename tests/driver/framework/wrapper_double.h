@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "driver/call_context.h"
+#include "driver/framework/call_context.h"
 #include "driver/resources/message_table.h"
 #include "platform/atl/object_root.h"
 #include "platform/com/error_info.h"

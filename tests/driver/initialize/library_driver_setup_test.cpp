@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "driver/library_driver_setup.h"
+#include "driver/initialize/library_driver_setup.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "driver/guids.h"
+#include "driver/interfaces/guids.h"
 #include "platform/com/hresult.h"
 #include "platform/registry/registry_fixture.h"
 

@@ -2,17 +2,17 @@
 
 #include <thread>
 
-#include "driver/exports.h"
-#include "driver/guids.h"
-#include "driver/module.h"
-#include "driver/registration.h"
-#include "error_slot_test.h"
+#include "driver/module/exports.h"
+#include "driver/interfaces/guids.h"
+#include "driver/module/module.h"
+#include "driver/module/registration.h"
+#include "driver/errors/error_slot_test.h"
 #include "platform/atl/creator.h"
 #include "platform/com/activation.h"
 #include "platform/com/class_info.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/typelib.h"
-#include "test_quordmm.h"
+#include "driver/quordmm/test_quordmm.h"
 
 namespace {
 

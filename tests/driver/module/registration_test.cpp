@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "driver/guids.h"
-#include "driver/registration.h"
+#include "driver/interfaces/guids.h"
+#include "driver/module/registration.h"
 #include "platform/registry/registry_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "driver/member_conversions.h"
+#include "driver/quordmm/member_conversions.h"
 
 #include <gtest/gtest.h>
 

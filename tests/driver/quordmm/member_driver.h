@@ -11,17 +11,17 @@
 #include <string>
 #include <vector>
 
-#include "com/ivi_driver_operation.h"
-#include "com/ivi_driver_utility.h"
-#include "driver/cache_entry.h"
-#include "driver/quordmm.h"
+#include "driver/interfaces/ivi_driver_operation.h"
+#include "driver/interfaces/ivi_driver_utility.h"
+#include "driver/framework/cache_entry.h"
+#include "driver/quordmm/quordmm.h"
 #include "emulator/dmm_commands.h"
 #include "emulator/module_emulator.h"
 #include "emulator/system_commands.h"
 #include "libquor/libdmm/imp_dmm.h"
 #include "platform/atl/creator.h"
 #include "platform/com/error_info.h"
-#include "wrapper_double.h"
+#include "driver/framework/wrapper_double.h"
 
 inline constexpr const char* kSimulatedOptions = "Simulate=True,QueryInstrStatus=False";
 inline constexpr const char* kSimulatedResource = "TCPIP0::10.1.2.3::INSTR";

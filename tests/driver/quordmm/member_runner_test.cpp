@@ -1,6 +1,6 @@
 // The runners of the implementation members against a driver that records what it is asked to map and
 // report, and library objects whose every operation follows one script.
-#include "driver/member_runner.h"
+#include "driver/quordmm/member_runner.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "driver/cache_entry.h"
-#include "driver/member_conversions.h"
-#include "error_object_reader.h"
+#include "driver/framework/cache_entry.h"
+#include "driver/quordmm/member_conversions.h"
+#include "driver/errors/error_object_reader.h"
 #include "member_walk.h"
 #include "quordmm_session.h"
 

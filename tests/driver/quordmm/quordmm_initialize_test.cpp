@@ -5,7 +5,7 @@
 #include "emulator/dmm_commands.h"
 #include "emulator/module_emulator.h"
 #include "emulator/system_commands.h"
-#include "libquor/identity_commands.h"
+#include "libquor/inherent/identity_commands.h"
 #include "quordmm_session.h"
 
 namespace {

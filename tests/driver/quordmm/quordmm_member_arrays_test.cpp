@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "error_object_reader.h"
+#include "driver/errors/error_object_reader.h"
 #include "member_driver.h"
 #include "platform/com/safearray.h"
 #include "platform/com/testing.h"

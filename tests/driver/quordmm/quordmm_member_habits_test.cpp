@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "error_object_reader.h"
-#include "libquor/quor_exception.h"
+#include "driver/errors/error_object_reader.h"
+#include "libquor/errors/quor_exception.h"
 #include "member_driver.h"
 
 namespace {

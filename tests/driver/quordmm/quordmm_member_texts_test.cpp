@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/member_conversions.h"
+#include "driver/quordmm/member_conversions.h"
 #include "member_driver.h"
 #include "platform/com/text_conversion.h"
 #include "support/temp_folder.h"

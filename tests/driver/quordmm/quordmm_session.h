@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "init_driver.h"
+#include "driver/initialize/init_driver.h"
 #include "support/temp_folder.h"
 #include "test_quordmm.h"
 

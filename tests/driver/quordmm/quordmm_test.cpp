@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "error_object_reader.h"
-#include "error_slot_test.h"
+#include "driver/errors/error_object_reader.h"
+#include "driver/errors/error_slot_test.h"
 #include "platform/atl/creator.h"
 #include "platform/atl/module.h"
 #include "test_quordmm.h"

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/quordmm.h"
+#include "driver/quordmm/quordmm.h"
 #include "libquor/libdmm/imp_dmm.h"
 
 // The identity and serial number texts of a test; a text that holds no value throws its error instead.

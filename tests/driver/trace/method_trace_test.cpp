@@ -1,11 +1,11 @@
-#include "driver/method_trace.h"
+#include "driver/trace/method_trace.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "driver/trace_fixture.h"
+#include "trace_fixture.h"
 #include "platform/com/error_info.h"
 #include "platform/com/testing.h"
 

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "driver/test_listener.h"
-#include "driver/trace_fixture.h"
+#include "test_listener.h"
+#include "trace_fixture.h"
 #include "platform/atl/creator.h"
-#include "test_driver.h"
+#include "driver/framework/test_driver.h"
 
 namespace trace_test {
 namespace {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/guids.h"
+#include "driver/interfaces/guids.h"
 #include "platform/com/activation.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/com_object_internal.h"

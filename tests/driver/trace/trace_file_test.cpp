@@ -1,4 +1,4 @@
-#include "driver/trace_file.h"
+#include "driver/trace/trace_file.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "driver/trace_fixture.h"
-#include "driver/trace_paths_internal.h"
+#include "trace_fixture.h"
+#include "driver/trace/trace_paths_internal.h"
 #include "platform/com/error_info.h"
 
 namespace trace_test {

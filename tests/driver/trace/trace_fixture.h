@@ -13,8 +13,8 @@
 #include <pugixml.hpp>
 #include <string>
 
-#include "driver/method_trace.h"
-#include "driver/trace_file.h"
+#include "driver/trace/method_trace.h"
+#include "driver/trace/trace_file.h"
 #include "platform/clock/testing.h"
 #include "platform/registry/registry.h"
 #include "support/temp_folder.h"

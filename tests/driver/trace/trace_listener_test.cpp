@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "driver/test_listener.h"
-#include "driver/trace_fixture.h"
+#include "test_listener.h"
+#include "trace_fixture.h"
 #include "platform/process/process.h"
 
 namespace trace_test {

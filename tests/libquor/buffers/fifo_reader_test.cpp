@@ -1,4 +1,4 @@
-#include "libquor/fifo_reader.h"
+#include "libquor/buffers/fifo_reader.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "libquor/driver_session.h"
+#include "libquor/session/driver_session.h"
 #include "libquor/stack/stack_status.h"
 
 namespace {

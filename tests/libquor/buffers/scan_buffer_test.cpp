@@ -1,4 +1,4 @@
-#include "libquor/scan_buffer.h"
+#include "libquor/buffers/scan_buffer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "emulator/link_commands.h"
-#include "libquor/address_list.h"
+#include "libquor/session/address_list.h"
 #include "libquor/stack/stack_status.h"
 
 namespace {

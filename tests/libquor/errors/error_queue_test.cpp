@@ -1,4 +1,4 @@
-#include "libquor/error_queue.h"
+#include "libquor/errors/error_queue.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -8,10 +8,10 @@
 
 #include "emulator/module_emulator.h"
 #include "emulator/system_commands.h"
-#include "libquor/driver_session.h"
-#include "libquor/library_codes.h"
-#include "libquor/system_commands.h"
-#include "test_files.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/errors/library_codes.h"
+#include "libquor/session/system_commands.h"
+#include "libquor/test_files.h"
 
 namespace {
 

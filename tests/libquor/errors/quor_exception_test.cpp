@@ -1,10 +1,10 @@
-#include "libquor/quor_exception.h"
+#include "libquor/errors/quor_exception.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "libquor/status_row.h"
+#include "libquor/errors/status_row.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "libquor/status_tables.h"
+#include "libquor/errors/status_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "libquor/quor_exception.h"
-#include "libquor/status_table_rows.h"
+#include "libquor/errors/quor_exception.h"
+#include "libquor/errors/status_table_rows.h"
 
 namespace {
 

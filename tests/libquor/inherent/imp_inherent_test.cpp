@@ -1,4 +1,4 @@
-#include "libquor/imp_inherent.h"
+#include "libquor/inherent/imp_inherent.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 #include <ostream>
 
 #include "inherent_fixture.h"
-#include "libquor/inherent_codes.h"
-#include "libquor/library_codes.h"
-#include "libquor/status_tables.h"
-#include "test_files.h"
+#include "libquor/errors/inherent_codes.h"
+#include "libquor/errors/library_codes.h"
+#include "libquor/errors/status_tables.h"
+#include "libquor/test_files.h"
 
 namespace {
 

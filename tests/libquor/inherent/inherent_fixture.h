@@ -10,11 +10,11 @@
 
 #include "emulator/link_commands.h"
 #include "emulator/module_emulator.h"
-#include "libquor/imp_inherent.h"
-#include "libquor/imp_inherent_driver_operation.h"
-#include "libquor/imp_inherent_identity.h"
-#include "libquor/imp_inherent_utility.h"
-#include "libquor/module_type.h"
+#include "libquor/inherent/imp_inherent.h"
+#include "libquor/inherent/imp_inherent_driver_operation.h"
+#include "libquor/inherent/imp_inherent_identity.h"
+#include "libquor/inherent/imp_inherent_utility.h"
+#include "libquor/session/module_type.h"
 
 class TestState : public State {
  public:

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "inherent_fixture.h"
-#include "libquor/identity_commands.h"
-#include "libquor/imp_inherent_identity.h"
-#include "libquor/inherent_codes.h"
+#include "libquor/inherent/identity_commands.h"
+#include "libquor/inherent/imp_inherent_identity.h"
+#include "libquor/errors/inherent_codes.h"
 
 namespace {
 

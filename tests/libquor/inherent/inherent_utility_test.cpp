@@ -3,9 +3,9 @@
 #include <string>
 
 #include "inherent_fixture.h"
-#include "libquor/imp_inherent_utility.h"
-#include "libquor/inherent_codes.h"
-#include "libquor/library_codes.h"
+#include "libquor/inherent/imp_inherent_utility.h"
+#include "libquor/errors/inherent_codes.h"
+#include "libquor/errors/library_codes.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "libquor/log_file.h"
+#include "libquor/log/log_file.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 
-#include "libquor/driver_session.h"
-#include "libquor/library_codes.h"
-#include "test_files.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/errors/library_codes.h"
+#include "libquor/test_files.h"
 
 namespace {
 

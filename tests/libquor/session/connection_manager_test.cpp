@@ -1,4 +1,4 @@
-#include "libquor/connection_manager.h"
+#include "libquor/session/connection_manager.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -9,10 +9,10 @@
 
 #include "emulator/module_emulator.h"
 #include "emulator/system_commands.h"
-#include "libquor/driver_session.h"
-#include "libquor/library_codes.h"
-#include "libquor/system_commands.h"
-#include "test_files.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/errors/library_codes.h"
+#include "libquor/session/system_commands.h"
+#include "libquor/test_files.h"
 
 namespace {
 

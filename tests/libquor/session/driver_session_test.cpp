@@ -1,4 +1,4 @@
-#include "libquor/driver_session.h"
+#include "libquor/session/driver_session.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "libquor/library_codes.h"
+#include "libquor/errors/library_codes.h"
 
 namespace {
 

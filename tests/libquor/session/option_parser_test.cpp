@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "libquor/driver_session.h"
-#include "libquor/library_codes.h"
-#include "test_files.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/errors/library_codes.h"
+#include "libquor/test_files.h"
 
 namespace {
 
