@@ -13,7 +13,7 @@
 #include "libquor/buffers/word_buffer.h"
 
 // Request: the entry words of one block. Reply: status.
-inline constexpr CommandRow kOpWriteScanList{0x7FFF0012, "OP_WRITE_SCAN_LIST", "%a4", "%4"};
+inline constexpr CommandRow kOpWriteScanList{OP_WRITE_SCAN_LIST, "OP_WRITE_SCAN_LIST", "%a4", "%4"};
 
 namespace utils {
 

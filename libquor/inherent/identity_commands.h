@@ -4,6 +4,6 @@
 #include "libquor/session/system_commands.h"
 
 // Reply: status, firmware revision text.
-inline constexpr CommandRow kOpGetFirmwareRevision{0x00000001, "OP_GET_FIRMWARE_REVISION", "", "%4 %a1"};
+inline constexpr CommandRow kOpGetFirmwareRevision{OP_GET_FIRMWARE_REVISION, "OP_GET_FIRMWARE_REVISION", "", "%4 %a1"};
 // Reply: status, model text.
-inline constexpr CommandRow kOpGetModel{0x0000000C, "OP_GET_MODEL", "", "%4 %a1"};
+inline constexpr CommandRow kOpGetModel{OP_GET_MODEL, "OP_GET_MODEL", "", "%4 %a1"};

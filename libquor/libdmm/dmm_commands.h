@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "libquor/libdmm/dmm_opcodes.h"
 #include "libquor/session/system_commands.h"
 
 enum class DmmSetting : int32_t {
@@ -100,62 +101,62 @@ inline constexpr uint32_t kNoSet = SettingCommands::kNoSetter;
 
 // Limits travel as IEEE single precision in a "%4" field.
 inline constexpr std::array kDmmSettings{
-    SettingCommands{DmmSetting::kFunction, 0x00020002, 0x00020003, "%4", "%4 %4", "Function"},
-    SettingCommands{DmmSetting::kFunctionOption, 0x00020004, 0x00020005, "%4", "%4 %4", "FunctionOption"},
-    SettingCommands{DmmSetting::kRange, 0x00020006, 0x00020007, "%8", "%4 %8", "Range"},
-    SettingCommands{DmmSetting::kResolution, 0x00020008, 0x00020009, "%8", "%4 %8", "Resolution"},
-    SettingCommands{DmmSetting::kRangeChangeDelay, 0x00020021, 0x00020022, "%8", "%4 %8", "RangeChangeDelay"},
-    SettingCommands{DmmSetting::kFrequencyMax, 0x0002000A, 0x0002000B, "%8", "%4 %8", "FrequencyMax"},
-    SettingCommands{DmmSetting::kFrequencyMin, 0x0002000C, 0x0002000D, "%8", "%4 %8", "FrequencyMin"},
-    SettingCommands{DmmSetting::kApertureTime, 0x0002000E, 0x0002000F, "%8", "%4 %8", "ApertureTime"},
-    SettingCommands{DmmSetting::kApertureTimeUnits, 0x00020010, kNoSet, "", "%4 %4", "ApertureTimeUnits"},
-    SettingCommands{DmmSetting::kActualRange, 0x00020011, kNoSet, "", "%4 %8", "ActualRange"},
-    SettingCommands{DmmSetting::kAutoZero, 0x00020012, 0x00020013, "%4", "%4 %4", "AutoZero"},
-    SettingCommands{DmmSetting::kPowerlineFrequency, 0x00020014, 0x00020015, "%8", "%4 %8", "PowerlineFrequency"},
-    SettingCommands{DmmSetting::kVoltageRange, 0x00020034, 0x00020035, "%8", "%4 %8", "VoltageRange"},
-    SettingCommands{DmmSetting::kMathFactor, 0x00020036, 0x00020037, "%8", "%4 %8", "Factor"},
-    SettingCommands{DmmSetting::kMathOffset, 0x00020038, 0x00020039, "%8", "%4 %8", "Offset"},
-    SettingCommands{DmmSetting::kDBReference, 0x00020085, 0x00020086, "%4 %8", "%4 %8", "DBReference",
+    SettingCommands{DmmSetting::kFunction, OP_DMM_GET_FUNCTION, OP_DMM_SET_FUNCTION, "%4", "%4 %4", "Function"},
+    SettingCommands{DmmSetting::kFunctionOption, OP_DMM_GET_FUNCTION_OPTION, OP_DMM_SET_FUNCTION_OPTION, "%4", "%4 %4", "FunctionOption"},
+    SettingCommands{DmmSetting::kRange, OP_DMM_GET_RANGE, OP_DMM_SET_RANGE, "%8", "%4 %8", "Range"},
+    SettingCommands{DmmSetting::kResolution, OP_DMM_GET_RESOLUTION, OP_DMM_SET_RESOLUTION, "%8", "%4 %8", "Resolution"},
+    SettingCommands{DmmSetting::kRangeChangeDelay, OP_DMM_GET_RANGE_CHANGE_DELAY, OP_DMM_SET_RANGE_CHANGE_DELAY, "%8", "%4 %8", "RangeChangeDelay"},
+    SettingCommands{DmmSetting::kFrequencyMax, OP_DMM_GET_AC_FREQUENCY_MAX, OP_DMM_SET_AC_FREQUENCY_MAX, "%8", "%4 %8", "FrequencyMax"},
+    SettingCommands{DmmSetting::kFrequencyMin, OP_DMM_GET_AC_FREQUENCY_MIN, OP_DMM_SET_AC_FREQUENCY_MIN, "%8", "%4 %8", "FrequencyMin"},
+    SettingCommands{DmmSetting::kApertureTime, OP_DMM_GET_APERTURE_TIME, OP_DMM_SET_APERTURE_TIME, "%8", "%4 %8", "ApertureTime"},
+    SettingCommands{DmmSetting::kApertureTimeUnits, OP_DMM_GET_APERTURE_TIME_UNITS, kNoSet, "", "%4 %4", "ApertureTimeUnits"},
+    SettingCommands{DmmSetting::kActualRange, OP_DMM_GET_ACTUAL_RANGE, kNoSet, "", "%4 %8", "ActualRange"},
+    SettingCommands{DmmSetting::kAutoZero, OP_DMM_GET_AUTO_ZERO, OP_DMM_SET_AUTO_ZERO, "%4", "%4 %4", "AutoZero"},
+    SettingCommands{DmmSetting::kPowerlineFrequency, OP_DMM_GET_POWERLINE_FREQUENCY, OP_DMM_SET_POWERLINE_FREQUENCY, "%8", "%4 %8", "PowerlineFrequency"},
+    SettingCommands{DmmSetting::kVoltageRange, OP_DMM_GET_FREQUENCY_VOLTAGE_RANGE, OP_DMM_SET_FREQUENCY_VOLTAGE_RANGE, "%8", "%4 %8", "VoltageRange"},
+    SettingCommands{DmmSetting::kMathFactor, OP_DMM_GET_MATH_FACTOR, OP_DMM_SET_MATH_FACTOR, "%8", "%4 %8", "Factor"},
+    SettingCommands{DmmSetting::kMathOffset, OP_DMM_GET_MATH_OFFSET, OP_DMM_SET_MATH_OFFSET, "%8", "%4 %8", "Offset"},
+    SettingCommands{DmmSetting::kDBReference, OP_DMM_GET_MATH_REFERENCE, OP_DMM_SET_MATH_REFERENCE, "%4 %8", "%4 %8", "DBReference",
                     kDBReferenceSelector},
-    SettingCommands{DmmSetting::kDBmReference, 0x00020085, 0x00020086, "%4 %8", "%4 %8", "DBmReference",
+    SettingCommands{DmmSetting::kDBmReference, OP_DMM_GET_MATH_REFERENCE, OP_DMM_SET_MATH_REFERENCE, "%4 %8", "%4 %8", "DBmReference",
                     kDBmReferenceSelector},
-    SettingCommands{DmmSetting::kRatioReference, 0x00020085, 0x00020086, "%4 %8", "%4 %8", "RatioReference",
+    SettingCommands{DmmSetting::kRatioReference, OP_DMM_GET_MATH_REFERENCE, OP_DMM_SET_MATH_REFERENCE, "%4 %8", "%4 %8", "RatioReference",
                     kRatioReferenceSelector},
-    SettingCommands{DmmSetting::kLimitHigh, 0x00020040, 0x00020041, "%4", "%4 %4", "High"},
-    SettingCommands{DmmSetting::kLimitLow, 0x00020042, 0x00020043, "%4", "%4 %4", "Low"},
-    SettingCommands{DmmSetting::kLimitDest, 0x00020044, 0x00020045, "%4", "%4 %4", "Dest"},
-    SettingCommands{DmmSetting::kTriggerBuffered, 0x00020023, 0x00020024, "%1", "%4 %1", "Buffered"},
-    SettingCommands{DmmSetting::kTriggerDelay, 0x00020073, 0x00020074, "%8", "%4 %8", "Delay"},
-    SettingCommands{DmmSetting::kTriggerSlope, 0x00020075, 0x00020076, "%4", "%4 %4", "Slope"},
-    SettingCommands{DmmSetting::kTriggerSource, 0x00020077, 0x00020078, "%4", "%4 %4", "Source"},
-    SettingCommands{DmmSetting::kMultiPointCount, 0x0002004B, 0x0002004C, "%4", "%4 %4", "Count"},
-    SettingCommands{DmmSetting::kMeasurementComplete, 0x0002004D, 0x0002004E, "%4", "%4 %4", "MeasurementComplete"},
-    SettingCommands{DmmSetting::kSampleCount, 0x0002004F, 0x00020050, "%4", "%4 %4", "SampleCount"},
-    SettingCommands{DmmSetting::kSampleInterval, 0x00020051, 0x00020052, "%8", "%4 %8", "SampleInterval"},
-    SettingCommands{DmmSetting::kSampleTrigger, 0x00020053, 0x00020054, "%4", "%4 %4", "SampleTrigger"},
-    SettingCommands{DmmSetting::kSampleDelay, 0x0002007B, 0x0002007C, "%8", "%4 %8", "SampleDelay"},
-    SettingCommands{DmmSetting::kSampleTriggerSlope, 0x00020081, 0x00020082, "%4", "%4 %4", "SampleTriggerSlope"},
-    SettingCommands{DmmSetting::kTransducerType, 0x00020059, 0x0002005A, "%4", "%4 %4", "TransducerType"},
-    SettingCommands{DmmSetting::kIsReferenceJunction, 0x0002002F, 0x00020030, "%1", "%4 %1", "IsReferenceJunction"},
-    SettingCommands{DmmSetting::kThermistorResistance, 0x0002005B, 0x0002005C, "%8", "%4 %8", "Resistance"},
-    SettingCommands{DmmSetting::kThermistorA, 0x0002005D, 0x0002005E, "%8", "%4 %8", "A"},
-    SettingCommands{DmmSetting::kThermistorB, 0x0002005F, 0x00020060, "%8", "%4 %8", "B"},
-    SettingCommands{DmmSetting::kThermistorC, 0x00020061, 0x00020062, "%8", "%4 %8", "C"},
-    SettingCommands{DmmSetting::kFixedRefJunction, 0x00020063, 0x00020064, "%8", "%4 %8", "FixedRefJunction"},
-    SettingCommands{DmmSetting::kRefJunctionType, 0x00020065, 0x00020066, "%4", "%4 %4", "RefJunctionType"},
-    SettingCommands{DmmSetting::kThermocoupleType, 0x00020067, 0x00020068, "%4", "%4 %4", "Type"},
-    SettingCommands{DmmSetting::kRtdType, 0x00020069, 0x0002006A, "%4", "%4 %4", "Type"},
-    SettingCommands{DmmSetting::kRtdAlpha, 0x0002006B, 0x0002006C, "%8", "%4 %8", "Alpha"},
-    SettingCommands{DmmSetting::kRtdBeta, 0x0002006D, 0x0002006E, "%8", "%4 %8", "Beta"},
-    SettingCommands{DmmSetting::kRtdDelta, 0x0002006F, 0x00020070, "%8", "%4 %8", "Delta"},
-    SettingCommands{DmmSetting::kRtdResistance, 0x00020071, 0x00020072, "%8", "%4 %8", "Resistance"},
-    SettingCommands{DmmSetting::kInput, 0x0002008B, 0x0002008C, "%4", "%4 %4", "Input"},
-    SettingCommands{DmmSetting::kFifoCount, 0x00020047, kNoSet, "", "%4 %4", "FIFOCount"},
-    SettingCommands{DmmSetting::kLowFreqACCalBypassK2, 0x0002001E, 0x0002001F, "%1", "%4 %1",
+    SettingCommands{DmmSetting::kLimitHigh, OP_DMM_GET_LIMIT_HIGH, OP_DMM_SET_LIMIT_HIGH, "%4", "%4 %4", "High"},
+    SettingCommands{DmmSetting::kLimitLow, OP_DMM_GET_LIMIT_LOW, OP_DMM_SET_LIMIT_LOW, "%4", "%4 %4", "Low"},
+    SettingCommands{DmmSetting::kLimitDest, OP_DMM_GET_LIMIT_DEST, OP_DMM_SET_LIMIT_DEST, "%4", "%4 %4", "Dest"},
+    SettingCommands{DmmSetting::kTriggerBuffered, OP_DMM_GET_TRIGGER_BUFFERED, OP_DMM_SET_TRIGGER_BUFFERED, "%1", "%4 %1", "Buffered"},
+    SettingCommands{DmmSetting::kTriggerDelay, OP_DMM_GET_TRIGGER_DELAY, OP_DMM_SET_TRIGGER_DELAY, "%8", "%4 %8", "Delay"},
+    SettingCommands{DmmSetting::kTriggerSlope, OP_DMM_GET_TRIGGER_SLOPE, OP_DMM_SET_TRIGGER_SLOPE, "%4", "%4 %4", "Slope"},
+    SettingCommands{DmmSetting::kTriggerSource, OP_DMM_GET_TRIGGER_SOURCE, OP_DMM_SET_TRIGGER_SOURCE, "%4", "%4 %4", "Source"},
+    SettingCommands{DmmSetting::kMultiPointCount, OP_DMM_GET_MULTI_POINT_COUNT, OP_DMM_SET_MULTI_POINT_COUNT, "%4", "%4 %4", "Count"},
+    SettingCommands{DmmSetting::kMeasurementComplete, OP_DMM_GET_MEASUREMENT_COMPLETE, OP_DMM_SET_MEASUREMENT_COMPLETE, "%4", "%4 %4", "MeasurementComplete"},
+    SettingCommands{DmmSetting::kSampleCount, OP_DMM_GET_SAMPLE_COUNT, OP_DMM_SET_SAMPLE_COUNT, "%4", "%4 %4", "SampleCount"},
+    SettingCommands{DmmSetting::kSampleInterval, OP_DMM_GET_SAMPLE_INTERVAL, OP_DMM_SET_SAMPLE_INTERVAL, "%8", "%4 %8", "SampleInterval"},
+    SettingCommands{DmmSetting::kSampleTrigger, OP_DMM_GET_SAMPLE_TRIGGER, OP_DMM_SET_SAMPLE_TRIGGER, "%4", "%4 %4", "SampleTrigger"},
+    SettingCommands{DmmSetting::kSampleDelay, OP_DMM_GET_SAMPLE_DELAY, OP_DMM_SET_SAMPLE_DELAY, "%8", "%4 %8", "SampleDelay"},
+    SettingCommands{DmmSetting::kSampleTriggerSlope, OP_DMM_GET_SAMPLE_TRIGGER_SLOPE, OP_DMM_SET_SAMPLE_TRIGGER_SLOPE, "%4", "%4 %4", "SampleTriggerSlope"},
+    SettingCommands{DmmSetting::kTransducerType, OP_DMM_GET_TRANSDUCER_TYPE, OP_DMM_SET_TRANSDUCER_TYPE, "%4", "%4 %4", "TransducerType"},
+    SettingCommands{DmmSetting::kIsReferenceJunction, OP_DMM_GET_IS_REFERENCE_JUNCTION, OP_DMM_SET_IS_REFERENCE_JUNCTION, "%1", "%4 %1", "IsReferenceJunction"},
+    SettingCommands{DmmSetting::kThermistorResistance, OP_DMM_GET_THERMISTOR_RESISTANCE, OP_DMM_SET_THERMISTOR_RESISTANCE, "%8", "%4 %8", "Resistance"},
+    SettingCommands{DmmSetting::kThermistorA, OP_DMM_GET_THERMISTOR_A, OP_DMM_SET_THERMISTOR_A, "%8", "%4 %8", "A"},
+    SettingCommands{DmmSetting::kThermistorB, OP_DMM_GET_THERMISTOR_B, OP_DMM_SET_THERMISTOR_B, "%8", "%4 %8", "B"},
+    SettingCommands{DmmSetting::kThermistorC, OP_DMM_GET_THERMISTOR_C, OP_DMM_SET_THERMISTOR_C, "%8", "%4 %8", "C"},
+    SettingCommands{DmmSetting::kFixedRefJunction, OP_DMM_GET_FIXED_REF_JUNCTION, OP_DMM_SET_FIXED_REF_JUNCTION, "%8", "%4 %8", "FixedRefJunction"},
+    SettingCommands{DmmSetting::kRefJunctionType, OP_DMM_GET_REF_JUNCTION_TYPE, OP_DMM_SET_REF_JUNCTION_TYPE, "%4", "%4 %4", "RefJunctionType"},
+    SettingCommands{DmmSetting::kThermocoupleType, OP_DMM_GET_THERMOCOUPLE_TYPE, OP_DMM_SET_THERMOCOUPLE_TYPE, "%4", "%4 %4", "Type"},
+    SettingCommands{DmmSetting::kRtdType, OP_DMM_GET_RTD_TYPE, OP_DMM_SET_RTD_TYPE, "%4", "%4 %4", "Type"},
+    SettingCommands{DmmSetting::kRtdAlpha, OP_DMM_GET_RTD_ALPHA, OP_DMM_SET_RTD_ALPHA, "%8", "%4 %8", "Alpha"},
+    SettingCommands{DmmSetting::kRtdBeta, OP_DMM_GET_RTD_BETA, OP_DMM_SET_RTD_BETA, "%8", "%4 %8", "Beta"},
+    SettingCommands{DmmSetting::kRtdDelta, OP_DMM_GET_RTD_DELTA, OP_DMM_SET_RTD_DELTA, "%8", "%4 %8", "Delta"},
+    SettingCommands{DmmSetting::kRtdResistance, OP_DMM_GET_RTD_RESISTANCE, OP_DMM_SET_RTD_RESISTANCE, "%8", "%4 %8", "Resistance"},
+    SettingCommands{DmmSetting::kInput, OP_DMM_GET_INPUT, OP_DMM_SET_INPUT, "%4", "%4 %4", "Input"},
+    SettingCommands{DmmSetting::kFifoCount, OP_DMM_GET_FIFO_COUNT, kNoSet, "", "%4 %4", "FIFOCount"},
+    SettingCommands{DmmSetting::kLowFreqACCalBypassK2, OP_DMM_GET_LOW_FREQ_AC_CAL_BYPASS_K2, OP_DMM_SET_LOW_FREQ_AC_CAL_BYPASS_K2, "%1", "%4 %1",
                     "LowFreqACCalBypassK2"},
-    SettingCommands{DmmSetting::kState, 0x00020025, kNoSet, "", "%4 %4", "State"},
-    SettingCommands{DmmSetting::kSerialNumber, 0x00020055, kNoSet, "", "%4 %4", "SerialNumber"},
-    SettingCommands{DmmSetting::kInternalTemperature, 0x00020057, kNoSet, "", "%4 %8", "InternalTemperature"},
+    SettingCommands{DmmSetting::kState, OP_DMM_GET_STATE, kNoSet, "", "%4 %4", "State"},
+    SettingCommands{DmmSetting::kSerialNumber, OP_DMM_GET_SERIAL_NUMBER, kNoSet, "", "%4 %4", "SerialNumber"},
+    SettingCommands{DmmSetting::kInternalTemperature, OP_DMM_GET_INTERNAL_TEMPERATURE, kNoSet, "", "%4 %8", "InternalTemperature"},
 };
 static_assert(kDmmSettings.size() == static_cast<size_t>(DmmSetting::kCount));
 static_assert([] {
@@ -170,26 +171,26 @@ static_assert([] {
 }
 
 // Commands of the module that are not a setting.
-inline constexpr CommandRow kOpReset{0x7FFF000F, "OP_RESET", "", "%4"};
+inline constexpr CommandRow kOpReset{OP_RESET, "OP_RESET", "", "%4"};
 // Reply: status, self-test result code, self-test message.
-inline constexpr CommandRow kOpSelfTest{0x7FFF0010, "OP_SELF_TEST", "", "%4 %4 %a1"};
+inline constexpr CommandRow kOpSelfTest{OP_SELF_TEST, "OP_SELF_TEST", "", "%4 %4 %a1"};
 // Reply: status, whole seconds and nanoseconds of the module's clock.
-inline constexpr CommandRow kOpDmmGetTimeStamp{0x00020020, "OP_DMM_GET_TIME_STAMP", "", "%4 %4 %4"};
+inline constexpr CommandRow kOpDmmGetTimeStamp{OP_DMM_GET_TIME_STAMP, "OP_DMM_GET_TIME_STAMP", "", "%4 %4 %4"};
 
-inline constexpr CommandRow kOpScanClear{0x7FFF0013, "OP_SCAN_CLEAR", "", "%4"};
+inline constexpr CommandRow kOpScanClear{OP_SCAN_CLEAR, "OP_SCAN_CLEAR", "", "%4"};
 
 inline constexpr std::array kDmmCommands{kOpReset, kOpSelfTest, kOpDmmGetTimeStamp, kOpScanClear};
 
 // ---- Measurement and the reading FIFO ------------------------------------------------------------------
 // The FIFO count is a setting row (kFifoCount).
-inline constexpr CommandRow kOpDmmAbort{0x0002003B, "OP_DMM_ABORT", "", "%4"};
-inline constexpr CommandRow kOpDmmInitiate{0x0002003C, "OP_DMM_INITIATE", "", "%4"};
-inline constexpr CommandRow kOpDmmSendSoftwareTrigger{0x0002003D, "OP_DMM_SEND_SOFTWARE_TRIGGER", "", "%4"};
+inline constexpr CommandRow kOpDmmAbort{OP_DMM_ABORT, "OP_DMM_ABORT", "", "%4"};
+inline constexpr CommandRow kOpDmmInitiate{OP_DMM_INITIATE, "OP_DMM_INITIATE", "", "%4"};
+inline constexpr CommandRow kOpDmmSendSoftwareTrigger{OP_DMM_SEND_SOFTWARE_TRIGGER, "OP_DMM_SEND_SOFTWARE_TRIGGER", "", "%4"};
 // Request: most readings wanted (-1: whatever waits), the module's wait in seconds. Reply: status, a double
 // the library does not use, the readings, then the whole seconds and the nanoseconds of each reading's time
 // stamp.
-inline constexpr CommandRow kOpDmmFetchReadings{0x0002003E, "OP_DMM_FETCH_READINGS", "%4 %8", "%4 %8 %a8 %a4 %a4"};
-inline constexpr CommandRow kOpDmmClearFifo{0x00020046, "OP_DMM_CLEAR_FIFO", "", "%4"};
+inline constexpr CommandRow kOpDmmFetchReadings{OP_DMM_FETCH_READINGS, "OP_DMM_FETCH_READINGS", "%4 %8", "%4 %8 %a8 %a4 %a4"};
+inline constexpr CommandRow kOpDmmClearFifo{OP_DMM_CLEAR_FIFO, "OP_DMM_CLEAR_FIFO", "", "%4"};
 
 inline constexpr std::array kDmmMeasurementCommands{kOpDmmAbort, kOpDmmInitiate, kOpDmmSendSoftwareTrigger,
                                                     kOpDmmFetchReadings, kOpDmmClearFifo};
@@ -206,39 +207,39 @@ inline constexpr std::array kDmmMeasurementCommands{kOpDmmAbort, kOpDmmInitiate,
 }
 
 // A configuration name travels with its terminating zero.
-inline constexpr CommandRow kOpDmmLoadConfiguration{0x00020026, "OP_DMM_LOAD_CONFIGURATION", "%a1", "%4"};
-inline constexpr CommandRow kOpDmmSaveConfiguration{0x00020027, "OP_DMM_SAVE_CONFIGURATION", "%a1", "%4"};
-inline constexpr CommandRow kOpDmmDeleteConfiguration{0x00020028, "OP_DMM_DELETE_CONFIGURATION", "%a1", "%4"};
-inline constexpr CommandRow kOpDmmDeleteAllConfigurations{0x00020029, "OP_DMM_DELETE_ALL_CONFIGURATIONS", "", "%4"};
+inline constexpr CommandRow kOpDmmLoadConfiguration{OP_DMM_LOAD_CONFIGURATION, "OP_DMM_LOAD_CONFIGURATION", "%a1", "%4"};
+inline constexpr CommandRow kOpDmmSaveConfiguration{OP_DMM_SAVE_CONFIGURATION, "OP_DMM_SAVE_CONFIGURATION", "%a1", "%4"};
+inline constexpr CommandRow kOpDmmDeleteConfiguration{OP_DMM_DELETE_CONFIGURATION, "OP_DMM_DELETE_CONFIGURATION", "%a1", "%4"};
+inline constexpr CommandRow kOpDmmDeleteAllConfigurations{OP_DMM_DELETE_ALL_CONFIGURATIONS, "OP_DMM_DELETE_ALL_CONFIGURATIONS", "", "%4"};
 // Reply: status, count, the names joined by ",", the id of each name.
-inline constexpr CommandRow kOpDmmGetConfigurationDirectory{0x0002002D, "OP_DMM_GET_CONFIGURATION_DIRECTORY", "",
+inline constexpr CommandRow kOpDmmGetConfigurationDirectory{OP_DMM_GET_CONFIGURATION_DIRECTORY, "OP_DMM_GET_CONFIGURATION_DIRECTORY", "",
                                                             "%4 %4 %a1 %a4"};
 // Reply: status, the configuration's JSON document.
-inline constexpr CommandRow kOpDmmGetConfigurationText{0x0002002E, "OP_DMM_GET_CONFIGURATION_TEXT", "%a1", "%4 %a1"};
+inline constexpr CommandRow kOpDmmGetConfigurationText{OP_DMM_GET_CONFIGURATION_TEXT, "OP_DMM_GET_CONFIGURATION_TEXT", "%a1", "%4 %a1"};
 
 // Dates travel as year, month, day; coefficients as IEEE single precision in a "%4" field.
-inline constexpr CommandRow kOpDmmReadCalDate{0x00020016, "OP_DMM_READ_CAL_DATE", "", "%4 %4 %4 %4"};
-inline constexpr CommandRow kOpDmmWriteCalDate{0x00020017, "OP_DMM_WRITE_CAL_DATE", "%4 %4 %4", "%4"};
-inline constexpr CommandRow kOpDmmReadCalDueDate{0x00020018, "OP_DMM_READ_CAL_DUE_DATE", "", "%4 %4 %4 %4"};
-inline constexpr CommandRow kOpDmmWriteCalDueDate{0x00020019, "OP_DMM_WRITE_CAL_DUE_DATE", "%4 %4 %4", "%4"};
-inline constexpr CommandRow kOpDmmSaveCalData{0x0002001A, "OP_DMM_SAVE_CAL_DATA", "%4", "%4"};
-inline constexpr CommandRow kOpDmmLoadCalData{0x0002001B, "OP_DMM_LOAD_CAL_DATA", "%4", "%4"};
+inline constexpr CommandRow kOpDmmReadCalDate{OP_DMM_READ_CAL_DATE, "OP_DMM_READ_CAL_DATE", "", "%4 %4 %4 %4"};
+inline constexpr CommandRow kOpDmmWriteCalDate{OP_DMM_WRITE_CAL_DATE, "OP_DMM_WRITE_CAL_DATE", "%4 %4 %4", "%4"};
+inline constexpr CommandRow kOpDmmReadCalDueDate{OP_DMM_READ_CAL_DUE_DATE, "OP_DMM_READ_CAL_DUE_DATE", "", "%4 %4 %4 %4"};
+inline constexpr CommandRow kOpDmmWriteCalDueDate{OP_DMM_WRITE_CAL_DUE_DATE, "OP_DMM_WRITE_CAL_DUE_DATE", "%4 %4 %4", "%4"};
+inline constexpr CommandRow kOpDmmSaveCalData{OP_DMM_SAVE_CAL_DATA, "OP_DMM_SAVE_CAL_DATA", "%4", "%4"};
+inline constexpr CommandRow kOpDmmLoadCalData{OP_DMM_LOAD_CAL_DATA, "OP_DMM_LOAD_CAL_DATA", "%4", "%4"};
 // Request: function, option, item, range. Reply: status, the coefficient.
-inline constexpr CommandRow kOpDmmReadCalData{0x0002001C, "OP_DMM_READ_CAL_DATA", "%4 %4 %4 %8", "%4 %4"};
-inline constexpr CommandRow kOpDmmWriteCalData{0x0002001D, "OP_DMM_WRITE_CAL_DATA", "%4 %4 %4 %8 %4", "%4"};
+inline constexpr CommandRow kOpDmmReadCalData{OP_DMM_READ_CAL_DATA, "OP_DMM_READ_CAL_DATA", "%4 %4 %4 %8", "%4 %4"};
+inline constexpr CommandRow kOpDmmWriteCalData{OP_DMM_WRITE_CAL_DATA, "OP_DMM_WRITE_CAL_DATA", "%4 %4 %4 %8 %4", "%4"};
 
-inline constexpr CommandRow kOpScanAbort{0x7FFF0015, "OP_SCAN_ABORT", "", "%4"};
-inline constexpr CommandRow kOpScanSoftwareTrigger{0x7FFF0016, "OP_SCAN_SOFTWARE_TRIGGER", "", "%4"};
+inline constexpr CommandRow kOpScanAbort{OP_SCAN_ABORT, "OP_SCAN_ABORT", "", "%4"};
+inline constexpr CommandRow kOpScanSoftwareTrigger{OP_SCAN_SOFTWARE_TRIGGER, "OP_SCAN_SOFTWARE_TRIGGER", "", "%4"};
 // Request: trigger position type, line, a zero byte.
-inline constexpr CommandRow kOpScanSetTriggerLine{0x7FFF0017, "OP_SCAN_SET_TRIGGER_LINE", "%4 %4 %1", "%4"};
+inline constexpr CommandRow kOpScanSetTriggerLine{OP_SCAN_SET_TRIGGER_LINE, "OP_SCAN_SET_TRIGGER_LINE", "%4 %4 %1", "%4"};
 // Reply: status, running byte, status values 1 to 7.
-inline constexpr CommandRow kOpScanGetStatus{0x7FFF0019, "OP_SCAN_GET_STATUS", "", "%4 %1 %4 %4 %4 %4 %4 %4 %4"};
+inline constexpr CommandRow kOpScanGetStatus{OP_SCAN_GET_STATUS, "OP_SCAN_GET_STATUS", "", "%4 %1 %4 %4 %4 %4 %4 %4 %4"};
 // Reply: status, running byte.
-inline constexpr CommandRow kOpScanIsScanning{0x7FFF001A, "OP_SCAN_IS_SCANNING", "", "%4 %1"};
+inline constexpr CommandRow kOpScanIsScanning{OP_SCAN_IS_SCANNING, "OP_SCAN_IS_SCANNING", "", "%4 %1"};
 // Request: the longest wait as seconds and nanoseconds. Reply: status, the time left of it.
-inline constexpr CommandRow kOpScanWait{0x7FFF001C, "OP_SCAN_WAIT", "%4 %4", "%4 %4 %4"};
+inline constexpr CommandRow kOpScanWait{OP_SCAN_WAIT, "OP_SCAN_WAIT", "%4 %4", "%4 %4 %4"};
 // Request: repeat (-1 without end), delay seconds and nanoseconds, trigger mask.
-inline constexpr CommandRow kOpScanStart{0x7FFF001E, "OP_SCAN_START", "%4 %4 %4 %4", "%4"};
+inline constexpr CommandRow kOpScanStart{OP_SCAN_START, "OP_SCAN_START", "%4 %4 %4 %4", "%4"};
 
 inline constexpr std::array kDmmStorageAndScanCommands{
     kOpDmmLoadConfiguration, kOpDmmSaveConfiguration, kOpDmmDeleteConfiguration, kOpDmmDeleteAllConfigurations,

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "libquor/session/system_opcodes.h"
 #include "libquor/stack/command_pair.h"
 
 // One remote operation: its opcode, name and the argument formats of its request and its reply.
@@ -16,19 +17,19 @@ struct CommandRow {
   const char* reply;
 };
 
-inline constexpr CommandRow kOpSlotOpen{0x7FFF0001, "OP_SLOT_OPEN", "", "%4"};
-inline constexpr CommandRow kOpSlotClose{0x7FFF0002, "OP_SLOT_CLOSE", "", "%4"};
+inline constexpr CommandRow kOpSlotOpen{OP_SLOT_OPEN, "OP_SLOT_OPEN", "", "%4"};
+inline constexpr CommandRow kOpSlotClose{OP_SLOT_CLOSE, "OP_SLOT_CLOSE", "", "%4"};
 // Reply: status, module type (ModuleType; kModuleTypeEndOfSlots past the last populated slot).
-inline constexpr CommandRow kOpGetModuleType{0x7FFF0003, "OP_GET_MODULE_TYPE", "", "%4 %4"};
+inline constexpr CommandRow kOpGetModuleType{OP_GET_MODULE_TYPE, "OP_GET_MODULE_TYPE", "", "%4 %4"};
 // Reply: status, first text, second text (the model).
-inline constexpr CommandRow kOpGetSlotIdentity{0x7FFF0005, "OP_GET_SLOT_IDENTITY", "", "%4 %a1 %a1"};
-inline constexpr CommandRow kOpGetSlotName{0x7FFF0006, "OP_GET_SLOT_NAME", "", "%4 %a1"};
+inline constexpr CommandRow kOpGetSlotIdentity{OP_GET_SLOT_IDENTITY, "OP_GET_SLOT_IDENTITY", "", "%4 %a1 %a1"};
+inline constexpr CommandRow kOpGetSlotName{OP_GET_SLOT_NAME, "OP_GET_SLOT_NAME", "", "%4 %a1"};
 // Reply: status, populated flag byte.
-inline constexpr CommandRow kOpIsSlotPopulated{0x7FFF0007, "OP_IS_SLOT_POPULATED", "", "%4 %1"};
+inline constexpr CommandRow kOpIsSlotPopulated{OP_IS_SLOT_POPULATED, "OP_IS_SLOT_POPULATED", "", "%4 %1"};
 // Request: one flag byte, always 0xFF. Reply: status, an unused word, the module's oldest error code.
-inline constexpr CommandRow kOpErrorQuery{0x7FFF000A, "OP_ERROR_QUERY", "%1", "%4 %4 %4"};
+inline constexpr CommandRow kOpErrorQuery{OP_ERROR_QUERY, "OP_ERROR_QUERY", "%1", "%4 %4 %4"};
 // Reply: status, number of errors the module holds.
-inline constexpr CommandRow kOpGetErrorCount{0x7FFF000C, "OP_GET_ERROR_COUNT", "", "%4 %4"};
+inline constexpr CommandRow kOpGetErrorCount{OP_GET_ERROR_COUNT, "OP_GET_ERROR_COUNT", "", "%4 %4"};
 
 inline constexpr std::array kSystemCommands = {kOpSlotOpen,    kOpSlotClose,       kOpGetModuleType, kOpGetSlotIdentity,
                                                kOpGetSlotName, kOpIsSlotPopulated, kOpErrorQuery,    kOpGetErrorCount};
