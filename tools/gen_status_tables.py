@@ -126,6 +126,8 @@ def main():
         '',
         '#include "libquor/errors/status_row.h"',
         '',
+        '// One row a line, as generated.',
+        '// clang-format off',
         'namespace detail {',
         '',
         '// Codes shared by every driver of the family: success, the IVI inherent codes and the class codes.',
@@ -133,7 +135,7 @@ def main():
     out += emit_table('CommonErrorTable', common)
     out += ['', '// Codes of the instrument library, the RPC client and the modules\' firmware.']
     out += emit_table('ModuleErrorTable', module)
-    out += ['', '}  // namespace detail']
+    out += ['', '}  // namespace detail', '// clang-format on']
     print('\n'.join(out))
 
 

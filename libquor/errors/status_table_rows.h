@@ -6,6 +6,8 @@
 
 #include "libquor/errors/status_row.h"
 
+// One row a line, as generated.
+// clang-format off
 namespace detail {
 
 // Codes shared by every driver of the family: success, the IVI inherent codes and the class codes.
@@ -628,3 +630,4 @@ inline constexpr auto ModuleErrorTable = std::to_array<StatusRow>({
 });
 
 }  // namespace detail
+// clang-format on
