@@ -13,9 +13,9 @@
 
 #include "bench/ratio_reporter.h"
 #include "driver/quordmm/quordmm.h"
+#include "libquor/errors/quor_exception.h"
 #include "libquor/libdmm/imp_dmm.h"
 #include "libquor/libdmm/imp_dmm_trigger.h"
-#include "libquor/errors/quor_exception.h"
 #include "platform/atl/creator.h"
 #include "platform/com/safearray.h"
 

@@ -20,40 +20,40 @@ RatioReporter::RatioReporter(std::vector<Ratio> ratios, OutputOptions options)
     : ConsoleReporter(options), ratios_(std::move(ratios)) {}
 
 void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
-  ConsoleReporter::ReportRuns(runs);
-  for (const Run& run : runs) {
-    if (run.error_occurred) {
-      continue;
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+        if (run.error_occurred) {
+            continue;
+        }
+        // With repetitions the median stands for the benchmark; without, its one run does.
+        if (run.run_type == Run::RT_Iteration) {
+            real_times_.try_emplace(run.run_name.str(), run.GetAdjustedRealTime());
+        } else if (run.aggregate_name == kMedian) {
+            real_times_[run.run_name.str()] = run.GetAdjustedRealTime();
+        }
     }
-    // With repetitions the median stands for the benchmark; without, its one run does.
-    if (run.run_type == Run::RT_Iteration) {
-      real_times_.try_emplace(run.run_name.str(), run.GetAdjustedRealTime());
-    } else if (run.aggregate_name == kMedian) {
-      real_times_[run.run_name.str()] = run.GetAdjustedRealTime();
-    }
-  }
 }
 
 void RatioReporter::Finalize() {
-  ConsoleReporter::Finalize();
-  for (const auto& [measured_name, baseline_name] : ratios_) {
-    const auto measured = real_times_.find(measured_name);
-    const auto baseline = real_times_.find(baseline_name);
-    if (measured != real_times_.end() && baseline != real_times_.end() && baseline->second > 0) {
-      std::printf("%s / %s = %.3f\n", measured_name.c_str(), baseline_name.c_str(),
-                  measured->second / baseline->second);
+    ConsoleReporter::Finalize();
+    for (const auto& [measured_name, baseline_name] : ratios_) {
+        const auto measured = real_times_.find(measured_name);
+        const auto baseline = real_times_.find(baseline_name);
+        if (measured != real_times_.end() && baseline != real_times_.end() && baseline->second > 0) {
+            std::printf("%s / %s = %.3f\n", measured_name.c_str(), baseline_name.c_str(),
+                        measured->second / baseline->second);
+        }
     }
-  }
 }
 
 int RunWithRatio(int argc, char** argv, const std::string& measured, const std::string& baseline) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter(
-      measured, baseline,
-      ::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults : benchmark::ConsoleReporter::OO_Tabular);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter(measured, baseline,
+                           ::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults
+                                                        : benchmark::ConsoleReporter::OO_Tabular);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace bench

@@ -12,19 +12,19 @@
 namespace bench {
 
 class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  // Each pair is {measured, baseline}, by run name ("BM_Name" or "BM_Name/arg").
-  using Ratio = std::pair<std::string, std::string>;
+public:
+    // Each pair is {measured, baseline}, by run name ("BM_Name" or "BM_Name/arg").
+    using Ratio = std::pair<std::string, std::string>;
 
-  RatioReporter(std::string measured, std::string baseline, OutputOptions options);
-  RatioReporter(std::vector<Ratio> ratios, OutputOptions options);
+    RatioReporter(std::string measured, std::string baseline, OutputOptions options);
+    RatioReporter(std::vector<Ratio> ratios, OutputOptions options);
 
-  void ReportRuns(const std::vector<Run>& runs) override;
-  void Finalize() override;
+    void ReportRuns(const std::vector<Run>& runs) override;
+    void Finalize() override;
 
- private:
-  std::vector<Ratio> ratios_;
-  std::map<std::string, double> real_times_;
+private:
+    std::vector<Ratio> ratios_;
+    std::map<std::string, double> real_times_;
 };
 
 // Runs the benchmarks the command line selects with a RatioReporter (colours only on a terminal, as the

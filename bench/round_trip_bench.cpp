@@ -28,15 +28,15 @@ const emulator::Command kCommands[] = {{kOpModuleType, "module type", "", "%4 %4
 
 // One emulator for both clients, answering every module-type request with status 0 and a DMM.
 struct Chassis {
-  Chassis() { emu.answer(kChannel, kOpModuleType, {.status = 0, .values = {emulator::Value::int32(kTypeDmm)}}); }
+    Chassis() { emu.answer(kChannel, kOpModuleType, {.status = 0, .values = {emulator::Value::int32(kTypeDmm)}}); }
 
-  emulator::ModuleEmulator emu{kCommands, emulator::ModuleEmulator::Port::kEphemeral};
+    emulator::ModuleEmulator emu{kCommands, emulator::ModuleEmulator::Port::kEphemeral};
 };
 
 emulator::ModuleEmulator& chassis() {
-  static Chassis chassis;
-  chassis.emu.clear_requests();
-  return chassis.emu;
+    static Chassis chassis;
+    chassis.emu.clear_requests();
+    return chassis.emu;
 }
 
 // The request frames, with the check word at offset 4 for frame counter 0.
@@ -48,79 +48,81 @@ constexpr int32_t kFramesPerRequest = 2;
 constexpr size_t kReplySize = 24;
 
 void BM_RawSocketRoundTrip(benchmark::State& state) {
-  emulator::ModuleEmulator& emu = chassis();
-  emulator::RawClient client(emu.host(), emu.port(), kTimeout);
-  std::array<uint8_t, kRequest.size()> request = kRequest;
-  std::array<uint8_t, kReplySize> reply{};
-  int32_t sent_frames = 0;
-  for (auto _ : state) {
-    const auto check = static_cast<uint16_t>(sent_frames ^ kRpcCheckConstant);
-    request[kCheckWordOffset] = static_cast<uint8_t>(check >> 8);
-    request[kCheckWordOffset + 1] = static_cast<uint8_t>(check);
-    if (!client.send(request) || !client.receive_into(reply)) {
-      state.SkipWithError("exchange failed");
-      break;
+    emulator::ModuleEmulator& emu = chassis();
+    emulator::RawClient client(emu.host(), emu.port(), kTimeout);
+    std::array<uint8_t, kRequest.size()> request = kRequest;
+    std::array<uint8_t, kReplySize> reply{};
+    int32_t sent_frames = 0;
+    for (auto _ : state) {
+        const auto check = static_cast<uint16_t>(sent_frames ^ kRpcCheckConstant);
+        request[kCheckWordOffset] = static_cast<uint8_t>(check >> 8);
+        request[kCheckWordOffset + 1] = static_cast<uint8_t>(check);
+        if (!client.send(request) || !client.receive_into(reply)) {
+            state.SkipWithError("exchange failed");
+            break;
+        }
+        sent_frames += kFramesPerRequest;
     }
-    sent_frames += kFramesPerRequest;
-  }
 }
 BENCHMARK(BM_RawSocketRoundTrip);
 
 // A stack context with one channel: the emulator's.
 class StackClient {
- public:
-  explicit StackClient(const std::string& entry) {
-    started_ = socket_startup() == 0;
-    new_address_request(&requests_, entry.c_str());
-    created_ = create_stack_context(&context_, 0, &requests_, &succeeded_, &failed_) == 0;
-  }
-  ~StackClient() {
-    destroy_stack_context(context_);
-    free_address_requests(&requests_);
-    free_address_requests(&succeeded_);
-    free_address_requests(&failed_);
-    if (started_) {
-      socket_cleanup();
+public:
+    explicit StackClient(const std::string& entry) {
+        started_ = socket_startup() == 0;
+        new_address_request(&requests_, entry.c_str());
+        created_ = create_stack_context(&context_, 0, &requests_, &succeeded_, &failed_) == 0;
     }
-  }
-  StackClient(const StackClient&) = delete;
-  StackClient& operator=(const StackClient&) = delete;
+    ~StackClient() {
+        destroy_stack_context(context_);
+        free_address_requests(&requests_);
+        free_address_requests(&succeeded_);
+        free_address_requests(&failed_);
+        if (started_) {
+            socket_cleanup();
+        }
+    }
+    StackClient(const StackClient&) = delete;
+    StackClient& operator=(const StackClient&) = delete;
 
-  bool connected() const { return started_ && created_ && first_address_request(&failed_) == nullptr; }
-  StackContext* context() const { return context_; }
+    bool connected() const { return started_ && created_ && first_address_request(&failed_) == nullptr; }
+    StackContext* context() const { return context_; }
 
- private:
-  bool started_ = false;
-  bool created_ = false;
-  StackContext* context_ = nullptr;
-  AddressRequestList requests_;
-  AddressRequestList succeeded_;
-  AddressRequestList failed_;
+private:
+    bool started_ = false;
+    bool created_ = false;
+    StackContext* context_ = nullptr;
+    AddressRequestList requests_;
+    AddressRequestList succeeded_;
+    AddressRequestList failed_;
 };
 
 void BM_StackRoundTrip(benchmark::State& state) {
-  emulator::ModuleEmulator& emu = chassis();
-  StackClient client(emu.address_entry(kChannel));
-  if (!client.connected()) {
-    state.SkipWithError("no connection to the emulator");
-    return;
-  }
-  constexpr int32_t kChannelIndex = 0;
-  constexpr int32_t kReplyFields = 2;
-  for (auto _ : state) {
-    int32_t channel = kChannelIndex;
-    int32_t status = -1;
-    int32_t type = -1;
-    if (send_request(client.context(), kChannelIndex, kOpModuleType, "") != 0 ||
-        receive_response(client.context(), &channel, ~kOpModuleType, "%4 %4", &status, &type) != kReplyFields ||
-        status != 0 || type != kTypeDmm) {
-      state.SkipWithError("exchange failed");
-      break;
+    emulator::ModuleEmulator& emu = chassis();
+    StackClient client(emu.address_entry(kChannel));
+    if (!client.connected()) {
+        state.SkipWithError("no connection to the emulator");
+        return;
     }
-  }
+    constexpr int32_t kChannelIndex = 0;
+    constexpr int32_t kReplyFields = 2;
+    for (auto _ : state) {
+        int32_t channel = kChannelIndex;
+        int32_t status = -1;
+        int32_t type = -1;
+        if (send_request(client.context(), kChannelIndex, kOpModuleType, "") != 0 ||
+            receive_response(client.context(), &channel, ~kOpModuleType, "%4 %4", &status, &type) != kReplyFields ||
+            status != 0 || type != kTypeDmm) {
+            state.SkipWithError("exchange failed");
+            break;
+        }
+    }
 }
 BENCHMARK(BM_StackRoundTrip);
 
 }  // namespace
 
-int main(int argc, char** argv) { return bench::RunWithRatio(argc, argv, kStack, kBaseline); }
+int main(int argc, char** argv) {
+    return bench::RunWithRatio(argc, argv, kStack, kBaseline);
+}

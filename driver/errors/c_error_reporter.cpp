@@ -50,8 +50,7 @@ HRESULT CErrorReporter::FormatErrorMessage(uint32_t id, InsertList inserts, std:
         }
         char text[kInternalErrorTextSize];
         const std::string reason(message.failureReason);
-        std::snprintf(text, sizeof text, kInternalErrorFormat, static_cast<int>(id), kDefaultLanguage,
-                      reason.c_str());
+        std::snprintf(text, sizeof text, kInternalErrorFormat, static_cast<int>(id), kDefaultLanguage, reason.c_str());
         PublishErrorObject(S_OK, text, GUID_NULL, coclass_, 0, nullptr);
         return DISP_E_EXCEPTION;
     });

@@ -18,8 +18,8 @@ HRESULT ReportLibraryError(CNode& node, const QUORException& record, std::span<c
         if (row.insertCount < 0 || row.insertCount > static_cast<int32_t>(kMaxInserts)) {
             return node.ReportInvalidValue("ReportLibraryError", "library arguments count", LONG{row.insertCount});
         }
-        const std::array<std::string_view, kMaxInserts> inserts{
-            record.inserts.values[0], record.inserts.values[1], record.inserts.values[2]};
+        const std::array<std::string_view, kMaxInserts> inserts{record.inserts.values[0], record.inserts.values[1],
+                                                                record.inserts.values[2]};
         return node.GetErrorReporter()->ReportV(static_cast<uint32_t>(row.messageId),
                                                 InsertList(inserts).first(static_cast<std::size_t>(row.insertCount)));
     }

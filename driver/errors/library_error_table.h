@@ -15,7 +15,9 @@ struct LibraryErrorTable {
 };
 
 namespace detail {
-constexpr int32_t Code(uint32_t bits) { return static_cast<int32_t>(bits); }
+constexpr int32_t Code(uint32_t bits) {
+    return static_cast<int32_t>(bits);
+}
 }  // namespace detail
 
 // The IVI inherent codes. Each code is also the HRESULT of its message, so it reaches the caller unchanged.

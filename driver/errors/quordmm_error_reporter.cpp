@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
+#include "driver/errors/error_object.h"
 #include "driver/framework/call_context.h"
 #include "driver/module/driver_clsid.h"
-#include "driver/errors/error_object.h"
 #include "platform/com/hresult_error.h"
 #include "platform/com/text_conversion.h"
 
@@ -30,25 +30,25 @@ std::string NarrowText(const OLECHAR* value) {
 }  // namespace
 
 // Every operation is guarded: the reporter hands its own failures back as HRESULTs.
-#define QUOR_DEFINE_PLAIN(name, id)                                   \
-    HRESULT CQUORDmmErrorReporter::name(const std::string& extra) { \
+#define QUOR_DEFINE_PLAIN(name, id)                                    \
+    HRESULT CQUORDmmErrorReporter::name(const std::string& extra) {    \
         return CallAtComBoundary([&] { return ReportEx(id, extra); }); \
     }
 #define QUOR_DEFINE_TEXTS(name, id, params, inserts)                                         \
-    HRESULT CQUORDmmErrorReporter::name QUOR_WITH_EXTRA params {                           \
+    HRESULT CQUORDmmErrorReporter::name QUOR_WITH_EXTRA params {                             \
         return CallAtComBoundary([&] { return ReportEx(id, extra, QUOR_UNPAREN inserts); }); \
     }
-#define QUOR_DEFINE_IO(name, id)                                                                    \
-    HRESULT CQUORDmmErrorReporter::name(const std::string& extra) {                               \
-        return CallAtComBoundary([&] { return ReportEx(id, extra, TakeErrorDescription()); });    \
+#define QUOR_DEFINE_IO(name, id)                                                               \
+    HRESULT CQUORDmmErrorReporter::name(const std::string& extra) {                            \
+        return CallAtComBoundary([&] { return ReportEx(id, extra, TakeErrorDescription()); }); \
     }
-#define QUOR_DEFINE_FOR_CALL(name, target, params, args)             \
-    HRESULT CQUORDmmErrorReporter::name QUOR_WITH_EXTRA params {   \
-        return CallAtComBoundary([&] {                              \
-            const std::string memberName = CallMemberName();       \
-            const char* member = memberName.c_str();               \
-            return target(QUOR_UNPAREN args, extra);               \
-        });                                                         \
+#define QUOR_DEFINE_FOR_CALL(name, target, params, args)         \
+    HRESULT CQUORDmmErrorReporter::name QUOR_WITH_EXTRA params { \
+        return CallAtComBoundary([&] {                           \
+            const std::string memberName = CallMemberName();     \
+            const char* member = memberName.c_str();             \
+            return target(QUOR_UNPAREN args, extra);             \
+        });                                                      \
     }
 QUOR_REPORTS_BEFORE_INVALID_VALUE(QUOR_DEFINE_PLAIN, QUOR_DEFINE_TEXTS, QUOR_DEFINE_IO, QUOR_DEFINE_FOR_CALL)
 QUOR_REPORTS_AFTER_INVALID_VALUE(QUOR_DEFINE_PLAIN, QUOR_DEFINE_TEXTS, QUOR_DEFINE_IO, QUOR_DEFINE_FOR_CALL)
@@ -81,22 +81,22 @@ HRESULT CQUORDmmErrorReporter::ReportInvalidValue(const char* method, const char
     return CallAtComBoundary([&] { return ReportEx(kMsgInvalidValue, extra, value, method, parameter); });
 }
 
-HRESULT CQUORDmmErrorReporter::ReportInvalidValue(const char* method, const char* parameter,
-                                                  const OLECHAR* value, const std::string& extra) {
+HRESULT CQUORDmmErrorReporter::ReportInvalidValue(const char* method, const char* parameter, const OLECHAR* value,
+                                                  const std::string& extra) {
     return CallAtComBoundary([&] { return ReportInvalidValue(method, parameter, NarrowText(value).c_str(), extra); });
 }
 
-HRESULT CQUORDmmErrorReporter::ReportInvalidValue(const char* method, const char* parameter,
-                                                  const std::string& value, const std::string& extra) {
+HRESULT CQUORDmmErrorReporter::ReportInvalidValue(const char* method, const char* parameter, const std::string& value,
+                                                  const std::string& extra) {
     return ReportInvalidValue(method, parameter, value.c_str(), extra);
 }
 
-#define QUOR_DEFINE_INVALID_VALUE_FOR_CALL(params, args)                                                   \
-    HRESULT CQUORDmmErrorReporter::ReportInvalidValueForCall QUOR_WITH_EXTRA params {                    \
-        return CallAtComBoundary([&] {                                                                   \
-            const std::string member = CallMemberName();                                                \
-            return ReportInvalidValue(member.c_str(), QUOR_UNPAREN args, extra);                        \
-        });                                                                                              \
+#define QUOR_DEFINE_INVALID_VALUE_FOR_CALL(params, args)                              \
+    HRESULT CQUORDmmErrorReporter::ReportInvalidValueForCall QUOR_WITH_EXTRA params { \
+        return CallAtComBoundary([&] {                                                \
+            const std::string member = CallMemberName();                              \
+            return ReportInvalidValue(member.c_str(), QUOR_UNPAREN args, extra);      \
+        });                                                                           \
     }
 QUOR_DEFINE_INVALID_VALUE_FOR_CALL((const char* parameter, bool value), (parameter, value))
 QUOR_DEFINE_INVALID_VALUE_FOR_CALL((const char* parameter, LONG value, const std::string& format),

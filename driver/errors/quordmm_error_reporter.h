@@ -43,8 +43,7 @@ public:
     HRESULT ReportInvalidValueForCall(const char* parameter, double value, const std::string& format,
                                       const std::string& extra) override;
     HRESULT ReportInvalidValueForCall(const char* parameter, const char* value, const std::string& extra) override;
-    HRESULT ReportInvalidValueForCall(const char* parameter, const OLECHAR* value,
-                                      const std::string& extra) override;
+    HRESULT ReportInvalidValueForCall(const char* parameter, const OLECHAR* value, const std::string& extra) override;
     HRESULT ReportInvalidValueForCall(const char* parameter, const std::string& value,
                                       const std::string& extra) override;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 
-#include "driver/interfaces/ivi_driver_operation.h"
 #include "driver/framework/bstr_out_internal.h"
 #include "driver/initialize/option_words_internal.h"
+#include "driver/interfaces/ivi_driver_operation.h"
 #include "platform/com/hresult_error.h"
 #include "platform/com/text_conversion.h"
 
@@ -23,9 +23,13 @@ std::string Lookup(const std::map<std::string, std::string>& map, const std::str
     return found != map.end() ? found->second : std::move(missing);
 }
 
-bool IsTrue(VARIANT_BOOL value) { return value != VARIANT_FALSE; }
+bool IsTrue(VARIANT_BOOL value) {
+    return value != VARIANT_FALSE;
+}
 
-VARIANT_BOOL ToVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+VARIANT_BOOL ToVariantBool(bool value) {
+    return value ? VARIANT_TRUE : VARIANT_FALSE;
+}
 
 using detail::StoreText;
 
@@ -46,9 +50,13 @@ void CDriver::FinalRelease() {
     CNode::FinalRelease();
 }
 
-std::string CDriver::GetModel() { return initialized_ ? instrumentModel_ : std::string(); }
+std::string CDriver::GetModel() {
+    return initialized_ ? instrumentModel_ : std::string();
+}
 
-std::string CDriver::GetOptionValue(const std::string& name) { return Lookup(options_, Lower(name), {}); }
+std::string CDriver::GetOptionValue(const std::string& name) {
+    return Lookup(options_, Lower(name), {});
+}
 
 std::string CDriver::GetDriverSetupValue(const std::string& name) {
     return Lookup(driverSetupValues_, Lower(name), {});
@@ -127,22 +135,22 @@ HRESULT CDriver::Close() {
     if ((pointer) == nullptr) return GetErrorReporter()->ReportNullPointer(member, parameter, {})
 
 // One shape per value kind; every getter below is a row over one of them.
-#define QUOR_TEXT_GETTER(member, text)                        \
-    HRESULT CDriver::member(BSTR* val) {                      \
-        QUOR_NULL_CHECK(#member, val, kValueParameter);       \
-        return StoreText(val, text);                          \
+#define QUOR_TEXT_GETTER(member, text)                  \
+    HRESULT CDriver::member(BSTR* val) {                \
+        QUOR_NULL_CHECK(#member, val, kValueParameter); \
+        return StoreText(val, text);                    \
     }
-#define QUOR_FLAG_GETTER(member, flag)                        \
-    HRESULT CDriver::member(VARIANT_BOOL* val) {              \
-        QUOR_NULL_CHECK(#member, val, kValueParameter);       \
-        *val = ToVariantBool(flag);                           \
-        return S_OK;                                          \
+#define QUOR_FLAG_GETTER(member, flag)                  \
+    HRESULT CDriver::member(VARIANT_BOOL* val) {        \
+        QUOR_NULL_CHECK(#member, val, kValueParameter); \
+        *val = ToVariantBool(flag);                     \
+        return S_OK;                                    \
     }
-#define QUOR_LONG_GETTER(member, number)                      \
-    HRESULT CDriver::member(LONG* val) {                      \
-        QUOR_NULL_CHECK(#member, val, kValueParameter);       \
-        *val = number;                                        \
-        return S_OK;                                          \
+#define QUOR_LONG_GETTER(member, number)                \
+    HRESULT CDriver::member(LONG* val) {                \
+        QUOR_NULL_CHECK(#member, val, kValueParameter); \
+        *val = number;                                  \
+        return S_OK;                                    \
     }
 
 QUOR_FLAG_GETTER(get_Initialized, initialized_)
@@ -179,8 +187,8 @@ HRESULT CDriver::put_Cache(VARIANT_BOOL val) {
 
 HRESULT CDriver::put_InterchangeCheck(VARIANT_BOOL val) {
     if (IsTrue(val) && !identity_.interchangeCheckSupported) {
-        return GetErrorReporter()->ReportEnumValueNotSupported("VARIANT_TRUE", kValueParameter,
-                                                               "put_InterchangeCheck", {});
+        return GetErrorReporter()->ReportEnumValueNotSupported("VARIANT_TRUE", kValueParameter, "put_InterchangeCheck",
+                                                               {});
     }
     interchangeCheck_ = IsTrue(val);
     return S_OK;
@@ -213,9 +221,13 @@ HRESULT CDriver::InvalidateAllAttributes() {
 }
 
 // The operations this driver does not support: message 0x09 (0x0A for a property) naming the member.
-HRESULT CDriver::LockObject() { return GetErrorReporter()->ReportMethodNotSupported("LockObject", {}); }
+HRESULT CDriver::LockObject() {
+    return GetErrorReporter()->ReportMethodNotSupported("LockObject", {});
+}
 
-HRESULT CDriver::UnlockObject() { return GetErrorReporter()->ReportMethodNotSupported("UnlockObject", {}); }
+HRESULT CDriver::UnlockObject() {
+    return GetErrorReporter()->ReportMethodNotSupported("UnlockObject", {});
+}
 
 HRESULT CDriver::ClearInterchangeWarnings() {
     return GetErrorReporter()->ReportMethodNotSupported("ClearInterchangeWarnings", {});

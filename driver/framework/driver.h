@@ -13,8 +13,8 @@
 #include "driver/framework/coercion_record_queue.h"
 #include "driver/framework/driver_identity_block.h"
 #include "driver/framework/node.h"
-#include "driver/trace/trace_file.h"
 #include "driver/framework/variant_value.h"
+#include "driver/trace/trace_file.h"
 #include "platform/com/bstr.h"
 
 struct IIviDriverSession;

@@ -23,8 +23,7 @@ HRESULT CDriver::ParseEnumValue(const std::string& enumName, const std::string& 
     const IEnumCommandConverter* converter = GetEnumConverter(enumName, this);
     if (converter == nullptr) return ReportUnknownEnum(GetErrorReporter(), enumName);
     if (converter->CommandToValue(GetModel(), text, *value)) return S_OK;
-    return GetErrorReporter()->ReportUnexpectedResponse("Unexpected value '" + text + "' for enum '" + enumName +
-                                                        "'.");
+    return GetErrorReporter()->ReportUnexpectedResponse("Unexpected value '" + text + "' for enum '" + enumName + "'.");
 }
 
 LONG CDriver::GetMaxEnumTextLength(const std::string& enumName) {

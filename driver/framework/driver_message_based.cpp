@@ -60,19 +60,20 @@ private:
 
 HRESULT CDriver::InitIO() {
     if (IsSimulating()) return S_OK;
-    const HRESULT hr = ForwardIo(&IFormattedIo::Open, GetIoResourceDescriptor(),
-                                 static_cast<IInstrErrorPoller*>(this), GetErrorReporter(),
-                                 static_cast<IEnumFormatter*>(this));
+    const HRESULT hr = ForwardIo(&IFormattedIo::Open, GetIoResourceDescriptor(), static_cast<IInstrErrorPoller*>(this),
+                                 GetErrorReporter(), static_cast<IEnumFormatter*>(this));
     if (hr != kUnknownResource) return hr;
     return GetErrorReporter()->ReportUnknownResource("Resource descriptor = " + GetIoResourceDescriptor() + ".");
 }
 
-HRESULT CDriver::CloseIO() { return IsSimulating() ? S_OK : ForwardIo(&IFormattedIo::Close); }
+HRESULT CDriver::CloseIO() {
+    return IsSimulating() ? S_OK : ForwardIo(&IFormattedIo::Close);
+}
 
 HRESULT CDriver::ClearStatus() {
-    return IsSimulating() ? S_OK
-                          : ForwardIo(&IFormattedIo::WriteString, std::string(kClearStatusCommand), true,
-                                      kDefaultIoTimeout);
+    return IsSimulating()
+               ? S_OK
+               : ForwardIo(&IFormattedIo::WriteString, std::string(kClearStatusCommand), true, kDefaultIoTimeout);
 }
 
 HRESULT CDriver::ReadIdentification() {

@@ -14,12 +14,30 @@ constexpr const char* kBoolTypeName = "VARIANT_BOOL";
 
 // The enumerations of the driver's type library.
 constexpr std::array<const char*, 24> kDriverEnumerations{
-    "Function",       "ApertureTimeUnits", "AutoZero",           "TransducerType",
-    "ThermocoupleType", "RefJunctionType", "TriggerSource",      "TriggerSlope",
-    "SampleTrigger",  "MeasCompleteDest",  "AutoRange",          "FrequencyVoltageRange",
-    "MaxTime",        "TriggerDelay",      "SampleLimitDest",    "MathRequest",
-    "State",          "FunctionOption",    "InputSelect",        "SampleTriggerSlope",
-    "RtdType",        "CalibrationFunction", "CalibrationFunctionOption", "CalibrationItem",
+    "Function",
+    "ApertureTimeUnits",
+    "AutoZero",
+    "TransducerType",
+    "ThermocoupleType",
+    "RefJunctionType",
+    "TriggerSource",
+    "TriggerSlope",
+    "SampleTrigger",
+    "MeasCompleteDest",
+    "AutoRange",
+    "FrequencyVoltageRange",
+    "MaxTime",
+    "TriggerDelay",
+    "SampleLimitDest",
+    "MathRequest",
+    "State",
+    "FunctionOption",
+    "InputSelect",
+    "SampleTriggerSlope",
+    "RtdType",
+    "CalibrationFunction",
+    "CalibrationFunctionOption",
+    "CalibrationItem",
 };
 
 // The enumerations of the DMM instrument class are the first of the driver's, in the same order.

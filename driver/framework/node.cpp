@@ -46,15 +46,21 @@ bool CNode::IsModelInTable() {
     return IsInitialized() && GetModelTable().Models().contains(GetModel());
 }
 
-bool CNode::IsModelFamily(const char* family) { return IsModelFamily(std::string(family)); }
+bool CNode::IsModelFamily(const char* family) {
+    return IsModelFamily(std::string(family));
+}
 
 bool CNode::IsModelFamily(const std::string& family) {
     return IsInitialized() && IsModelOfFamily(GetModel(), family);
 }
 
-bool CNode::IsModel(const char* name) { return IsModel(std::string(name)); }
+bool CNode::IsModel(const char* name) {
+    return IsModel(std::string(name));
+}
 
-bool CNode::IsModel(const std::string& name) { return IsInitialized() && GetModel() == name; }
+bool CNode::IsModel(const std::string& name) {
+    return IsInitialized() && GetModel() == name;
+}
 
 bool CNode::IsModelOfFamily(const char* model, const char* family) {
     return IsModelOfFamily(std::string(model), std::string(family));
@@ -104,9 +110,13 @@ HRESULT CNode::ReportInvalidValue(const char* method, const char* parameter, con
     return ReportInvalidValue(method, parameter, narrow.c_str());
 }
 
-HRESULT CNode::ReportComError() { return GetErrorReporter()->ReportIoError(TakeErrorDescription()); }
+HRESULT CNode::ReportComError() {
+    return GetErrorReporter()->ReportIoError(TakeErrorDescription());
+}
 
-HRESULT CNode::ReportComWarning() { return GetErrorReporter()->ReportIoTimeout(TakeErrorDescription()); }
+HRESULT CNode::ReportComWarning() {
+    return GetErrorReporter()->ReportIoTimeout(TakeErrorDescription());
+}
 
 CCacheEntryBase& CNode::GetCacheEntry(const std::string& key) {
     auto entry = attributeCache_.find(key);

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
+#include "driver/errors/error_reporter.h"
 #include "driver/framework/cache_entry.h"
 #include "driver/framework/call_context.h"
 #include "driver/framework/collection_descriptor.h"
-#include "driver/errors/error_reporter.h"
 #include "driver/framework/formatted_io.h"
 #include "driver/framework/formatted_io_helpers.h"
 #include "platform/com/unknown.h"
@@ -147,14 +147,20 @@ protected:
         return (io->*operation)(std::forward<Args>(args)...);
     }
     // The heads of the format lists; the empty text for an empty list.
-    std::string CurrentCommand() const { return commandFormats_.empty() ? std::string() : commandFormats_.front(); }
+    std::string CurrentCommand() const {
+        return commandFormats_.empty() ? std::string() : commandFormats_.front();
+    }
     std::string CurrentResponseFormat() const {
         return responseFormats_.empty() ? std::string() : responseFormats_.front();
     }
 
-    CNode* Parent() const { return parent_; }
+    CNode* Parent() const {
+        return parent_;
+    }
     // Destroys every entry of the node's attribute cache.
-    void ClearCache() { attributeCache_.clear(); }
+    void ClearCache() {
+        attributeCache_.clear();
+    }
 
     using ChildArray = std::vector<CNode*>;
     // Collection name -> children, each holding one counted reference.

@@ -33,24 +33,26 @@ HRESULT InOrder(Steps&&... steps) {
 
 // A parenthesised argument list, appended after a comma when it is not empty.
 #define QUOR_AND_IO_ARGS(...) __VA_OPT__(, ) __VA_ARGS__
-#define QUOR_DEFINE_PASS(helper, params, operation, ioArgs) \
-    HRESULT CNode::helper params { return ForwardIo(&IFormattedIo::operation QUOR_AND_IO_ARGS ioArgs); }
-#define QUOR_DEFINE_WRITE_FLUSH(helper, params, operation, format)                                      \
-    HRESULT CNode::helper params {                                                                      \
+#define QUOR_DEFINE_PASS(helper, params, operation, ioArgs)                 \
+    HRESULT CNode::helper params {                                          \
+        return ForwardIo(&IFormattedIo::operation QUOR_AND_IO_ARGS ioArgs); \
+    }
+#define QUOR_DEFINE_WRITE_FLUSH(helper, params, operation, format)                                           \
+    HRESULT CNode::helper params {                                                                           \
         return InOrder([&] { return ForwardIo(&IFormattedIo::operation, format, args, kDefaultIoTimeout); }, \
-                       [&] { return ForwardIo(&IFormattedIo::Flush, true, kDefaultIoTimeout); });       \
+                       [&] { return ForwardIo(&IFormattedIo::Flush, true, kDefaultIoTimeout); });            \
     }
-#define QUOR_DEFINE_QUERY(helper, params, operation, ioArgs)                                                     \
-    HRESULT CNode::helper params {                                                                             \
-        return InOrder(                                                                                        \
+#define QUOR_DEFINE_QUERY(helper, params, operation, ioArgs)                                                       \
+    HRESULT CNode::helper params {                                                                                 \
+        return InOrder(                                                                                            \
             [&] { return ForwardIo(&IFormattedIo::WriteQueryString, CurrentCommand(), true, kDefaultIoTimeout); }, \
-            [&] { return ForwardIo(&IFormattedIo::operation QUOR_AND_IO_ARGS ioArgs); });                        \
+            [&] { return ForwardIo(&IFormattedIo::operation QUOR_AND_IO_ARGS ioArgs); });                          \
     }
-#define QUOR_DEFINE_FORMAT_QUERY(helper, params, operation, ioArgs)                                              \
-    HRESULT CNode::helper params {                                                                             \
+#define QUOR_DEFINE_FORMAT_QUERY(helper, params, operation, ioArgs)                                                    \
+    HRESULT CNode::helper params {                                                                                     \
         return InOrder([&] { return ForwardIo(&IFormattedIo::WriteFormattedQuery, format, args, kDefaultIoTimeout); }, \
-                       [&] { return ForwardIo(&IFormattedIo::Flush, true, kDefaultIoTimeout); },               \
-                       [&] { return ForwardIo(&IFormattedIo::operation QUOR_AND_IO_ARGS ioArgs); });             \
+                       [&] { return ForwardIo(&IFormattedIo::Flush, true, kDefaultIoTimeout); },                       \
+                       [&] { return ForwardIo(&IFormattedIo::operation QUOR_AND_IO_ARGS ioArgs); });                   \
     }
 #define QUOR_DEFINE_OWN(helper, params)
 #define QUOR_DEFINE_IO_HELPERS(GROUP) \
@@ -62,8 +64,9 @@ QUOR_DEFINE_IO_HELPERS(QUOR_IO_HELPERS_THIRD)
 
 namespace {
 #define QUOR_COUNT_IO_HELPER(...) +1
-#define QUOR_COUNT_IO_HELPERS(GROUP) \
-    (0 GROUP(QUOR_COUNT_IO_HELPER, QUOR_COUNT_IO_HELPER, QUOR_COUNT_IO_HELPER, QUOR_COUNT_IO_HELPER, QUOR_COUNT_IO_HELPER))
+#define QUOR_COUNT_IO_HELPERS(GROUP)                                                                 \
+    (0 GROUP(QUOR_COUNT_IO_HELPER, QUOR_COUNT_IO_HELPER, QUOR_COUNT_IO_HELPER, QUOR_COUNT_IO_HELPER, \
+             QUOR_COUNT_IO_HELPER))
 static_assert(QUOR_COUNT_IO_HELPERS(QUOR_IO_HELPERS_FIRST) == 5);
 static_assert(QUOR_COUNT_IO_HELPERS(QUOR_IO_HELPERS_SECOND) == 11);
 static_assert(QUOR_COUNT_IO_HELPERS(QUOR_IO_HELPERS_THIRD) == 59);
@@ -122,12 +125,18 @@ HRESULT CNode::IoReadStringRaw(std::string* text, LONG, LONG timeout, bool keepS
 
 HRESULT CNode::IoWriteVariant(const VARIANT& value, LONG, bool flag, LONG timeout) {
     switch (value.vt) {
-        case VT_UI1: return ForwardIo(&IFormattedIo::WriteByte, value.bVal, flag, timeout);
-        case VT_I2: return ForwardIo(&IFormattedIo::WriteInt16, value.iVal, flag, timeout);
-        case VT_I4: return ForwardIo(&IFormattedIo::WriteInt32, value.lVal, flag, timeout);
-        case VT_R4: return ForwardIo(&IFormattedIo::WriteSingle, value.fltVal, flag, timeout);
-        case VT_R8: return ForwardIo(&IFormattedIo::WriteDouble, value.dblVal, flag, timeout);
-        default: return E_INVALIDARG;
+        case VT_UI1:
+            return ForwardIo(&IFormattedIo::WriteByte, value.bVal, flag, timeout);
+        case VT_I2:
+            return ForwardIo(&IFormattedIo::WriteInt16, value.iVal, flag, timeout);
+        case VT_I4:
+            return ForwardIo(&IFormattedIo::WriteInt32, value.lVal, flag, timeout);
+        case VT_R4:
+            return ForwardIo(&IFormattedIo::WriteSingle, value.fltVal, flag, timeout);
+        case VT_R8:
+            return ForwardIo(&IFormattedIo::WriteDouble, value.dblVal, flag, timeout);
+        default:
+            return E_INVALIDARG;
     }
 }
 

@@ -1,14 +1,15 @@
 // Resolving the resource name with the IVI configuration store and loading what the store holds for it.
+#include <strings.h>
+
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <strings.h>
 #include <type_traits>
 
 #include "driver/framework/driver.h"
 #include "driver/framework/inherent_flags_internal.h"
-#include "driver/initialize/option_words_internal.h"
 #include "driver/framework/text_trim_internal.h"
+#include "driver/initialize/option_words_internal.h"
 #include "platform/com/activation.h"
 #include "platform/com/com_ref.h"
 #include "platform/com/ole_run.h"
@@ -32,7 +33,9 @@ HRESULT ReadText(Object* object, HRESULT (Object::*get)(BSTR*), std::string& tex
     return hr;
 }
 
-std::string Narrow(BSTR text) { return Utf8FromUtf16(BstrView(text)); }
+std::string Narrow(BSTR text) {
+    return Utf8FromUtf16(BstrView(text));
+}
 
 // A collection index: 1-based position or name.
 class ItemIndex {
@@ -83,9 +86,8 @@ HRESULT ForEachItem(Owner* owner, HRESULT (Owner::*getCollection)(Collection**),
 
 // The item of that name, or none when the lookup fails.
 template <typename Owner, typename Collection>
-ComRef<typename CollectionItem<Collection>::type> FindItem(Owner* owner,
-                                                            HRESULT (Owner::*getCollection)(Collection**),
-                                                            const std::string& name) {
+ComRef<typename CollectionItem<Collection>::type> FindItem(Owner* owner, HRESULT (Owner::*getCollection)(Collection**),
+                                                           const std::string& name) {
     ComRef<Collection> collection;
     ComRef<typename CollectionItem<Collection>::type> item;
     if (FAILED((owner->*getCollection)(collection.put())) || !collection) return item;
@@ -206,7 +208,8 @@ HRESULT CDriver::LoadDriverConfiguration(IIviDriverSession* session) {
     ioResourceDescriptor_.clear();
     ComRef<IIviHardwareAsset> asset;
     hr = session->get_HardwareAsset(asset.put());
-    if (SUCCEEDED(hr) && asset) hr = ReadText(asset.get(), &IIviHardwareAsset::get_IOResourceDescriptor, ioResourceDescriptor_);
+    if (SUCCEEDED(hr) && asset)
+        hr = ReadText(asset.get(), &IIviHardwareAsset::get_IOResourceDescriptor, ioResourceDescriptor_);
     for (const InherentFlag& flag : InherentFlags()) {
         if (FAILED(hr)) return hr;
         VARIANT_BOOL value = VARIANT_FALSE;

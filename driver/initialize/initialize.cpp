@@ -8,12 +8,12 @@
 #include <variant>
 #include <vector>
 
-#include "driver/interfaces/ivi_driver_utility.h"
 #include "driver/framework/driver.h"
 #include "driver/framework/inherent_flags_internal.h"
+#include "driver/framework/text_trim_internal.h"
 #include "driver/initialize/name_value_pairs.h"
 #include "driver/initialize/option_words_internal.h"
-#include "driver/framework/text_trim_internal.h"
+#include "driver/interfaces/ivi_driver_utility.h"
 #include "platform/com/com_ref.h"
 #include "platform/com/error_info.h"
 
@@ -33,7 +33,9 @@ std::string Upper(std::string_view text) {
     return upper;
 }
 
-bool IsSpace(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool IsSpace(char c) {
+    return std::isspace(static_cast<unsigned char>(c)) != 0;
+}
 
 // The DriverSetup part of an option string: after "DRIVERSETUP=", or after "DRIVERSETUP" and blanks up to an
 // "=" or the end, in any case and anywhere in the text. `options` keeps what stands before the name.
@@ -65,8 +67,7 @@ int32_t LeadingInteger(const std::string& value) {
 }
 
 using TraceSettings = CTraceFile::Settings;
-using TraceSettingMember =
-    std::variant<std::string TraceSettings::*, int32_t TraceSettings::*, bool TraceSettings::*>;
+using TraceSettingMember = std::variant<std::string TraceSettings::*, int32_t TraceSettings::*, bool TraceSettings::*>;
 
 // The trace settings that a DriverSetup key sets as they are: texts unchanged, numbers from their leading
 // digits, truth values from their words.
@@ -226,8 +227,7 @@ HRESULT CDriver::ProcessDriverSetupOption(const std::string& key, const std::str
     } else if (name == "trace") {
         const bool wasOn = settings.Trace;
         // Switching off an open file ends it once the current call's record is written; a closed one stays so.
-        if (truth(settings.Trace) && wasOn && !settings.Trace &&
-            traceFile_->GetState() != CTraceFile::State::Closed) {
+        if (truth(settings.Trace) && wasOn && !settings.Trace && traceFile_->GetState() != CTraceFile::State::Closed) {
             traceFile_->RequestClose();
         }
     } else {

@@ -1,7 +1,8 @@
 #include "driver/initialize/library_driver_setup.h"
 
-#include <algorithm>
 #include <strings.h>
+
+#include <algorithm>
 #include <vector>
 
 #include "driver/framework/text_trim_internal.h"

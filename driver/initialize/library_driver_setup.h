@@ -9,7 +9,7 @@
 
 // The DriverSetup keys the driver core consumes; matched without regard to case.
 inline constexpr std::array<std::string_view, 8> kDriverCoreSetupKeys{
-    "Model", "Trace", "TraceName", "TraceSizeMax", "TraceArray", "TraceArraySizeMax", "TraceSaveInterval",
+    "Model",          "Trace", "TraceName", "TraceSizeMax", "TraceArray", "TraceArraySizeMax", "TraceSaveInterval",
     "TraceTransform",
 };
 

@@ -11,7 +11,9 @@ std::string TrimEnd(std::string_view text) {
     return std::string(text);
 }
 
-bool IsSeparator(char c) { return kSeparators.find(c) != std::string_view::npos; }
+bool IsSeparator(char c) {
+    return kSeparators.find(c) != std::string_view::npos;
+}
 
 }  // namespace
 

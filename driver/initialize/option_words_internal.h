@@ -1,12 +1,13 @@
 // The words of option strings and DriverSetup texts: names compared lower-cased, truth values in words.
 #pragma once
 
+#include <strings.h>
+
 #include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <strings.h>
 
 namespace detail {
 

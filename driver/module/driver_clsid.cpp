@@ -2,4 +2,6 @@
 
 #include "driver/interfaces/guids.h"
 
-CLSID GetDriverClsid() { return CLSID_QUORDmm; }
+CLSID GetDriverClsid() {
+    return CLSID_QUORDmm;
+}

@@ -5,9 +5,9 @@
 #include <array>
 
 #include "driver/module/exports.h"
-#include "driver/quordmm/quordmm.h"
 #include "driver/module/registration.h"
 #include "driver/module/type_library.h"
+#include "driver/quordmm/quordmm.h"
 #include "platform/atl/module.h"
 #include "platform/com/activation.h"
 #include "platform/com/hresult_error.h"
@@ -26,14 +26,16 @@ CQUORDmmModule gModule;
 // The file this library was loaded from.
 HRESULT ModulePath(std::string& path) {
     std::array<char, kMaxModulePath> buffer{};
-    const DWORD length = GetModuleFileName(reinterpret_cast<HMODULE>(&gModule), buffer.data(),
-                                           static_cast<DWORD>(buffer.size()));
+    const DWORD length =
+        GetModuleFileName(reinterpret_cast<HMODULE>(&gModule), buffer.data(), static_cast<DWORD>(buffer.size()));
     if (length == 0 || length == buffer.size()) return E_UNEXPECTED;
     path.assign(buffer.data(), length);
     return S_OK;
 }
 
-RegistrationScope Scope() { return gModule.IsPerUser() ? RegistrationScope::kUser : RegistrationScope::kMachine; }
+RegistrationScope Scope() {
+    return gModule.IsPerUser() ? RegistrationScope::kUser : RegistrationScope::kMachine;
+}
 
 }  // namespace
 
@@ -62,11 +64,15 @@ CQUORDmmModule::~CQUORDmmModule() {
     }
 }
 
-CQUORDmmModule& QUORDmmModule() { return gModule; }
+CQUORDmmModule& QUORDmmModule() {
+    return gModule;
+}
 
 extern "C" {
 
-HRESULT DllCanUnloadNow() { return AtlModule().GetLockCount() == 0 ? S_OK : S_FALSE; }
+HRESULT DllCanUnloadNow() {
+    return AtlModule().GetLockCount() == 0 ? S_OK : S_FALSE;
+}
 
 HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid, void** object) {
     if (object == nullptr) return E_POINTER;

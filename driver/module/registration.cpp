@@ -55,7 +55,9 @@ std::string KeyPath(RegistrationScope scope, std::string_view key, std::span<con
     return scope == RegistrationScope::kUser ? std::string(kUserClassesPrefix) + expanded : expanded;
 }
 
-HRESULT FromStatus(LSTATUS status) { return HRESULT_FROM_WIN32(static_cast<uint32_t>(status)); }
+HRESULT FromStatus(LSTATUS status) {
+    return HRESULT_FROM_WIN32(static_cast<uint32_t>(status));
+}
 
 HRESULT Guarded(auto&& body) {
     try {

@@ -8,9 +8,9 @@
 #include <string_view>
 
 enum class KeyRemoval {
-    kRemoved,        // unregistration deletes it (it stays while keys of others are below it)
-    kNeverRemoved,   // shared with other servers: created when missing, never deleted
-    kClearedFirst,   // deleted with everything below it before registration writes it, and at unregistration
+    kRemoved,       // unregistration deletes it (it stays while keys of others are below it)
+    kNeverRemoved,  // shared with other servers: created when missing, never deleted
+    kClearedFirst,  // deleted with everything below it before registration writes it, and at unregistration
 };
 
 struct RegistrationRow {

@@ -13,8 +13,12 @@ namespace detail {
 struct TextNotConverted {};
 
 // Any nonzero value is true, so 1 counts as well as VARIANT_TRUE.
-inline bool FromVariantBool(VARIANT_BOOL value) { return value != VARIANT_FALSE; }
-inline VARIANT_BOOL ToVariantBool(bool value) { return value ? VARIANT_TRUE : VARIANT_FALSE; }
+inline bool FromVariantBool(VARIANT_BOOL value) {
+    return value != VARIANT_FALSE;
+}
+inline VARIANT_BOOL ToVariantBool(bool value) {
+    return value ? VARIANT_TRUE : VARIANT_FALSE;
+}
 
 // The text up to its first null, in the calling thread's ANSI code page; a null BSTR is the empty text. The
 // buffer is sized by the converter's own length query: one UTF-16 unit may need three narrow bytes. Throws

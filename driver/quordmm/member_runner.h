@@ -15,8 +15,8 @@
 #include "driver/quordmm/member_conversions.h"
 #include "driver/quordmm/read_string_property.h"
 #include "driver/resources/message_table.h"
-#include "libquor/inherent/property_entry.h"
 #include "libquor/errors/quor_exception.h"
+#include "libquor/inherent/property_entry.h"
 #include "platform/com/bstr.h"
 #include "platform/com/hresult_error.h"
 #include "platform/com/types.h"
@@ -97,10 +97,18 @@ struct Arg<BSTR*, V> {
 };
 
 // A library value into the member's out variable.
-inline void StoreOut(LONG* out, int32_t value) { *out = value; }
-inline void StoreOut(double* out, double value) { *out = value; }
-inline void StoreOut(VARIANT_BOOL* out, bool value) { *out = ToVariantBool(value); }
-inline void StoreOut(BSTR* out, const std::string& value) { *out = NewBstr(value); }
+inline void StoreOut(LONG* out, int32_t value) {
+    *out = value;
+}
+inline void StoreOut(double* out, double value) {
+    *out = value;
+}
+inline void StoreOut(VARIANT_BOOL* out, bool value) {
+    *out = ToVariantBool(value);
+}
+inline void StoreOut(BSTR* out, const std::string& value) {
+    *out = NewBstr(value);
+}
 
 template <Habit H>
 void Keep(QUORException& record, int32_t status) {

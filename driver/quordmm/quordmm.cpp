@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "driver/initialize/library_driver_setup.h"
 #include "driver/errors/library_error_mapping.h"
+#include "driver/initialize/library_driver_setup.h"
 #include "driver/module/type_library.h"
 #include "platform/com/class_info.h"
 #include "platform/com/typelib.h"
@@ -21,15 +21,40 @@ constexpr LONG kCoercionQueueCapacity = 1000;
 
 // The interfaces whose errors leave an error object: every interface of the coclass but ISupportErrorInfo.
 constexpr std::array<const IID*, 34> kErrorInfoInterfaces{
-    &IID_IProvideClassInfo,     &IID_IProvideClassInfo2,  &IID_IIviDriver,          &IID_IIviDriverOperation,
-    &IID_IIviDriverIdentity,    &IID_IIviComponentIdentity, &IID_IIviDriverUtility, &IID_IQUORDmm,
-    &IID_IIviDmmAC,             &IID_IQUORDmmAC,          &IID_IIviDmmAdvanced,     &IID_IQUORDmmAdvanced,
-    &IID_IIviDmmFrequency,      &IID_IQUORDmmFrequency,   &IID_IIviDmmMeasurement,  &IID_IQUORDmmMeasurement,
-    &IID_IIviDmmRTD,            &IID_IQUORDmmRTD,         &IID_IIviDmmThermocouple, &IID_IQUORDmmThermocouple,
-    &IID_IIviDmmThermistor,     &IID_IQUORDmmThermistor,  &IID_IIviDmmTemperature,  &IID_IQUORDmmTemperature,
-    &IID_IIviDmmMultiPoint,     &IID_IQUORDmmMultiPoint,  &IID_IIviDmmTrigger,      &IID_IQUORDmmTrigger,
-    &IID_IIviDmm,               &IID_IQUORDmmConfiguration, &IID_IQUORDmmMath,      &IID_IQUORDmmPlatform,
-    &IID_IQUORDmmLimit,         &IID_IQUORDmmCalibration,
+    &IID_IProvideClassInfo,
+    &IID_IProvideClassInfo2,
+    &IID_IIviDriver,
+    &IID_IIviDriverOperation,
+    &IID_IIviDriverIdentity,
+    &IID_IIviComponentIdentity,
+    &IID_IIviDriverUtility,
+    &IID_IQUORDmm,
+    &IID_IIviDmmAC,
+    &IID_IQUORDmmAC,
+    &IID_IIviDmmAdvanced,
+    &IID_IQUORDmmAdvanced,
+    &IID_IIviDmmFrequency,
+    &IID_IQUORDmmFrequency,
+    &IID_IIviDmmMeasurement,
+    &IID_IQUORDmmMeasurement,
+    &IID_IIviDmmRTD,
+    &IID_IQUORDmmRTD,
+    &IID_IIviDmmThermocouple,
+    &IID_IQUORDmmThermocouple,
+    &IID_IIviDmmThermistor,
+    &IID_IQUORDmmThermistor,
+    &IID_IIviDmmTemperature,
+    &IID_IQUORDmmTemperature,
+    &IID_IIviDmmMultiPoint,
+    &IID_IQUORDmmMultiPoint,
+    &IID_IIviDmmTrigger,
+    &IID_IQUORDmmTrigger,
+    &IID_IIviDmm,
+    &IID_IQUORDmmConfiguration,
+    &IID_IQUORDmmMath,
+    &IID_IQUORDmmPlatform,
+    &IID_IQUORDmmLimit,
+    &IID_IQUORDmmCalibration,
 };
 
 constexpr bool AllDistinct(const std::array<const IID*, 34>& iids) {
@@ -101,8 +126,8 @@ HRESULT QUORDmm::GetClassInfo(ITypeInfo** typeInfo) {
     *typeInfo = nullptr;
     const TypeLibraryDescription& description = QUORDmmTypeLibrary();
     ITypeLib* library = nullptr;
-    HRESULT hr = LoadRegTypeLib(description.libid, description.majorVersion, description.minorVersion,
-                                description.lcid, &library);
+    HRESULT hr = LoadRegTypeLib(description.libid, description.majorVersion, description.minorVersion, description.lcid,
+                                &library);
     if (FAILED(hr)) return hr;
     hr = library->GetTypeInfoOfGuid(CLSID_QUORDmm, typeInfo);
     library->Release();
@@ -121,7 +146,9 @@ HRESULT QUORDmm::InitHook() {
     return library_ != nullptr ? S_OK : ReportErrorId(kMsgOutOfMemory);
 }
 
-void QUORDmm::CleanupHook() { library_.reset(); }
+void QUORDmm::CleanupHook() {
+    library_.reset();
+}
 
 HRESULT QUORDmm::InitIO() {
     QUORException record;
@@ -158,10 +185,11 @@ bool QUORDmm::IsIoOpen() {
     return open;
 }
 
-HRESULT QUORDmm::IIviDriver_Close() { return Close(); }
+HRESULT QUORDmm::IIviDriver_Close() {
+    return Close();
+}
 
-HRESULT QUORDmm::IIviDriver_Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset,
-                                       BSTR OptionString) {
+HRESULT QUORDmm::IIviDriver_Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset, BSTR OptionString) {
     idQuery_ = IdQuery != VARIANT_FALSE;
     reset_ = Reset != VARIANT_FALSE;
     return Initialize(ResourceName, IdQuery, Reset, OptionString);
@@ -191,7 +219,9 @@ HRESULT QUORDmm::ReadIdentification() {
     return MapLibraryError(record);
 }
 
-HRESULT QUORDmm::MapLibraryError(const QUORException& record) { return ::MapLibraryError(*this, record); }
+HRESULT QUORDmm::MapLibraryError(const QUORException& record) {
+    return ::MapLibraryError(*this, record);
+}
 
 HRESULT QUORDmm::ReportLibraryError(const QUORException& record, std::span<const LibraryErrorTable> table,
                                     bool& found) {

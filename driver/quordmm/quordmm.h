@@ -8,14 +8,14 @@
 #include <span>
 #include <string>
 
-#include "driver/framework/driver_object.h"
-#include "driver/interfaces/guids.h"
 #include "driver/errors/library_error_table.h"
 #include "driver/errors/quordmm_error_reporter.h"
+#include "driver/framework/driver_object.h"
+#include "driver/interfaces/guids.h"
 #include "driver/quordmm/read_string_property.h"
-#include "libquor/libdmm/lib_dmm.h"
-#include "libquor/inherent/property_entry.h"
 #include "libquor/errors/quor_exception.h"
+#include "libquor/inherent/property_entry.h"
+#include "libquor/libdmm/lib_dmm.h"
 #include "platform/atl/object_map.h"
 
 class QUORDmm : public _Driver<QUORDmm>, public CComCoClass<QUORDmm, &CLSID_QUORDmm> {
@@ -99,13 +99,17 @@ public:
     virtual HRESULT IQUORDmmMeasurement_Fetch(LONG MaxTimeMilliseconds, double* Reading);
     virtual HRESULT IQUORDmmMeasurement_Abort();
     virtual HRESULT IQUORDmmMeasurement_Initiate();
-    virtual HRESULT IQUORDmmMeasurement_FetchTimeStamped(LONG MaxTimeMilliseconds, double* Reading, double* TimeSeconds, double* TimeFraction);
-    virtual HRESULT IQUORDmmMeasurement_ReadTimeStamped(LONG MaxTimeMilliseconds, double* Reading, double* TimeSeconds, double* TimeFraction);
-    virtual HRESULT IQUORDmmMeasurement_FetchMultiPointTimeStamped(LONG MaxTimeMilliseconds, SAFEARRAY** ReadingArray, SAFEARRAY** TimeSeconds, SAFEARRAY** TimeFraction);
+    virtual HRESULT IQUORDmmMeasurement_FetchTimeStamped(LONG MaxTimeMilliseconds, double* Reading, double* TimeSeconds,
+                                                         double* TimeFraction);
+    virtual HRESULT IQUORDmmMeasurement_ReadTimeStamped(LONG MaxTimeMilliseconds, double* Reading, double* TimeSeconds,
+                                                        double* TimeFraction);
+    virtual HRESULT IQUORDmmMeasurement_FetchMultiPointTimeStamped(LONG MaxTimeMilliseconds, SAFEARRAY** ReadingArray,
+                                                                   SAFEARRAY** TimeSeconds, SAFEARRAY** TimeFraction);
     virtual HRESULT IQUORDmmMeasurement_get_FIFOCount(LONG* val);
     virtual HRESULT IQUORDmmMeasurement_get_Input(LONG* val);
     virtual HRESULT IQUORDmmMeasurement_put_Input(LONG val);
-    virtual HRESULT IQUORDmmMeasurement_ReadMultiPointTimeStamped(LONG MaxTimeMilliseconds, SAFEARRAY** ReadingArray, SAFEARRAY** TimeSeconds, SAFEARRAY** TimeFraction);
+    virtual HRESULT IQUORDmmMeasurement_ReadMultiPointTimeStamped(LONG MaxTimeMilliseconds, SAFEARRAY** ReadingArray,
+                                                                  SAFEARRAY** TimeSeconds, SAFEARRAY** TimeFraction);
     virtual HRESULT IQUORDmmMeasurement_ClearFIFO();
     // IQUORDmmTemperature
     virtual HRESULT IQUORDmmTemperature_get_TransducerType(LONG* val);
@@ -158,7 +162,8 @@ public:
     virtual HRESULT IIviDriverUtility_ResetWithDefaults();
     virtual HRESULT IIviDriverUtility_Reset();
     // IQUORDmmMultiPoint
-    virtual HRESULT IQUORDmmMultiPoint_Configure(LONG TriggerCount, LONG SampleCount, LONG SampleTrigger, double SampleInterval);
+    virtual HRESULT IQUORDmmMultiPoint_Configure(LONG TriggerCount, LONG SampleCount, LONG SampleTrigger,
+                                                 double SampleInterval);
     virtual HRESULT IQUORDmmMultiPoint_get_MeasurementComplete(LONG* val);
     virtual HRESULT IQUORDmmMultiPoint_put_MeasurementComplete(LONG val);
     virtual HRESULT IQUORDmmMultiPoint_get_Count(LONG* val);
@@ -282,4 +287,3 @@ protected:
 private:
     std::unique_ptr<CQUORDmmErrorReporter> reporter_;
 };
-

@@ -29,13 +29,13 @@ HRESULT QUORDmm::IIviDriver_get_Initialized(VARIANT_BOOL* val) {
 // The returned status is ignored: a warning never turns a successful query into a failure.
 HRESULT QUORDmm::IIviDriverUtility_ErrorQuery(LONG* ErrorCode, BSTR* ErrorMessage) {
     ClearInOut(ErrorCode, ErrorMessage);
-    return RunMember<Habit::kThrown, Via::kLocals, &LibInherentCapabilityUtility::ErrorQuery>(
-        *this, *library_->Utility, ErrorCode, ErrorMessage);
+    return RunMember<Habit::kThrown, Via::kLocals, &LibInherentCapabilityUtility::ErrorQuery>(*this, *library_->Utility,
+                                                                                              ErrorCode, ErrorMessage);
 }
 HRESULT QUORDmm::IIviDriverUtility_SelfTest(LONG* TestResult, BSTR* TestMessage) {
     ClearInOut(TestResult, TestMessage);
-    return RunMember<Habit::kThrown, Via::kLocals, &LibInherentCapabilityUtility::SelfTest>(
-        *this, *library_->Utility, TestResult, TestMessage);
+    return RunMember<Habit::kThrown, Via::kLocals, &LibInherentCapabilityUtility::SelfTest>(*this, *library_->Utility,
+                                                                                            TestResult, TestMessage);
 }
 
 HRESULT QUORDmm::IIviDriverOperation_GetNextCoercionRecord(BSTR* val) {

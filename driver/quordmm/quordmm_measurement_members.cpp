@@ -10,7 +10,9 @@ using enum Via;
 
 namespace {
 // The library's trigger object owns the multipoint object.
-LibDmmMultiPoint& MultiPointOf(LibDmm& dmm) { return *static_cast<ImpDmmTrigger&>(*dmm.Trigger).MultiPoint(); }
+LibDmmMultiPoint& MultiPointOf(LibDmm& dmm) {
+    return *static_cast<ImpDmmTrigger&>(*dmm.Trigger).MultiPoint();
+}
 }  // namespace
 
 HRESULT QUORDmm::IQUORDmmFrequency_get_VoltageRange(double* val) {

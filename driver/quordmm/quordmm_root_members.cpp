@@ -53,7 +53,9 @@ HRESULT QUORDmm::IIviComponentIdentity_get_Description(BSTR* val) {
     return RunMember<Habit::kStatus, Via::kCall, &LibInherentCapabilityIdentity::get_Description>(
         *this, *library_->Identity, val);
 }
-HRESULT QUORDmm::IIviComponentIdentity_get_Revision(BSTR* val) { return CDriver::get_Revision(val); }
+HRESULT QUORDmm::IIviComponentIdentity_get_Revision(BSTR* val) {
+    return CDriver::get_Revision(val);
+}
 HRESULT QUORDmm::IIviComponentIdentity_get_Vendor(BSTR* val) {
     return RunMember<Habit::kStatus, Via::kCall, &LibInherentCapabilityIdentity::get_Vendor>(*this, *library_->Identity,
                                                                                              val);
@@ -93,8 +95,12 @@ HRESULT QUORDmm::IQUORDmm_put_RangeChangeDelay(double val) {
     return RunMember<Habit::kThrown, Via::kEntry, &LibDmm::put_RangeChangeDelay>(*this, *library_, val);
 }
 
-HRESULT QUORDmm::IIviDriverUtility_UnlockObject() { return CDriver::UnlockObject(); }
-HRESULT QUORDmm::IIviDriverUtility_LockObject() { return CDriver::LockObject(); }
+HRESULT QUORDmm::IIviDriverUtility_UnlockObject() {
+    return CDriver::UnlockObject();
+}
+HRESULT QUORDmm::IIviDriverUtility_LockObject() {
+    return CDriver::LockObject();
+}
 
 // Works with HRESULTs alone: the reset and the puts go through the object's own faces, so each is a call of
 // its own; the first failure ends it, except the "not supported" of the first five settings.

@@ -8,10 +8,18 @@ using enum Via;
 
 namespace {
 // The library's temperature object owns the three transducer objects.
-ImpDmmTemperature& TemperatureOf(LibDmm& dmm) { return static_cast<ImpDmmTemperature&>(*dmm.Temperature); }
-LibDmmRTD& RtdOf(LibDmm& dmm) { return *TemperatureOf(dmm).RTD; }
-LibDmmThermistor& ThermistorOf(LibDmm& dmm) { return *TemperatureOf(dmm).Thermistor; }
-LibDmmThermocouple& ThermocoupleOf(LibDmm& dmm) { return *TemperatureOf(dmm).Thermocouple; }
+ImpDmmTemperature& TemperatureOf(LibDmm& dmm) {
+    return static_cast<ImpDmmTemperature&>(*dmm.Temperature);
+}
+LibDmmRTD& RtdOf(LibDmm& dmm) {
+    return *TemperatureOf(dmm).RTD;
+}
+LibDmmThermistor& ThermistorOf(LibDmm& dmm) {
+    return *TemperatureOf(dmm).Thermistor;
+}
+LibDmmThermocouple& ThermocoupleOf(LibDmm& dmm) {
+    return *TemperatureOf(dmm).Thermocouple;
+}
 }  // namespace
 
 HRESULT QUORDmm::IQUORDmmRTD_Configure(double Alpha, double Resistance) {

@@ -21,7 +21,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 
 constexpr int64_t kSecondsPerMinute = 60;
 
-std::string Indentation(int32_t depth) { return std::string(depth > 0 ? static_cast<std::size_t>(depth) : 0, '\t'); }
+std::string Indentation(int32_t depth) {
+    return std::string(depth > 0 ? static_cast<std::size_t>(depth) : 0, '\t');
+}
 
 }  // namespace
 

@@ -68,7 +68,9 @@ CTraceParameter::CTraceParameter(std::string name, Direction direction)
     VariantInit(&value_);
 }
 
-CTraceParameter::~CTraceParameter() { VariantClear(&value_); }
+CTraceParameter::~CTraceParameter() {
+    VariantClear(&value_);
+}
 
 template <VARTYPE Vt, auto Member, typename T>
 CTraceParameter* CTraceParameter::ByValue(std::string name, T value) {

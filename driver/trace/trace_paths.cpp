@@ -83,7 +83,9 @@ std::string GetIviRootDir() {
     return accepted ? std::string(reinterpret_cast<const char*>(value.data())) : std::string();
 }
 
-std::string GetModuleCompanyName() { return GetVersionString(kCompanyNameKey); }
+std::string GetModuleCompanyName() {
+    return GetVersionString(kCompanyNameKey);
+}
 
 std::string GetVersionString(std::string_view key) {
     for (const VersionString& entry : kVersionStrings) {

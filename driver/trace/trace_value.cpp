@@ -25,9 +25,13 @@ std::string Real(const void* data) {
     return text;
 }
 
-std::string Text(const void* data) { return Utf8FromUtf16(BstrView(*static_cast<const BSTR*>(data))); }
+std::string Text(const void* data) {
+    return Utf8FromUtf16(BstrView(*static_cast<const BSTR*>(data)));
+}
 
-std::string Boolean(const void* data) { return *static_cast<const VARIANT_BOOL*>(data) != 0 ? "true" : "false"; }
+std::string Boolean(const void* data) {
+    return *static_cast<const VARIANT_BOOL*>(data) != 0 ? "true" : "false";
+}
 
 struct TraceType {
     VARTYPE vt;

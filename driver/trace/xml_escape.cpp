@@ -29,7 +29,11 @@ std::string Escape(std::string_view text, bool greaterThan) {
 
 }  // namespace
 
-std::string EscapeAttribute(std::string_view text) { return Escape(text, false); }
-std::string EscapeInstructionValue(std::string_view text) { return Escape(text, true); }
+std::string EscapeAttribute(std::string_view text) {
+    return Escape(text, false);
+}
+std::string EscapeInstructionValue(std::string_view text) {
+    return Escape(text, true);
+}
 
 }  // namespace detail

@@ -9,17 +9,17 @@
 #include "libquor/buffers/received_array.h"
 
 class ReceivedText : public ReceivedArray<char> {
- public:
-  // Whether the module sent a text; in simulation nothing arrives.
-  bool Arrived() const { return !Elements().empty(); }
-  std::string Text() const {
-    const auto bytes = Elements();
-    if (bytes.empty()) return {};
-    return std::string(bytes.data(), strnlen(bytes.data(), bytes.size()));
-  }
+public:
+    // Whether the module sent a text; in simulation nothing arrives.
+    bool Arrived() const { return !Elements().empty(); }
+    std::string Text() const {
+        const auto bytes = Elements();
+        if (bytes.empty()) return {};
+        return std::string(bytes.data(), strnlen(bytes.data(), bytes.size()));
+    }
 };
 
 template <>
 struct stack_detail::ReplySlot<ReceivedText> : stack_detail::ReplySlot<ReceivedArray<char>> {
-  explicit ReplySlot(ReceivedText& r) : ReplySlot<ReceivedArray<char>>(r) {}
+    explicit ReplySlot(ReceivedText& r) : ReplySlot<ReceivedArray<char>>(r) {}
 };

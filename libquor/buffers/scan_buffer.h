@@ -8,9 +8,9 @@
 #include <cstdint>
 
 #include "libquor/buffers/scan_word.h"
-#include "libquor/stack/stack.h"
-#include "libquor/session/system_commands.h"
 #include "libquor/buffers/word_buffer.h"
+#include "libquor/session/system_commands.h"
+#include "libquor/stack/stack.h"
 
 // Request: the entry words of one block. Reply: status.
 inline constexpr CommandRow kOpWriteScanList{OP_WRITE_SCAN_LIST, "OP_WRITE_SCAN_LIST", "%a4", "%4"};
@@ -18,51 +18,51 @@ inline constexpr CommandRow kOpWriteScanList{OP_WRITE_SCAN_LIST, "OP_WRITE_SCAN_
 namespace utils {
 
 class scanBuffer : public buffer {
- public:
-  static constexpr int32_t kCapacity = 8192;  // 2048 words per request
+public:
+    static constexpr int32_t kCapacity = 8192;  // 2048 words per request
 
-  scanBuffer();
+    scanBuffer();
 
-  // The context (not owned) and slot handle that the blocks go to; set before the first block is written.
-  void SetTarget(StackContext* context, int32_t channel) {
-    context_ = context;
-    channel_ = channel;
-  }
+    // The context (not owned) and slot handle that the blocks go to; set before the first block is written.
+    void SetTarget(StackContext* context, int32_t channel) {
+        context_ = context;
+        channel_ = channel;
+    }
 
-  // Emits the pending run, then writes what is buffered.
-  [[nodiscard]] int32_t flush() override;
+    // Emits the pending run, then writes what is buffered.
+    [[nodiscard]] int32_t flush() override;
 
-  // One entry of `count` (1..255) with value byte `value` (0..255). A negative value or a count of 0 or less
-  // adds nothing; a value or count above 255 is refused with 0xBAAD0023 and adds nothing.
-  [[nodiscard]] int32_t AddEntry(int32_t value, int32_t count, bool last, bool a, bool b, bool c);
-  // A header word, then the `count` data words unchanged; refused as AddEntry, and nothing for null words.
-  [[nodiscard]] int32_t AddBlock(int32_t value, int32_t count, const uint32_t* words, bool last, bool a, bool b,
-                                 bool c);
-  // Adds count + 1 repetitions to the pending run (a change of flags emits the run first); with `last` the
-  // run is emitted and the final word appended.
-  [[nodiscard]] int32_t AddRepeat(int32_t count, bool last, bool a, bool b, bool c);
-  // Writes the pending run as repetition words: a word with value byte V stands for V + 1 repetitions.
-  [[nodiscard]] int32_t EmitRepeats();
+    // One entry of `count` (1..255) with value byte `value` (0..255). A negative value or a count of 0 or less
+    // adds nothing; a value or count above 255 is refused with 0xBAAD0023 and adds nothing.
+    [[nodiscard]] int32_t AddEntry(int32_t value, int32_t count, bool last, bool a, bool b, bool c);
+    // A header word, then the `count` data words unchanged; refused as AddEntry, and nothing for null words.
+    [[nodiscard]] int32_t AddBlock(int32_t value, int32_t count, const uint32_t* words, bool last, bool a, bool b,
+                                   bool c);
+    // Adds count + 1 repetitions to the pending run (a change of flags emits the run first); with `last` the
+    // run is emitted and the final word appended.
+    [[nodiscard]] int32_t AddRepeat(int32_t count, bool last, bool a, bool b, bool c);
+    // Writes the pending run as repetition words: a word with value byte V stands for V + 1 repetitions.
+    [[nodiscard]] int32_t EmitRepeats();
 
-  // Blocks sent whose replies have not been collected.
-  int32_t PendingReplies() const { return pendingReplies_; }
-  void RepliesCollected(int32_t count) { pendingReplies_ -= count; }
+    // Blocks sent whose replies have not been collected.
+    int32_t PendingReplies() const { return pendingReplies_; }
+    void RepliesCollected(int32_t count) { pendingReplies_ -= count; }
 
- protected:
-  // Sends one block without reading its reply.
-  [[nodiscard]] int32_t write(const uint8_t* bytes, int32_t length) override;
+protected:
+    // Sends one block without reading its reply.
+    [[nodiscard]] int32_t write(const uint8_t* bytes, int32_t length) override;
 
- private:
-  [[nodiscard]] int32_t AppendEntryWord(int32_t value, int32_t count, const ScanWordFlags& flags);
+private:
+    [[nodiscard]] int32_t AppendEntryWord(int32_t value, int32_t count, const ScanWordFlags& flags);
 
-  StackContext* context_ = nullptr;
-  int32_t channel_ = -1;
-  int32_t pendingReplies_ = 0;
-  int32_t sequence_ = kScanSequenceStart;
-  int64_t run_ = kNoRun;  // repetitions of the pending run minus one; wide so that long runs cannot overflow
-  ScanWordFlags runFlags_;
+    StackContext* context_ = nullptr;
+    int32_t channel_ = -1;
+    int32_t pendingReplies_ = 0;
+    int32_t sequence_ = kScanSequenceStart;
+    int64_t run_ = kNoRun;  // repetitions of the pending run minus one; wide so that long runs cannot overflow
+    ScanWordFlags runFlags_;
 
-  static constexpr int64_t kNoRun = -1;
+    static constexpr int64_t kNoRun = -1;
 };
 
 // Collects `count` scan-list write replies from any channel: 0, or the last failure met (a receive code,

@@ -17,11 +17,11 @@
 namespace utils {
 
 struct ScanWordFlags {
-  bool single = false;
-  bool last = false;
-  bool a = false;
-  bool b = false;
-  bool c = false;
+    bool single = false;
+    bool last = false;
+    bool a = false;
+    bool b = false;
+    bool c = false;
 };
 
 // Sequence value of the first entry word of a list.
@@ -32,7 +32,7 @@ inline constexpr int32_t kScanByteMax = 0xFF;
 // The sequence steps after every entry word: from 15 it runs 15, 14, 12, 8, 1, 2, 4, 9, 3, 6, 13, 10, 5, 11, 7
 // and repeats.
 [[nodiscard]] constexpr int32_t NextScanSequence(int32_t sequence) {
-  return ((sequence << 1) & 0xF) | (((sequence >> 2) ^ (sequence >> 3)) & 1);
+    return ((sequence << 1) & 0xF) | (((sequence >> 2) ^ (sequence >> 3)) & 1);
 }
 
 // Encodes one entry word with the current sequence value and steps the sequence. V is `second` when the

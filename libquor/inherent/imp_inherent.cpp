@@ -11,14 +11,14 @@ constexpr const char* kGetInitialized = "ImpInherent::get_Initialized";
 constexpr int32_t kContexts = 1;
 
 std::unique_ptr<DriverSession> NewSessionUnlessGiven(DriverSession* given) {
-  if (given != nullptr) return nullptr;
-  try {
-    return std::make_unique<DriverSession>();
-  } catch (const QUORException&) {
-    throw;
-  } catch (...) {
-    throw detail::OutOfMemoryException();
-  }
+    if (given != nullptr) return nullptr;
+    try {
+        return std::make_unique<DriverSession>();
+    } catch (const QUORException&) {
+        throw;
+    } catch (...) {
+        throw detail::OutOfMemoryException();
+    }
 }
 
 }  // namespace
@@ -29,73 +29,74 @@ ImpInherent::ImpInherent(DriverSession* session)
 ImpInherent::~ImpInherent() = default;
 
 int32_t ImpInherent::Initialize(const std::string& resourceName, bool idQuery, bool reset) {
-  return Initialize(resourceName, idQuery, reset, std::string());
+    return Initialize(resourceName, idQuery, reset, std::string());
 }
 
 int32_t ImpInherent::Initialize(const std::string& resourceName, bool idQuery, bool reset,
                                 const std::string& optionString) {
-  return detail::RunOperation(session_, [&] {
-    LogFile& log = session_.GetLogFile();
-    log.Trace(kInitialize, {log.FormatString("resourceName", resourceName), log.FormatBool("idQuery", idQuery),
-                            log.FormatBool("reset", reset), log.FormatString("optionString", optionString)});
-    session_.GetErrorQueue().Clear();
-    const int32_t code =
-        GetState().CheckConnected() == 0 ? codes::kAlreadyInitialized : Open(resourceName, reset, optionString);
-    DriverSettings& settings = session_.GetSettings();
-    settings.idQuery = idQuery;
-    settings.reset = reset;
-    // The open hook's operations have queried the instrument status after each step already; a success is
-    // reported once more below, with the query.
-    return detail::ReportWithoutStatusQuery(session_, code);
-  });
+    return detail::RunOperation(session_, [&] {
+        LogFile& log = session_.GetLogFile();
+        log.Trace(kInitialize, {log.FormatString("resourceName", resourceName), log.FormatBool("idQuery", idQuery),
+                                log.FormatBool("reset", reset), log.FormatString("optionString", optionString)});
+        session_.GetErrorQueue().Clear();
+        const int32_t code =
+            GetState().CheckConnected() == 0 ? codes::kAlreadyInitialized : Open(resourceName, reset, optionString);
+        DriverSettings& settings = session_.GetSettings();
+        settings.idQuery = idQuery;
+        settings.reset = reset;
+        // The open hook's operations have queried the instrument status after each step already; a success is
+        // reported once more below, with the query.
+        return detail::ReportWithoutStatusQuery(session_, code);
+    });
 }
 
 int32_t ImpInherent::Open(const std::string& resourceName, bool reset, const std::string& optionString) {
-  State& state = GetState();
-  // From here on the hooks may use the library's operations.
-  state.SetConnected(true);
-  int32_t code = codes::kSuccess;
-  try {
-    code = session_.ParseOptions(state.GetModuleType(), resourceName, optionString, &slots_, state.AllowsDefaultSlot());
-    session_.SetSimulatingAtInitialize(session_.IsSimulating());
-    if (code >= 0) code = ConnectSlots();
-    if (code >= 0) code = OpenInstrument(reset);
-  } catch (const QUORException& error) {
-    code = error.code;
-  } catch (...) {
-    code = codes::kOutOfMemory;
-  }
-  if (code < 0) {
-    static_cast<void>(CloseInstrument());
-    state.SetConnected(false);
-  }
-  return code;
+    State& state = GetState();
+    // From here on the hooks may use the library's operations.
+    state.SetConnected(true);
+    int32_t code = codes::kSuccess;
+    try {
+        code = session_.ParseOptions(state.GetModuleType(), resourceName, optionString, &slots_,
+                                     state.AllowsDefaultSlot());
+        session_.SetSimulatingAtInitialize(session_.IsSimulating());
+        if (code >= 0) code = ConnectSlots();
+        if (code >= 0) code = OpenInstrument(reset);
+    } catch (const QUORException& error) {
+        code = error.code;
+    } catch (...) {
+        code = codes::kOutOfMemory;
+    }
+    if (code < 0) {
+        static_cast<void>(CloseInstrument());
+        state.SetConnected(false);
+    }
+    return code;
 }
 
 int32_t ImpInherent::ConnectSlots() {
-  return session_.GetConnectionManager().Connect(slots_, ConnectionManager::kSkipTypeCheck, kContexts);
+    return session_.GetConnectionManager().Connect(slots_, ConnectionManager::kSkipTypeCheck, kContexts);
 }
 
 int32_t ImpInherent::Close() {
-  return detail::RunOperation(session_, [&] {
-    session_.GetLogFile().Trace(kClose);
-    State& state = GetState();
-    int32_t code = state.CheckConnected();
-    if (code == 0) {
-      // A session initialized live leaves simulation before it closes.
-      if (!session_.WasSimulatingAtInitialize()) static_cast<void>(session_.SetSimulate(false));
-      code = CloseInstrument();
-      state.SetConnected(false);
-    }
-    return code;
-  });
+    return detail::RunOperation(session_, [&] {
+        session_.GetLogFile().Trace(kClose);
+        State& state = GetState();
+        int32_t code = state.CheckConnected();
+        if (code == 0) {
+            // A session initialized live leaves simulation before it closes.
+            if (!session_.WasSimulatingAtInitialize()) static_cast<void>(session_.SetSimulate(false));
+            code = CloseInstrument();
+            state.SetConnected(false);
+        }
+        return code;
+    });
 }
 
 int32_t ImpInherent::get_Initialized(bool* val) {
-  return detail::RunOperation(session_, [&] {
-    session_.GetLogFile().Trace(kGetInitialized);
-    if (val == nullptr) return detail::NullPointer(session_, kGetInitialized, detail::kValueName);
-    *val = GetState().CheckConnected() == 0;
-    return codes::kSuccess;
-  });
+    return detail::RunOperation(session_, [&] {
+        session_.GetLogFile().Trace(kGetInitialized);
+        if (val == nullptr) return detail::NullPointer(session_, kGetInitialized, detail::kValueName);
+        *val = GetState().CheckConnected() == 0;
+        return codes::kSuccess;
+    });
 }

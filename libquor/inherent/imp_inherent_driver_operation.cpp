@@ -41,8 +41,8 @@ constexpr const char* kResetInterchangeCheck = "ImpInherentCapabilityDriverOpera
 
 // No coercion records or interchange warnings are kept: the next one is always empty.
 int32_t NoRecord(std::string* out) {
-  out->clear();
-  return codes::kSuccess;
+    out->clear();
+    return codes::kSuccess;
 }
 
 using Self = LibInherentCapabilityDriverOperation;
@@ -65,109 +65,121 @@ ImpInherentCapabilityDriverOperation::ImpInherentCapabilityDriverOperation(Drive
 
 template <typename Act>
 int32_t ImpInherentCapabilityDriverOperation::Run(const char* operation, Act&& act) {
-  return detail::RunOperation(session_, [&] {
-    session_.GetLogFile().Trace(operation);
-    act();
-    return codes::kSuccess;
-  });
+    return detail::RunOperation(session_, [&] {
+        session_.GetLogFile().Trace(operation);
+        act();
+        return codes::kSuccess;
+    });
 }
 
 int32_t ImpInherentCapabilityDriverOperation::GetText(const TextRow& row, std::string* val) {
-  return detail::RunGetter(session_, state_, row.get, val, [&](std::string* out) {
-    *out = row.field != nullptr ? session_.GetSettings().*row.field : std::string();
-    return codes::kSuccess;
-  });
+    return detail::RunGetter(session_, state_, row.get, val, [&](std::string* out) {
+        *out = row.field != nullptr ? session_.GetSettings().*row.field : std::string();
+        return codes::kSuccess;
+    });
 }
 
 int32_t ImpInherentCapabilityDriverOperation::GetSetting(const SettingRow& row, bool* val) {
-  return detail::RunGetter(session_, state_, row.get, val, [&](bool* out) {
-    *out = session_.GetSettings().*row.field;
-    return codes::kSuccess;
-  });
+    return detail::RunGetter(session_, state_, row.get, val, [&](bool* out) {
+        *out = session_.GetSettings().*row.field;
+        return codes::kSuccess;
+    });
 }
 
 int32_t ImpInherentCapabilityDriverOperation::PutSetting(const SettingRow& row, bool val) {
-  return detail::RunOperation(session_, [&] {
-    LogFile& log = session_.GetLogFile();
-    log.Trace(row.put, {log.FormatBool(detail::kValueName, val)});
-    session_.GetSettings().*row.field = val;
-    return codes::kSuccess;
-  });
+    return detail::RunOperation(session_, [&] {
+        LogFile& log = session_.GetLogFile();
+        log.Trace(row.put, {log.FormatBool(detail::kValueName, val)});
+        session_.GetSettings().*row.field = val;
+        return codes::kSuccess;
+    });
 }
 
 int32_t ImpInherentCapabilityDriverOperation::ClearInterchangeWarnings() {
-  return Run(kClearInterchangeWarnings, [] {});
+    return Run(kClearInterchangeWarnings, [] {});
 }
 
 int32_t ImpInherentCapabilityDriverOperation::GetNextCoercionRecord(std::string* val) {
-  return detail::RunGetter(session_, state_, kGetNextCoercionRecord, val, NoRecord);
+    return detail::RunGetter(session_, state_, kGetNextCoercionRecord, val, NoRecord);
 }
 
 int32_t ImpInherentCapabilityDriverOperation::GetNextInterchangeWarning(std::string* val) {
-  return detail::RunGetter(session_, state_, kGetNextInterchangeWarning, val, NoRecord);
+    return detail::RunGetter(session_, state_, kGetNextInterchangeWarning, val, NoRecord);
 }
 
 int32_t ImpInherentCapabilityDriverOperation::InvalidateAllAttributes() {
-  return Run(kInvalidateAllAttributes, [] {});
+    return Run(kInvalidateAllAttributes, [] {});
 }
 
 int32_t ImpInherentCapabilityDriverOperation::ResetInterchangeCheck() {
-  return Run(kResetInterchangeCheck, [&] { session_.GetSettings().interchangeCheck = false; });
+    return Run(kResetInterchangeCheck, [&] { session_.GetSettings().interchangeCheck = false; });
 }
 
-int32_t ImpInherentCapabilityDriverOperation::get_DriverSetup(std::string* val) { return GetText(kDriverSetup, val); }
+int32_t ImpInherentCapabilityDriverOperation::get_DriverSetup(std::string* val) {
+    return GetText(kDriverSetup, val);
+}
 
 int32_t ImpInherentCapabilityDriverOperation::get_IoResourceDescriptor(std::string* val) {
-  return GetText(kIoResourceDescriptor, val);
+    return GetText(kIoResourceDescriptor, val);
 }
 
-int32_t ImpInherentCapabilityDriverOperation::get_LogicalName(std::string* val) { return GetText(kLogicalName, val); }
+int32_t ImpInherentCapabilityDriverOperation::get_LogicalName(std::string* val) {
+    return GetText(kLogicalName, val);
+}
 
 int32_t ImpInherentCapabilityDriverOperation::get_InterchangeCheck(bool* val) {
-  return GetSetting(kInterchangeCheck, val);
+    return GetSetting(kInterchangeCheck, val);
 }
 
 int32_t ImpInherentCapabilityDriverOperation::put_InterchangeCheck(bool val) {
-  return PutSetting(kInterchangeCheck, val);
+    return PutSetting(kInterchangeCheck, val);
 }
 
-int32_t ImpInherentCapabilityDriverOperation::get_Cache(bool* val) { return GetSetting(kCache, val); }
+int32_t ImpInherentCapabilityDriverOperation::get_Cache(bool* val) {
+    return GetSetting(kCache, val);
+}
 
-int32_t ImpInherentCapabilityDriverOperation::put_Cache(bool val) { return PutSetting(kCache, val); }
+int32_t ImpInherentCapabilityDriverOperation::put_Cache(bool val) {
+    return PutSetting(kCache, val);
+}
 
 int32_t ImpInherentCapabilityDriverOperation::get_QueryInstrumentStatus(bool* val) {
-  return GetSetting(kQueryInstrumentStatus, val);
+    return GetSetting(kQueryInstrumentStatus, val);
 }
 
 int32_t ImpInherentCapabilityDriverOperation::put_QueryInstrumentStatus(bool val) {
-  return PutSetting(kQueryInstrumentStatus, val);
+    return PutSetting(kQueryInstrumentStatus, val);
 }
 
-int32_t ImpInherentCapabilityDriverOperation::get_RangeCheck(bool* val) { return GetSetting(kRangeCheck, val); }
+int32_t ImpInherentCapabilityDriverOperation::get_RangeCheck(bool* val) {
+    return GetSetting(kRangeCheck, val);
+}
 
-int32_t ImpInherentCapabilityDriverOperation::put_RangeCheck(bool val) { return PutSetting(kRangeCheck, val); }
+int32_t ImpInherentCapabilityDriverOperation::put_RangeCheck(bool val) {
+    return PutSetting(kRangeCheck, val);
+}
 
 int32_t ImpInherentCapabilityDriverOperation::get_RecordCoercions(bool* val) {
-  return GetSetting(kRecordCoercions, val);
+    return GetSetting(kRecordCoercions, val);
 }
 
 int32_t ImpInherentCapabilityDriverOperation::put_RecordCoercions(bool val) {
-  return PutSetting(kRecordCoercions, val);
+    return PutSetting(kRecordCoercions, val);
 }
 
 int32_t ImpInherentCapabilityDriverOperation::get_Simulate(bool* val) {
-  return detail::RunGetter(session_, state_, kGetSimulate, val, [&](bool* out) {
-    *out = session_.IsSimulating();
-    return codes::kSuccess;
-  });
+    return detail::RunGetter(session_, state_, kGetSimulate, val, [&](bool* out) {
+        *out = session_.IsSimulating();
+        return codes::kSuccess;
+    });
 }
 
 int32_t ImpInherentCapabilityDriverOperation::put_Simulate(bool val) {
-  return detail::RunOperation(session_, [&] {
-    LogFile& log = session_.GetLogFile();
-    log.Trace(kPutSimulate, {log.FormatBool(detail::kValueName, val)});
-    const int32_t connected = state_.CheckConnected();
-    if (connected < 0) return connected;
-    return session_.SetSimulate(val);
-  });
+    return detail::RunOperation(session_, [&] {
+        LogFile& log = session_.GetLogFile();
+        log.Trace(kPutSimulate, {log.FormatBool(detail::kValueName, val)});
+        const int32_t connected = state_.CheckConnected();
+        if (connected < 0) return connected;
+        return session_.SetSimulate(val);
+    });
 }

@@ -1,8 +1,8 @@
 #include "libquor/inherent/imp_inherent_identity.h"
 
+#include "libquor/buffers/received_text.h"
 #include "libquor/inherent/identity_commands.h"
 #include "libquor/session/module_type.h"
-#include "libquor/buffers/received_text.h"
 
 namespace {
 
@@ -46,102 +46,120 @@ ImpInherentCapabilityIdentity::ImpInherentCapabilityIdentity(DriverSession& sess
 template <typename Value>
 int32_t ImpInherentCapabilityIdentity::Answer(const GetterRow& row, Value* val,
                                               Value (ImpInherentCapabilityIdentity::*hook)()) {
-  return detail::RunGetter(session_, state_, row, val, [&](Value* out) {
-    *out = (this->*hook)();
-    return codes::kSuccess;
-  });
+    return detail::RunGetter(session_, state_, row, val, [&](Value* out) {
+        *out = (this->*hook)();
+        return codes::kSuccess;
+    });
 }
 
 template <typename Take>
 int32_t ImpInherentCapabilityIdentity::AskEachChassis(const CommandRow& command, Take&& take) {
-  ConnectionManager& connections = session_.GetConnectionManager();
-  StackContext* context = connections.GetContext(0);
-  int32_t code = codes::kSuccess;
-  for (const int32_t chassis : connections.FindSlots(kModuleTypeInstrument)) {
-    code = detail::SendCommand(context, chassis, command);
-    if (code < 0) break;
-    ReceivedText text;
-    code = detail::ReceiveCommand(context, chassis, command, text);
-    take(text.Arrived() ? text.Text() : std::string(kNotAvailableWhileSimulating));
-    if (code < 0) break;
-  }
-  return code;
+    ConnectionManager& connections = session_.GetConnectionManager();
+    StackContext* context = connections.GetContext(0);
+    int32_t code = codes::kSuccess;
+    for (const int32_t chassis : connections.FindSlots(kModuleTypeInstrument)) {
+        code = detail::SendCommand(context, chassis, command);
+        if (code < 0) break;
+        ReceivedText text;
+        code = detail::ReceiveCommand(context, chassis, command, text);
+        take(text.Arrived() ? text.Text() : std::string(kNotAvailableWhileSimulating));
+        if (code < 0) break;
+    }
+    return code;
 }
 
 int32_t ImpInherentCapabilityIdentity::get_Description(std::string* val) {
-  return Answer(kDescription, val, &ImpInherentCapabilityIdentity::ProvideDescription);
+    return Answer(kDescription, val, &ImpInherentCapabilityIdentity::ProvideDescription);
 }
 
 int32_t ImpInherentCapabilityIdentity::get_Revision(std::string* val) {
-  return Answer(kRevision, val, &ImpInherentCapabilityIdentity::ProvideRevision);
+    return Answer(kRevision, val, &ImpInherentCapabilityIdentity::ProvideRevision);
 }
 
 int32_t ImpInherentCapabilityIdentity::get_Vendor(std::string* val) {
-  return Answer(kVendor, val, &ImpInherentCapabilityIdentity::ProvideVendor);
+    return Answer(kVendor, val, &ImpInherentCapabilityIdentity::ProvideVendor);
 }
 
 int32_t ImpInherentCapabilityIdentity::get_GroupCapabilities(std::string* val) {
-  return Answer(kGroupCapabilities, val, &ImpInherentCapabilityIdentity::ProvideGroupCapabilities);
+    return Answer(kGroupCapabilities, val, &ImpInherentCapabilityIdentity::ProvideGroupCapabilities);
 }
 
 int32_t ImpInherentCapabilityIdentity::get_Identifier(std::string* val) {
-  return Answer(kIdentifier, val, &ImpInherentCapabilityIdentity::ProvideIdentifier);
+    return Answer(kIdentifier, val, &ImpInherentCapabilityIdentity::ProvideIdentifier);
 }
 
 int32_t ImpInherentCapabilityIdentity::get_InstrumentFirmwareRevision(std::string* val) {
-  return detail::RunGetter(session_, state_, kFirmwareRevision, val, [&](std::string* out) {
-    return AskEachChassis(kOpGetFirmwareRevision, [&](std::string revision) { *out = std::move(revision); });
-  });
+    return detail::RunGetter(session_, state_, kFirmwareRevision, val, [&](std::string* out) {
+        return AskEachChassis(kOpGetFirmwareRevision, [&](std::string revision) { *out = std::move(revision); });
+    });
 }
 
 int32_t ImpInherentCapabilityIdentity::get_InstrumentManufacturer(std::string* val) {
-  return Answer(kManufacturer, val, &ImpInherentCapabilityIdentity::ProvideInstrumentManufacturer);
+    return Answer(kManufacturer, val, &ImpInherentCapabilityIdentity::ProvideInstrumentManufacturer);
 }
 
 int32_t ImpInherentCapabilityIdentity::get_InstrumentModel(std::string* val) {
-  return detail::RunGetter(session_, state_, kModel, val, [&](std::string* out) {
-    int32_t status = codes::kSuccess;
-    *out = ProvideInstrumentModel(&status);
-    return status;
-  });
+    return detail::RunGetter(session_, state_, kModel, val, [&](std::string* out) {
+        int32_t status = codes::kSuccess;
+        *out = ProvideInstrumentModel(&status);
+        return status;
+    });
 }
 
 int32_t ImpInherentCapabilityIdentity::get_SpecificationMajorVersion(int32_t* val) {
-  return Answer(kMajorVersion, val, &ImpInherentCapabilityIdentity::ProvideSpecificationMajorVersion);
+    return Answer(kMajorVersion, val, &ImpInherentCapabilityIdentity::ProvideSpecificationMajorVersion);
 }
 
 int32_t ImpInherentCapabilityIdentity::get_SpecificationMinorVersion(int32_t* val) {
-  return Answer(kMinorVersion, val, &ImpInherentCapabilityIdentity::ProvideSpecificationMinorVersion);
+    return Answer(kMinorVersion, val, &ImpInherentCapabilityIdentity::ProvideSpecificationMinorVersion);
 }
 
 int32_t ImpInherentCapabilityIdentity::get_SupportedInstrumentModels(std::string* val) {
-  return Answer(kSupportedModels, val, &ImpInherentCapabilityIdentity::ProvideSupportedInstrumentModels);
+    return Answer(kSupportedModels, val, &ImpInherentCapabilityIdentity::ProvideSupportedInstrumentModels);
 }
 
-std::string ImpInherentCapabilityIdentity::ProvideDescription() { return kDescriptionText; }
+std::string ImpInherentCapabilityIdentity::ProvideDescription() {
+    return kDescriptionText;
+}
 
-std::string ImpInherentCapabilityIdentity::ProvideRevision() { return {}; }
+std::string ImpInherentCapabilityIdentity::ProvideRevision() {
+    return {};
+}
 
-std::string ImpInherentCapabilityIdentity::ProvideVendor() { return kVendorName; }
+std::string ImpInherentCapabilityIdentity::ProvideVendor() {
+    return kVendorName;
+}
 
-std::string ImpInherentCapabilityIdentity::ProvideGroupCapabilities() { return {}; }
+std::string ImpInherentCapabilityIdentity::ProvideGroupCapabilities() {
+    return {};
+}
 
-std::string ImpInherentCapabilityIdentity::ProvideIdentifier() { return {}; }
+std::string ImpInherentCapabilityIdentity::ProvideIdentifier() {
+    return {};
+}
 
-std::string ImpInherentCapabilityIdentity::ProvideInstrumentManufacturer() { return kVendorName; }
+std::string ImpInherentCapabilityIdentity::ProvideInstrumentManufacturer() {
+    return kVendorName;
+}
 
 std::string ImpInherentCapabilityIdentity::ProvideInstrumentModel(int32_t* status) {
-  std::string models;
-  *status = AskEachChassis(kOpGetModel, [&](const std::string& model) {
-    models += model;
-    models += kModelSeparator;
-  });
-  if (!models.empty()) models.pop_back();
-  return models;
+    std::string models;
+    *status = AskEachChassis(kOpGetModel, [&](const std::string& model) {
+        models += model;
+        models += kModelSeparator;
+    });
+    if (!models.empty()) models.pop_back();
+    return models;
 }
 
-int32_t ImpInherentCapabilityIdentity::ProvideSpecificationMajorVersion() { return 0; }
+int32_t ImpInherentCapabilityIdentity::ProvideSpecificationMajorVersion() {
+    return 0;
+}
 
-int32_t ImpInherentCapabilityIdentity::ProvideSpecificationMinorVersion() { return 0; }
+int32_t ImpInherentCapabilityIdentity::ProvideSpecificationMinorVersion() {
+    return 0;
+}
 
-std::string ImpInherentCapabilityIdentity::ProvideSupportedInstrumentModels() { return {}; }
+std::string ImpInherentCapabilityIdentity::ProvideSupportedInstrumentModels() {
+    return {};
+}

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <string>
 
-#include "libquor/session/driver_session.h"
 #include "libquor/errors/inherent_codes.h"
 #include "libquor/errors/library_codes.h"
 #include "libquor/errors/quor_exception.h"
+#include "libquor/session/driver_session.h"
 #include "libquor/session/state.h"
 
 namespace detail {
@@ -18,8 +18,8 @@ namespace detail {
 QUORException OutOfMemoryException();
 
 enum class StatusQuery {
-  kAsSet,  // a success asks the modules for errors when QueryInstrStatus is on
-  kSkip,
+    kAsSet,  // a success asks the modules for errors when QueryInstrStatus is on
+    kSkip,
 };
 
 // Report with the instrument-status query held off; QueryInstrStatus is put back on every way out.
@@ -27,21 +27,22 @@ int32_t ReportWithoutStatusQuery(DriverSession& session, int32_t code);
 
 template <typename Body>
 int32_t RunOperation(DriverSession& session, Body&& body, StatusQuery query = StatusQuery::kAsSet) {
-  int32_t code = codes::kSuccess;
-  try {
-    code = body();
-  } catch (const QUORException&) {
-    throw;
-  } catch (...) {
-    code = codes::kOutOfMemory;
-  }
-  try {
-    return query == StatusQuery::kSkip ? ReportWithoutStatusQuery(session, code) : session.GetErrorQueue().Report(code);
-  } catch (const QUORException&) {
-    throw;
-  } catch (...) {
-    throw OutOfMemoryException();
-  }
+    int32_t code = codes::kSuccess;
+    try {
+        code = body();
+    } catch (const QUORException&) {
+        throw;
+    } catch (...) {
+        code = codes::kOutOfMemory;
+    }
+    try {
+        return query == StatusQuery::kSkip ? ReportWithoutStatusQuery(session, code)
+                                           : session.GetErrorQueue().Report(code);
+    } catch (const QUORException&) {
+        throw;
+    } catch (...) {
+        throw OutOfMemoryException();
+    }
 }
 
 // 0x80047058 for a null argument, queued with the operation and parameter names.
@@ -50,9 +51,9 @@ int32_t NullPointer(DriverSession& session, const char* operation, const char* p
 // How a property getter starts: whether it needs the connection, and whether its trace line names its
 // argument.
 struct GetterRow {
-  const char* operation;  // full name, "ImpInherentCapabilityIdentity::get_Vendor"
-  bool needsConnection;
-  bool tracesName;
+    const char* operation;  // full name, "ImpInherentCapabilityIdentity::get_Vendor"
+    bool needsConnection;
+    bool tracesName;
 };
 
 inline constexpr const char* kValueName = "val";
@@ -61,20 +62,20 @@ inline constexpr const char* kValueName = "val";
 // then `produce` fills the output and gives the status.
 template <typename Value, typename Produce>
 int32_t RunGetter(DriverSession& session, const State& state, const GetterRow& row, Value* val, Produce&& produce) {
-  return RunOperation(session, [&]() -> int32_t {
-    LogFile& log = session.GetLogFile();
-    if (row.tracesName) {
-      log.Trace(row.operation, {log.FormatName(kValueName)});
-    } else {
-      log.Trace(row.operation);
-    }
-    if (row.needsConnection) {
-      const int32_t connected = state.CheckConnected();
-      if (connected < 0) return connected;
-    }
-    if (val == nullptr) return NullPointer(session, row.operation, kValueName);
-    return produce(val);
-  });
+    return RunOperation(session, [&]() -> int32_t {
+        LogFile& log = session.GetLogFile();
+        if (row.tracesName) {
+            log.Trace(row.operation, {log.FormatName(kValueName)});
+        } else {
+            log.Trace(row.operation);
+        }
+        if (row.needsConnection) {
+            const int32_t connected = state.CheckConnected();
+            if (connected < 0) return connected;
+        }
+        if (val == nullptr) return NullPointer(session, row.operation, kValueName);
+        return produce(val);
+    });
 }
 
 }  // namespace detail

@@ -7,12 +7,12 @@
 
 template <typename Owner, typename Value>
 struct PropertyEntry {
-  using Getter = int32_t (*)(Owner* owner, Value* value);
-  using Setter = int32_t (*)(Owner* owner, Value value);
+    using Getter = int32_t (*)(Owner* owner, Value* value);
+    using Setter = int32_t (*)(Owner* owner, Value value);
 
-  Owner* owner = nullptr;
-  Getter get = nullptr;
-  Setter put = nullptr;  // null for a read-only property
+    Owner* owner = nullptr;
+    Getter get = nullptr;
+    Setter put = nullptr;  // null for a read-only property
 };
 
 namespace detail {
@@ -22,15 +22,15 @@ struct AccessorTraits;
 
 template <typename Owner, typename Value>
 struct AccessorTraits<int32_t (Owner::*)(Value*)> {
-  using OwnerType = Owner;
-  using ValueType = Value;
+    using OwnerType = Owner;
+    using ValueType = Value;
 };
 
 // A setter may take its value by const reference; the record carries the value itself.
 template <typename Owner, typename Value>
 struct AccessorTraits<int32_t (Owner::*)(Value)> {
-  using OwnerType = Owner;
-  using ValueType = std::remove_cvref_t<Value>;
+    using OwnerType = Owner;
+    using ValueType = std::remove_cvref_t<Value>;
 };
 
 }  // namespace detail
@@ -39,23 +39,23 @@ struct AccessorTraits<int32_t (Owner::*)(Value)> {
 // override is what runs.
 template <auto Get>
 auto ReadOnlyProperty(typename detail::AccessorTraits<decltype(Get)>::OwnerType* owner) {
-  using Owner = typename detail::AccessorTraits<decltype(Get)>::OwnerType;
-  using Value = typename detail::AccessorTraits<decltype(Get)>::ValueType;
-  return PropertyEntry<Owner, Value>{owner, [](Owner* o, Value* value) { return (o->*Get)(value); }, nullptr};
+    using Owner = typename detail::AccessorTraits<decltype(Get)>::OwnerType;
+    using Value = typename detail::AccessorTraits<decltype(Get)>::ValueType;
+    return PropertyEntry<Owner, Value>{owner, [](Owner* o, Value* value) { return (o->*Get)(value); }, nullptr};
 }
 
 // The record of a property's setter alone, for a caller that only writes it.
 template <auto Put>
 auto WriteOnlyProperty(typename detail::AccessorTraits<decltype(Put)>::OwnerType* owner) {
-  using Owner = typename detail::AccessorTraits<decltype(Put)>::OwnerType;
-  using Value = typename detail::AccessorTraits<decltype(Put)>::ValueType;
-  return PropertyEntry<Owner, Value>{owner, nullptr, [](Owner* o, Value value) { return (o->*Put)(value); }};
+    using Owner = typename detail::AccessorTraits<decltype(Put)>::OwnerType;
+    using Value = typename detail::AccessorTraits<decltype(Put)>::ValueType;
+    return PropertyEntry<Owner, Value>{owner, nullptr, [](Owner* o, Value value) { return (o->*Put)(value); }};
 }
 
 // The record of a read-write property.
 template <auto Get, auto Put>
 auto ReadWriteProperty(typename detail::AccessorTraits<decltype(Get)>::OwnerType* owner) {
-  auto entry = ReadOnlyProperty<Get>(owner);
-  entry.put = WriteOnlyProperty<Put>(owner).put;
-  return entry;
+    auto entry = ReadOnlyProperty<Get>(owner);
+    entry.put = WriteOnlyProperty<Put>(owner).put;
+    return entry;
 }

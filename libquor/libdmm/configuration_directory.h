@@ -5,17 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "libquor/libdmm/cached_setting.h"
 #include "libquor/buffers/received_array.h"
 #include "libquor/buffers/received_text.h"
+#include "libquor/libdmm/cached_setting.h"
 
 struct ConfigurationDirectory {
-  int32_t count = 0;  // only its sign is trusted: the names and ids say what there is
-  ReceivedText names;
-  ReceivedArray<int32_t> ids;
+    int32_t count = 0;  // only its sign is trusted: the names and ids say what there is
+    ReceivedText names;
+    ReceivedArray<int32_t> ids;
 
-  // Both arrays came with the reply; an empty one arrives as none.
-  bool HasNamesAndIds() const { return names.Arrived() && !ids.Elements().empty(); }
+    // Both arrays came with the reply; an empty one arrives as none.
+    bool HasNamesAndIds() const { return names.Arrived() && !ids.Elements().empty(); }
 };
 
 // Asks the module for its directory; the reply is read also after a failed send.

@@ -3,9 +3,8 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
-
 #include <nlohmann/json.hpp>
+#include <string_view>
 
 // A configuration text longer than this, or nested deeper, is not read.
 inline constexpr size_t kMaxConfigurationTextBytes = 16384;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <span>
 
-#include "libquor/libdmm/dmm_commands.h"
 #include "libquor/buffers/received_array.h"
+#include "libquor/libdmm/dmm_commands.h"
 #include "libquor/stack/command_pair.h"
 #include "libquor/stack/stack_status.h"
 
@@ -16,10 +16,10 @@ constexpr double kNanosecondsPerSecond = 1e9;
 
 // One batch reply; the arrays the receive allocated are released with it.
 struct Batch {
-  double unused = 0.0;
-  ReceivedArray<double> readings;
-  ReceivedArray<int32_t> seconds;
-  ReceivedArray<int32_t> nanoseconds;
+    double unused = 0.0;
+    ReceivedArray<double> readings;
+    ReceivedArray<int32_t> seconds;
+    ReceivedArray<int32_t> nanoseconds;
 };
 
 }  // namespace
@@ -33,48 +33,48 @@ DmmFifo::DmmFifo(DriverSession& session, const ImpDmmState& state, std::vector<d
       stamps_(stamps) {}
 
 int32_t DmmFifo::FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* received) {
-  StackContext* context = session_.GetConnectionManager().GetContext(0);
-  // Signed: kAllWaiting goes out unchanged.
-  const int32_t wanted = std::min(count, kMaxBatch);
-  const double wait = waitMilliseconds / kMillisecondsPerSecond;
-  const int32_t sent =
-      send_command(wire_, context, dmmSlot_, kOpDmmFetchReadings.opcode, kOpDmmFetchReadings.request, wanted, wait);
-  if (sent < 0) return sent;
+    StackContext* context = session_.GetConnectionManager().GetContext(0);
+    // Signed: kAllWaiting goes out unchanged.
+    const int32_t wanted = std::min(count, kMaxBatch);
+    const double wait = waitMilliseconds / kMillisecondsPerSecond;
+    const int32_t sent =
+        send_command(wire_, context, dmmSlot_, kOpDmmFetchReadings.opcode, kOpDmmFetchReadings.request, wanted, wait);
+    if (sent < 0) return sent;
 
-  Batch batch;
-  const int32_t result = receive_command(wire_, context, dmmSlot_, kOpDmmFetchReadings.opcode,
-                                         kOpDmmFetchReadings.reply, batch.unused, batch.readings, batch.seconds,
-                                         batch.nanoseconds);
-  if (!batch.readings.Arrived() || result == kStackArgumentMismatch) return result;
+    Batch batch;
+    const int32_t result =
+        receive_command(wire_, context, dmmSlot_, kOpDmmFetchReadings.opcode, kOpDmmFetchReadings.reply, batch.unused,
+                        batch.readings, batch.seconds, batch.nanoseconds);
+    if (!batch.readings.Arrived() || result == kStackArgumentMismatch) return result;
 
-  const std::span<const double> readings = batch.readings.Elements();
-  const std::span<const int32_t> seconds = batch.seconds.Elements();
-  const std::span<const int32_t> nanoseconds = batch.nanoseconds.Elements();
-  const bool tooMany = wanted >= 0 && readings.size() > static_cast<size_t>(wanted);
-  if (tooMany || seconds.size() != readings.size() || nanoseconds.size() != readings.size()) {
-    return kStackArgumentMismatch;
-  }
-
-  readings_.insert(readings_.end(), readings.begin(), readings.end());
-  if (stamps_ != nullptr) {
-    const size_t base = stamps_->seconds.size();
-    stamps_->seconds.resize(base + seconds.size());
-    stamps_->fractions.resize(base + seconds.size());
-    for (size_t i = 0; i < seconds.size(); ++i) {
-      stamps_->seconds[base + i] = seconds[i];
-      stamps_->fractions[base + i] = nanoseconds[i] / kNanosecondsPerSecond;
+    const std::span<const double> readings = batch.readings.Elements();
+    const std::span<const int32_t> seconds = batch.seconds.Elements();
+    const std::span<const int32_t> nanoseconds = batch.nanoseconds.Elements();
+    const bool tooMany = wanted >= 0 && readings.size() > static_cast<size_t>(wanted);
+    if (tooMany || seconds.size() != readings.size() || nanoseconds.size() != readings.size()) {
+        return kStackArgumentMismatch;
     }
-  }
-  *received = static_cast<int32_t>(readings.size());
 
-  const bool overRange = std::any_of(readings.begin(), readings.end(), [](double r) { return std::isnan(r); });
-  return overRange && !is_error_status(result) ? kOverRange : result;
+    readings_.insert(readings_.end(), readings.begin(), readings.end());
+    if (stamps_ != nullptr) {
+        const size_t base = stamps_->seconds.size();
+        stamps_->seconds.resize(base + seconds.size());
+        stamps_->fractions.resize(base + seconds.size());
+        for (size_t i = 0; i < seconds.size(); ++i) {
+            stamps_->seconds[base + i] = seconds[i];
+            stamps_->fractions[base + i] = nanoseconds[i] / kNanosecondsPerSecond;
+        }
+    }
+    *received = static_cast<int32_t>(readings.size());
+
+    const bool overRange = std::any_of(readings.begin(), readings.end(), [](double r) { return std::isnan(r); });
+    return overRange && !is_error_status(result) ? kOverRange : result;
 }
 
 int32_t DmmFifo::GetFifoCount(int32_t* fifoCount) {
-  StackContext* context = session_.GetConnectionManager().GetContext(0);
-  const SettingCommands& row = SettingRow(DmmSetting::kFifoCount);
-  if (send_command(wire_, context, dmmSlot_, row.get, GetRequestFormat(row)) != 0) return 0;
-  static_cast<void>(receive_command(wire_, context, dmmSlot_, row.get, row.reply, *fifoCount));
-  return 0;
+    StackContext* context = session_.GetConnectionManager().GetContext(0);
+    const SettingCommands& row = SettingRow(DmmSetting::kFifoCount);
+    if (send_command(wire_, context, dmmSlot_, row.get, GetRequestFormat(row)) != 0) return 0;
+    static_cast<void>(receive_command(wire_, context, dmmSlot_, row.get, row.reply, *fifoCount));
+    return 0;
 }

@@ -5,42 +5,42 @@
 #include <cstdint>
 #include <vector>
 
-#include "libquor/session/driver_session.h"
 #include "libquor/buffers/fifo_reader.h"
 #include "libquor/libdmm/imp_dmm_state.h"
+#include "libquor/session/driver_session.h"
 #include "libquor/stack/status.h"
 
 // Where the time stamps of a fetch go: whole seconds, and the fraction of a second (0 up to 1).
 struct TimeStamps {
-  std::vector<double>& seconds;
-  std::vector<double>& fractions;
+    std::vector<double>& seconds;
+    std::vector<double>& fractions;
 };
 
 class DmmFifo : public FifoReader {
- public:
-  // A reply of kMaxBatch readings with their time stamps still fits one frame.
-  static constexpr int32_t kMaxBatch = 2000;
-  // The longest the module may wait within one batch request.
-  static constexpr int32_t kPerCallMilliseconds = 60000;
-  // The module's answer to a batch whose wait ran out; also the result of a fetch whose budget is spent.
-  static constexpr int32_t kMaxTimeExceeded = status_code(0x80020001);
-  // A batch that carried an over-range reading (a NaN) and no error.
-  static constexpr int32_t kOverRange = status_code(0x00020001);
+public:
+    // A reply of kMaxBatch readings with their time stamps still fits one frame.
+    static constexpr int32_t kMaxBatch = 2000;
+    // The longest the module may wait within one batch request.
+    static constexpr int32_t kPerCallMilliseconds = 60000;
+    // The module's answer to a batch whose wait ran out; also the result of a fetch whose budget is spent.
+    static constexpr int32_t kMaxTimeExceeded = status_code(0x80020001);
+    // A batch that carried an over-range reading (a NaN) and no error.
+    static constexpr int32_t kOverRange = status_code(0x00020001);
 
-  // Readings go to `readings`, their time stamps to `stamps` unless it is null; both only grow.
-  DmmFifo(DriverSession& session, const ImpDmmState& state, std::vector<double>& readings, TimeStamps* stamps);
+    // Readings go to `readings`, their time stamps to `stamps` unless it is null; both only grow.
+    DmmFifo(DriverSession& session, const ImpDmmState& state, std::vector<double>& readings, TimeStamps* stamps);
 
- protected:
-  // A reply that did not arrive whole, carries more readings than asked, or whose readings and time stamps
-  // differ in number appends nothing and gives an error.
-  [[nodiscard]] int32_t FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* received) override;
-  // Always 0: a failed exchange leaves the count as the reader preset it.
-  [[nodiscard]] int32_t GetFifoCount(int32_t* fifoCount) override;
+protected:
+    // A reply that did not arrive whole, carries more readings than asked, or whose readings and time stamps
+    // differ in number appends nothing and gives an error.
+    [[nodiscard]] int32_t FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* received) override;
+    // Always 0: a failed exchange leaves the count as the reader preset it.
+    [[nodiscard]] int32_t GetFifoCount(int32_t* fifoCount) override;
 
- private:
-  DriverSession& session_;
-  const CommandWire& wire_;
-  const int32_t dmmSlot_;
-  std::vector<double>& readings_;
-  TimeStamps* stamps_;
+private:
+    DriverSession& session_;
+    const CommandWire& wire_;
+    const int32_t dmmSlot_;
+    std::vector<double>& readings_;
+    TimeStamps* stamps_;
 };

@@ -19,15 +19,23 @@ ImpDmmAC::ImpDmmAC(DriverSession& session, ImpDmmState& state)
       link_(session, state, "ImpDmmAC") {}
 
 int32_t ImpDmmAC::ConfigureBandwidth(double minFreq, double maxFreq) {
-  return link_.Configure("ConfigureBandwidth",
-                         {link_.FormatValue("MinFreq", minFreq), link_.FormatValue("MaxFreq", maxFreq)},
-                         [&] { return put_FrequencyMax(maxFreq); }, [&] { return put_FrequencyMin(minFreq); });
+    return link_.Configure(
+        "ConfigureBandwidth", {link_.FormatValue("MinFreq", minFreq), link_.FormatValue("MaxFreq", maxFreq)},
+        [&] { return put_FrequencyMax(maxFreq); }, [&] { return put_FrequencyMin(minFreq); });
 }
 
-int32_t ImpDmmAC::get_FrequencyMax(double* val) { return link_.Get(kFrequencyMax, frequencyMax_, val); }
-int32_t ImpDmmAC::put_FrequencyMax(double val) { return link_.Put(kFrequencyMax, frequencyMax_, val); }
-int32_t ImpDmmAC::get_FrequencyMin(double* val) { return link_.Get(kFrequencyMin, frequencyMin_, val); }
-int32_t ImpDmmAC::put_FrequencyMin(double val) { return link_.Put(kFrequencyMin, frequencyMin_, val); }
+int32_t ImpDmmAC::get_FrequencyMax(double* val) {
+    return link_.Get(kFrequencyMax, frequencyMax_, val);
+}
+int32_t ImpDmmAC::put_FrequencyMax(double val) {
+    return link_.Put(kFrequencyMax, frequencyMax_, val);
+}
+int32_t ImpDmmAC::get_FrequencyMin(double* val) {
+    return link_.Get(kFrequencyMin, frequencyMin_, val);
+}
+int32_t ImpDmmAC::put_FrequencyMin(double val) {
+    return link_.Put(kFrequencyMin, frequencyMin_, val);
+}
 
 ImpDmmAdvanced::ImpDmmAdvanced(DriverSession& session, ImpDmmState& state)
     : ActualRange(ReadOnlyProperty<&LibDmmAdvanced::get_ActualRange>(this)),
@@ -39,22 +47,30 @@ ImpDmmAdvanced::ImpDmmAdvanced(DriverSession& session, ImpDmmState& state)
       link_(session, state, "ImpDmmAdvanced") {}
 
 int32_t ImpDmmAdvanced::get_ActualRange(double* val) {
-  double range = link_.state().range;
-  return link_.Get(kActualRange, range, val);
+    double range = link_.state().range;
+    return link_.Get(kActualRange, range, val);
 }
 
-int32_t ImpDmmAdvanced::get_ApertureTime(double* val) { return link_.Get(kApertureTime, apertureTime_, val); }
-int32_t ImpDmmAdvanced::put_ApertureTime(double val) { return link_.Put(kApertureTime, apertureTime_, val); }
-int32_t ImpDmmAdvanced::get_ApertureTimeUnits(int32_t* val) {
-  return link_.Get(kApertureTimeUnits, apertureTimeUnits_, val);
+int32_t ImpDmmAdvanced::get_ApertureTime(double* val) {
+    return link_.Get(kApertureTime, apertureTime_, val);
 }
-int32_t ImpDmmAdvanced::get_AutoZero(int32_t* val) { return link_.Get(kAutoZero, autoZero_, val); }
-int32_t ImpDmmAdvanced::put_AutoZero(int32_t val) { return link_.Put(kAutoZero, autoZero_, val); }
+int32_t ImpDmmAdvanced::put_ApertureTime(double val) {
+    return link_.Put(kApertureTime, apertureTime_, val);
+}
+int32_t ImpDmmAdvanced::get_ApertureTimeUnits(int32_t* val) {
+    return link_.Get(kApertureTimeUnits, apertureTimeUnits_, val);
+}
+int32_t ImpDmmAdvanced::get_AutoZero(int32_t* val) {
+    return link_.Get(kAutoZero, autoZero_, val);
+}
+int32_t ImpDmmAdvanced::put_AutoZero(int32_t val) {
+    return link_.Put(kAutoZero, autoZero_, val);
+}
 int32_t ImpDmmAdvanced::get_PowerlineFrequency(double* val) {
-  return link_.Get(kPowerlineFrequency, powerlineFrequency_, val);
+    return link_.Get(kPowerlineFrequency, powerlineFrequency_, val);
 }
 int32_t ImpDmmAdvanced::put_PowerlineFrequency(double val) {
-  return link_.Put(kPowerlineFrequency, powerlineFrequency_, val);
+    return link_.Put(kPowerlineFrequency, powerlineFrequency_, val);
 }
 
 ImpDmmFrequency::ImpDmmFrequency(DriverSession& session, ImpDmmState& state)
@@ -62,5 +78,9 @@ ImpDmmFrequency::ImpDmmFrequency(DriverSession& session, ImpDmmState& state)
       link_(session, state, "ImpDmmFrequency"),
       voltageRange_(state.range) {}
 
-int32_t ImpDmmFrequency::get_VoltageRange(double* val) { return link_.Get(kVoltageRange, voltageRange_, val); }
-int32_t ImpDmmFrequency::put_VoltageRange(double val) { return link_.Put(kVoltageRange, voltageRange_, val); }
+int32_t ImpDmmFrequency::get_VoltageRange(double* val) {
+    return link_.Get(kVoltageRange, voltageRange_, val);
+}
+int32_t ImpDmmFrequency::put_VoltageRange(double val) {
+    return link_.Put(kVoltageRange, voltageRange_, val);
+}

@@ -8,9 +8,9 @@ constexpr CommandRow kGetBypassK2 = GetCommand(SettingRow(DmmSetting::kLowFreqAC
 constexpr CommandRow kSetBypassK2 = SetCommand(SettingRow(DmmSetting::kLowFreqACCalBypassK2));
 
 ImpDmmCalibration::Date Today() {
-  SYSTEMTIME now{};
-  GetLocalTime(&now);
-  return {now.wYear, now.wMonth, now.wDay};
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return {now.wYear, now.wMonth, now.wDay};
 }
 
 }  // namespace
@@ -25,107 +25,107 @@ ImpDmmCalibration::ImpDmmCalibration(DriverSession& session, ImpDmmState& state)
 
 int32_t ImpDmmCalibration::ReadCachedDate(const char* operation, const CommandRow& command, Date& cache, int32_t* day,
                                           int32_t* month, int32_t* year) {
-  const std::string name = link_.Name("", operation);
-  return link_.Run([&]() -> int32_t {
-    link_.log().Trace(name);
-    if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
-    if (day == nullptr) return detail::NullPointer(link_.session(), name.c_str(), "day");
-    if (month == nullptr) return detail::NullPointer(link_.session(), name.c_str(), "month");
-    if (year == nullptr) return detail::NullPointer(link_.session(), name.c_str(), "year");
-    Date read = cache;
-    const int32_t result = link_.ExchangeIfSent(command, DmmLink::Request(), read.year, read.month, read.day);
-    *day = read.day;
-    *month = read.month;
-    *year = read.year;
-    if (!is_error_status(result)) cache = read;
-    return result;
-  });
+    const std::string name = link_.Name("", operation);
+    return link_.Run([&]() -> int32_t {
+        link_.log().Trace(name);
+        if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
+        if (day == nullptr) return detail::NullPointer(link_.session(), name.c_str(), "day");
+        if (month == nullptr) return detail::NullPointer(link_.session(), name.c_str(), "month");
+        if (year == nullptr) return detail::NullPointer(link_.session(), name.c_str(), "year");
+        Date read = cache;
+        const int32_t result = link_.ExchangeIfSent(command, DmmLink::Request(), read.year, read.month, read.day);
+        *day = read.day;
+        *month = read.month;
+        *year = read.year;
+        if (!is_error_status(result)) cache = read;
+        return result;
+    });
 }
 
 int32_t ImpDmmCalibration::WriteCachedDate(const char* operation, const CommandRow& command, Date& cache, int32_t day,
                                            int32_t month, int32_t year) {
-  return link_.Run([&]() -> int32_t {
-    LogFile& log = link_.log();
-    log.Trace(link_.Name("", operation),
-              {log.FormatInt("day", day), log.FormatInt("month", month), log.FormatInt("year", year)});
-    if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
-    const int32_t result = link_.ExchangeIfSent(command, DmmLink::Request(year, month, day));
-    if (!is_error_status(result)) cache = Date{year, month, day};
-    return result;
-  });
+    return link_.Run([&]() -> int32_t {
+        LogFile& log = link_.log();
+        log.Trace(link_.Name("", operation),
+                  {log.FormatInt("day", day), log.FormatInt("month", month), log.FormatInt("year", year)});
+        if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
+        const int32_t result = link_.ExchangeIfSent(command, DmmLink::Request(year, month, day));
+        if (!is_error_status(result)) cache = Date{year, month, day};
+        return result;
+    });
 }
 
 int32_t ImpDmmCalibration::WriteStoredSet(const char* operation, const CommandRow& command, int32_t calibrationSet) {
-  return link_.Run([&]() -> int32_t {
-    link_.log().Trace(link_.Name("", operation), {link_.FormatValue("id", calibrationSet)});
-    if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
-    return link_.ExchangeIfSent(command, DmmLink::Request(calibrationSet));
-  });
+    return link_.Run([&]() -> int32_t {
+        link_.log().Trace(link_.Name("", operation), {link_.FormatValue("id", calibrationSet)});
+        if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
+        return link_.ExchangeIfSent(command, DmmLink::Request(calibrationSet));
+    });
 }
 
 int32_t ImpDmmCalibration::ReadDate(int32_t* day, int32_t* month, int32_t* year) {
-  return ReadCachedDate("ReadDate", kOpDmmReadCalDate, date_, day, month, year);
+    return ReadCachedDate("ReadDate", kOpDmmReadCalDate, date_, day, month, year);
 }
 
 int32_t ImpDmmCalibration::ReadDueDate(int32_t* day, int32_t* month, int32_t* year) {
-  return ReadCachedDate("ReadDueDate", kOpDmmReadCalDueDate, dueDate_, day, month, year);
+    return ReadCachedDate("ReadDueDate", kOpDmmReadCalDueDate, dueDate_, day, month, year);
 }
 
 int32_t ImpDmmCalibration::WriteDate(int32_t day, int32_t month, int32_t year) {
-  return WriteCachedDate("WriteDate", kOpDmmWriteCalDate, date_, day, month, year);
+    return WriteCachedDate("WriteDate", kOpDmmWriteCalDate, date_, day, month, year);
 }
 
 int32_t ImpDmmCalibration::WriteDueDate(int32_t day, int32_t month, int32_t year) {
-  return WriteCachedDate("WriteDueDate", kOpDmmWriteCalDueDate, dueDate_, day, month, year);
+    return WriteCachedDate("WriteDueDate", kOpDmmWriteCalDueDate, dueDate_, day, month, year);
 }
 
 int32_t ImpDmmCalibration::LoadData(int32_t calibrationSet) {
-  return WriteStoredSet("LoadData", kOpDmmLoadCalData, calibrationSet);
+    return WriteStoredSet("LoadData", kOpDmmLoadCalData, calibrationSet);
 }
 
 int32_t ImpDmmCalibration::SaveData(int32_t calibrationSet) {
-  return WriteStoredSet("SaveData", kOpDmmSaveCalData, calibrationSet);
+    return WriteStoredSet("SaveData", kOpDmmSaveCalData, calibrationSet);
 }
 
 int32_t ImpDmmCalibration::WriteData(int32_t function, int32_t option, int32_t item, double range, double data) {
-  return link_.Run([&]() -> int32_t {
-    link_.log().Trace(
-        link_.Name("", "WriteData"),
-        {link_.FormatValue("Function", function), link_.FormatValue("Option", option), link_.FormatValue("Item", item),
-         link_.FormatValue("Range", range), link_.FormatValue("Data", data)});
-    if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
-    const float coefficient = static_cast<float>(data);
-    return link_.ExchangeIfSent(kOpDmmWriteCalData, DmmLink::Request(function, option, item, range, coefficient));
-  });
+    return link_.Run([&]() -> int32_t {
+        link_.log().Trace(
+            link_.Name("", "WriteData"),
+            {link_.FormatValue("Function", function), link_.FormatValue("Option", option),
+             link_.FormatValue("Item", item), link_.FormatValue("Range", range), link_.FormatValue("Data", data)});
+        if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
+        const float coefficient = static_cast<float>(data);
+        return link_.ExchangeIfSent(kOpDmmWriteCalData, DmmLink::Request(function, option, item, range, coefficient));
+    });
 }
 
 int32_t ImpDmmCalibration::ReadData(int32_t function, int32_t option, int32_t item, double range, double* data) {
-  const std::string name = link_.Name("", "ReadData");
-  return link_.Run([&]() -> int32_t {
-    link_.log().Trace(name, {link_.FormatValue("Function", function), link_.FormatValue("Option", option),
-                             link_.FormatValue("Item", item), link_.FormatValue("Range", range)});
-    if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
-    if (data == nullptr) return detail::NullPointer(link_.session(), name.c_str(), "data");
-    const int32_t sent = link_.Send(kOpDmmReadCalData, DmmLink::Request(function, option, item, range));
-    if (is_error_status(sent)) return sent;
-    float coefficient = 0.0F;
-    const int32_t result = link_.Receive(kOpDmmReadCalData, coefficient);
-    *data = coefficient;
-    return result;
-  });
+    const std::string name = link_.Name("", "ReadData");
+    return link_.Run([&]() -> int32_t {
+        link_.log().Trace(name, {link_.FormatValue("Function", function), link_.FormatValue("Option", option),
+                                 link_.FormatValue("Item", item), link_.FormatValue("Range", range)});
+        if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
+        if (data == nullptr) return detail::NullPointer(link_.session(), name.c_str(), "data");
+        const int32_t sent = link_.Send(kOpDmmReadCalData, DmmLink::Request(function, option, item, range));
+        if (is_error_status(sent)) return sent;
+        float coefficient = 0.0F;
+        const int32_t result = link_.Receive(kOpDmmReadCalData, coefficient);
+        *data = coefficient;
+        return result;
+    });
 }
 
 int32_t ImpDmmCalibration::get_LowFreqACCalBypassK2(bool* val) {
-  return link_.Query(kGetBypassK2.name, val, [&](bool& out) {
-    const int32_t sent = link_.Send(kGetBypassK2, DmmLink::Request());
-    return is_error_status(sent) ? sent : link_.ReceiveBoolReply(kGetBypassK2, out);
-  });
+    return link_.Query(kGetBypassK2.name, val, [&](bool& out) {
+        const int32_t sent = link_.Send(kGetBypassK2, DmmLink::Request());
+        return is_error_status(sent) ? sent : link_.ReceiveBoolReply(kGetBypassK2, out);
+    });
 }
 
 int32_t ImpDmmCalibration::put_LowFreqACCalBypassK2(bool val) {
-  return link_.Run([&]() -> int32_t {
-    link_.log().Trace(link_.Name("put_", kSetBypassK2.name));
-    if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
-    return link_.ExchangeIfSent(kSetBypassK2, DmmLink::Request(val));
-  });
+    return link_.Run([&]() -> int32_t {
+        link_.log().Trace(link_.Name("put_", kSetBypassK2.name));
+        if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
+        return link_.ExchangeIfSent(kSetBypassK2, DmmLink::Request(val));
+    });
 }

@@ -25,28 +25,48 @@ ImpDmmMath::ImpDmmMath(DriverSession& session, ImpDmmState& state)
       link_(session, state, "ImpDmmMath") {}
 
 double ImpDmmMath::FetchCalculation(int32_t request, double* timeSeconds, double* timeFraction) {
-  static_cast<void>(link_.Run([&] {
-    link_.log().Trace(link_.Name("", "FetchCalculation"), {link_.FormatValue("Request", request)});
-    static_cast<void>(link_.state().CheckConnected());
-    if (timeSeconds != nullptr && timeFraction != nullptr) {
-      *timeSeconds = 0.0;
-      *timeFraction = 0.0;
-    }
-    return codes::kFunctionNotImplemented;
-  }));
-  return 0.0;
+    static_cast<void>(link_.Run([&] {
+        link_.log().Trace(link_.Name("", "FetchCalculation"), {link_.FormatValue("Request", request)});
+        static_cast<void>(link_.state().CheckConnected());
+        if (timeSeconds != nullptr && timeFraction != nullptr) {
+            *timeSeconds = 0.0;
+            *timeFraction = 0.0;
+        }
+        return codes::kFunctionNotImplemented;
+    }));
+    return 0.0;
 }
 
-int32_t ImpDmmMath::get_Factor(double* val) { return link_.Get(kFactor, factor_, val); }
-int32_t ImpDmmMath::put_Factor(double val) { return link_.Put(kFactor, factor_, val); }
-int32_t ImpDmmMath::get_Offset(double* val) { return link_.Get(kOffset, offset_, val); }
-int32_t ImpDmmMath::put_Offset(double val) { return link_.Put(kOffset, offset_, val); }
-int32_t ImpDmmMath::get_DBReference(double* val) { return link_.Get(kDBReference, dbReference_, val); }
-int32_t ImpDmmMath::put_DBReference(double val) { return link_.Put(kDBReference, dbReference_, val); }
-int32_t ImpDmmMath::get_DBmReference(double* val) { return link_.Get(kDBmReference, dbmReference_, val); }
-int32_t ImpDmmMath::put_DBmReference(double val) { return link_.Put(kDBmReference, dbmReference_, val); }
-int32_t ImpDmmMath::get_RatioReference(double* val) { return link_.Get(kRatioReference, ratioReference_, val); }
-int32_t ImpDmmMath::put_RatioReference(double val) { return link_.Put(kRatioReference, ratioReference_, val); }
+int32_t ImpDmmMath::get_Factor(double* val) {
+    return link_.Get(kFactor, factor_, val);
+}
+int32_t ImpDmmMath::put_Factor(double val) {
+    return link_.Put(kFactor, factor_, val);
+}
+int32_t ImpDmmMath::get_Offset(double* val) {
+    return link_.Get(kOffset, offset_, val);
+}
+int32_t ImpDmmMath::put_Offset(double val) {
+    return link_.Put(kOffset, offset_, val);
+}
+int32_t ImpDmmMath::get_DBReference(double* val) {
+    return link_.Get(kDBReference, dbReference_, val);
+}
+int32_t ImpDmmMath::put_DBReference(double val) {
+    return link_.Put(kDBReference, dbReference_, val);
+}
+int32_t ImpDmmMath::get_DBmReference(double* val) {
+    return link_.Get(kDBmReference, dbmReference_, val);
+}
+int32_t ImpDmmMath::put_DBmReference(double val) {
+    return link_.Put(kDBmReference, dbmReference_, val);
+}
+int32_t ImpDmmMath::get_RatioReference(double* val) {
+    return link_.Get(kRatioReference, ratioReference_, val);
+}
+int32_t ImpDmmMath::put_RatioReference(double val) {
+    return link_.Put(kRatioReference, ratioReference_, val);
+}
 
 ImpDmmLimit::ImpDmmLimit(DriverSession& session, ImpDmmState& state)
     : High(ReadWriteProperty<&LibDmmLimit::get_High, &LibDmmLimit::put_High>(this)),
@@ -54,9 +74,21 @@ ImpDmmLimit::ImpDmmLimit(DriverSession& session, ImpDmmState& state)
       Dest(ReadWriteProperty<&LibDmmLimit::get_Dest, &LibDmmLimit::put_Dest>(this)),
       link_(session, state, "ImpDmmLimit") {}
 
-int32_t ImpDmmLimit::get_High(double* val) { return link_.Get(kHigh, high_, val); }
-int32_t ImpDmmLimit::put_High(double val) { return link_.Put(kHigh, high_, val); }
-int32_t ImpDmmLimit::get_Low(double* val) { return link_.Get(kLow, low_, val); }
-int32_t ImpDmmLimit::put_Low(double val) { return link_.Put(kLow, low_, val); }
-int32_t ImpDmmLimit::get_Dest(int32_t* val) { return link_.Get(kDest, dest_, val); }
-int32_t ImpDmmLimit::put_Dest(int32_t val) { return link_.Put(kDest, dest_, val); }
+int32_t ImpDmmLimit::get_High(double* val) {
+    return link_.Get(kHigh, high_, val);
+}
+int32_t ImpDmmLimit::put_High(double val) {
+    return link_.Put(kHigh, high_, val);
+}
+int32_t ImpDmmLimit::get_Low(double* val) {
+    return link_.Get(kLow, low_, val);
+}
+int32_t ImpDmmLimit::put_Low(double val) {
+    return link_.Put(kLow, low_, val);
+}
+int32_t ImpDmmLimit::get_Dest(int32_t* val) {
+    return link_.Get(kDest, dest_, val);
+}
+int32_t ImpDmmLimit::put_Dest(int32_t val) {
+    return link_.Put(kDest, dest_, val);
+}

@@ -37,21 +37,42 @@ ImpDmmRTD::ImpDmmRTD(DriverSession& session, ImpDmmState& state)
       link_(session, state, "ImpDmmRTD") {}
 
 int32_t ImpDmmRTD::Configure(double alpha, double resistance) {
-  return link_.Configure("Configure", {link_.FormatValue("Alpha", alpha), link_.FormatValue("Resistance", resistance)},
-                         [&] { return put_Alpha(alpha); }, [&] { return put_Beta(kConfiguredBeta); },
-                         [&] { return put_Delta(kConfiguredDelta); }, [&] { return put_Resistance(resistance); });
+    return link_.Configure(
+        "Configure", {link_.FormatValue("Alpha", alpha), link_.FormatValue("Resistance", resistance)},
+        [&] { return put_Alpha(alpha); }, [&] { return put_Beta(kConfiguredBeta); },
+        [&] { return put_Delta(kConfiguredDelta); }, [&] { return put_Resistance(resistance); });
 }
 
-int32_t ImpDmmRTD::get_Alpha(double* val) { return link_.Get(kRtdAlpha, alpha_, val); }
-int32_t ImpDmmRTD::put_Alpha(double val) { return link_.Put(kRtdAlpha, alpha_, val); }
-int32_t ImpDmmRTD::get_Beta(double* val) { return link_.Get(kRtdBeta, beta_, val); }
-int32_t ImpDmmRTD::put_Beta(double val) { return link_.Put(kRtdBeta, beta_, val); }
-int32_t ImpDmmRTD::get_Delta(double* val) { return link_.Get(kRtdDelta, delta_, val); }
-int32_t ImpDmmRTD::put_Delta(double val) { return link_.Put(kRtdDelta, delta_, val); }
-int32_t ImpDmmRTD::get_Type(int32_t* val) { return link_.Get(kRtdType, type_, val); }
-int32_t ImpDmmRTD::put_Type(int32_t val) { return link_.Put(kRtdType, type_, val); }
-int32_t ImpDmmRTD::get_Resistance(double* val) { return link_.Get(kRtdResistance, resistance_, val); }
-int32_t ImpDmmRTD::put_Resistance(double val) { return link_.Put(kRtdResistance, resistance_, val); }
+int32_t ImpDmmRTD::get_Alpha(double* val) {
+    return link_.Get(kRtdAlpha, alpha_, val);
+}
+int32_t ImpDmmRTD::put_Alpha(double val) {
+    return link_.Put(kRtdAlpha, alpha_, val);
+}
+int32_t ImpDmmRTD::get_Beta(double* val) {
+    return link_.Get(kRtdBeta, beta_, val);
+}
+int32_t ImpDmmRTD::put_Beta(double val) {
+    return link_.Put(kRtdBeta, beta_, val);
+}
+int32_t ImpDmmRTD::get_Delta(double* val) {
+    return link_.Get(kRtdDelta, delta_, val);
+}
+int32_t ImpDmmRTD::put_Delta(double val) {
+    return link_.Put(kRtdDelta, delta_, val);
+}
+int32_t ImpDmmRTD::get_Type(int32_t* val) {
+    return link_.Get(kRtdType, type_, val);
+}
+int32_t ImpDmmRTD::put_Type(int32_t val) {
+    return link_.Put(kRtdType, type_, val);
+}
+int32_t ImpDmmRTD::get_Resistance(double* val) {
+    return link_.Get(kRtdResistance, resistance_, val);
+}
+int32_t ImpDmmRTD::put_Resistance(double val) {
+    return link_.Put(kRtdResistance, resistance_, val);
+}
 
 ImpDmmThermistor::ImpDmmThermistor(DriverSession& session, ImpDmmState& state)
     : Resistance(ReadWriteProperty<&LibDmmThermistor::get_Resistance, &LibDmmThermistor::put_Resistance>(this)),
@@ -60,71 +81,92 @@ ImpDmmThermistor::ImpDmmThermistor(DriverSession& session, ImpDmmState& state)
       C(ReadWriteProperty<&LibDmmThermistor::get_C, &LibDmmThermistor::put_C>(this)),
       link_(session, state, "ImpDmmThermistor") {}
 
-int32_t ImpDmmThermistor::get_Resistance(double* val) { return link_.Get(kThermistorResistance, resistance_, val); }
-int32_t ImpDmmThermistor::put_Resistance(double val) { return link_.Put(kThermistorResistance, resistance_, val); }
-int32_t ImpDmmThermistor::get_A(double* val) { return link_.Get(kThermistorA, a_, val); }
-int32_t ImpDmmThermistor::put_A(double val) { return link_.Put(kThermistorA, a_, val); }
-int32_t ImpDmmThermistor::get_B(double* val) { return link_.Get(kThermistorB, b_, val); }
-int32_t ImpDmmThermistor::put_B(double val) { return link_.Put(kThermistorB, b_, val); }
-int32_t ImpDmmThermistor::get_C(double* val) { return link_.Get(kThermistorC, c_, val); }
-int32_t ImpDmmThermistor::put_C(double val) { return link_.Put(kThermistorC, c_, val); }
+int32_t ImpDmmThermistor::get_Resistance(double* val) {
+    return link_.Get(kThermistorResistance, resistance_, val);
+}
+int32_t ImpDmmThermistor::put_Resistance(double val) {
+    return link_.Put(kThermistorResistance, resistance_, val);
+}
+int32_t ImpDmmThermistor::get_A(double* val) {
+    return link_.Get(kThermistorA, a_, val);
+}
+int32_t ImpDmmThermistor::put_A(double val) {
+    return link_.Put(kThermistorA, a_, val);
+}
+int32_t ImpDmmThermistor::get_B(double* val) {
+    return link_.Get(kThermistorB, b_, val);
+}
+int32_t ImpDmmThermistor::put_B(double val) {
+    return link_.Put(kThermistorB, b_, val);
+}
+int32_t ImpDmmThermistor::get_C(double* val) {
+    return link_.Get(kThermistorC, c_, val);
+}
+int32_t ImpDmmThermistor::put_C(double val) {
+    return link_.Put(kThermistorC, c_, val);
+}
 
 ImpDmmThermocouple::ImpDmmThermocouple(DriverSession& session, ImpDmmState& state)
-    : FixedRefJunction(ReadWriteProperty<&LibDmmThermocouple::get_FixedRefJunction,
-                                         &LibDmmThermocouple::put_FixedRefJunction>(this)),
-      RefJunctionType(ReadWriteProperty<&LibDmmThermocouple::get_RefJunctionType,
-                                        &LibDmmThermocouple::put_RefJunctionType>(this)),
+    : FixedRefJunction(
+          ReadWriteProperty<&LibDmmThermocouple::get_FixedRefJunction, &LibDmmThermocouple::put_FixedRefJunction>(
+              this)),
+      RefJunctionType(
+          ReadWriteProperty<&LibDmmThermocouple::get_RefJunctionType, &LibDmmThermocouple::put_RefJunctionType>(this)),
       Type(ReadWriteProperty<&LibDmmThermocouple::get_Type, &LibDmmThermocouple::put_Type>(this)),
       link_(session, state, "ImpDmmThermocouple") {}
 
 int32_t ImpDmmThermocouple::Configure(int32_t type, int32_t refJunctionType) {
-  return link_.Configure(
-      "Configure", {link_.FormatValue("Type", type), link_.FormatValue("RefJunctionType", refJunctionType)},
-      [&] { return put_Type(type); }, [&] { return put_RefJunctionType(refJunctionType); });
+    return link_.Configure(
+        "Configure", {link_.FormatValue("Type", type), link_.FormatValue("RefJunctionType", refJunctionType)},
+        [&] { return put_Type(type); }, [&] { return put_RefJunctionType(refJunctionType); });
 }
 
 int32_t ImpDmmThermocouple::get_FixedRefJunction(double* val) {
-  return link_.Get(kFixedRefJunction, fixedRefJunction_, val);
+    return link_.Get(kFixedRefJunction, fixedRefJunction_, val);
 }
 int32_t ImpDmmThermocouple::put_FixedRefJunction(double val) {
-  return link_.Put(kFixedRefJunction, fixedRefJunction_, val);
+    return link_.Put(kFixedRefJunction, fixedRefJunction_, val);
 }
 int32_t ImpDmmThermocouple::get_RefJunctionType(int32_t* val) {
-  return link_.Get(kRefJunctionType, refJunctionType_, val);
+    return link_.Get(kRefJunctionType, refJunctionType_, val);
 }
 int32_t ImpDmmThermocouple::put_RefJunctionType(int32_t val) {
-  return link_.Put(kRefJunctionType, refJunctionType_, val);
+    return link_.Put(kRefJunctionType, refJunctionType_, val);
 }
-int32_t ImpDmmThermocouple::get_Type(int32_t* val) { return link_.Get(kThermocoupleType, type_, val); }
-int32_t ImpDmmThermocouple::put_Type(int32_t val) { return link_.Put(kThermocoupleType, type_, val); }
+int32_t ImpDmmThermocouple::get_Type(int32_t* val) {
+    return link_.Get(kThermocoupleType, type_, val);
+}
+int32_t ImpDmmThermocouple::put_Type(int32_t val) {
+    return link_.Put(kThermocoupleType, type_, val);
+}
 
 ImpDmmTemperature::ImpDmmTemperature(DriverSession& session, ImpDmmState& state)
     : TransducerType(
           ReadWriteProperty<&LibDmmTemperature::get_TransducerType, &LibDmmTemperature::put_TransducerType>(this)),
       link_(session, state, "ImpDmmTemperature") {
-  RTD = std::make_unique<ImpDmmRTD>(session, state);
-  Thermistor = std::make_unique<ImpDmmThermistor>(session, state);
-  Thermocouple = std::make_unique<ImpDmmThermocouple>(session, state);
+    RTD = std::make_unique<ImpDmmRTD>(session, state);
+    Thermistor = std::make_unique<ImpDmmThermistor>(session, state);
+    Thermocouple = std::make_unique<ImpDmmThermocouple>(session, state);
 }
 
 int32_t ImpDmmTemperature::get_TransducerType(int32_t* val) {
-  return link_.Get(kTransducerType, transducerType_, val);
+    return link_.Get(kTransducerType, transducerType_, val);
 }
 int32_t ImpDmmTemperature::put_TransducerType(int32_t val) {
-  return link_.Put(kTransducerType, transducerType_, val);
+    return link_.Put(kTransducerType, transducerType_, val);
 }
 
 int32_t ImpDmmTemperature::get_IsReferenceJunction(bool* value) {
-  return link_.Query(kGetIsReferenceJunction.name, value, [&](bool& out) {
-    const int32_t sent = link_.Send(kGetIsReferenceJunction, DmmLink::Request());
-    return is_error_status(sent) ? sent : link_.ReceiveBoolReply(kGetIsReferenceJunction, out);
-  });
+    return link_.Query(kGetIsReferenceJunction.name, value, [&](bool& out) {
+        const int32_t sent = link_.Send(kGetIsReferenceJunction, DmmLink::Request());
+        return is_error_status(sent) ? sent : link_.ReceiveBoolReply(kGetIsReferenceJunction, out);
+    });
 }
 
 int32_t ImpDmmTemperature::put_IsReferenceJunction(bool value) {
-  return link_.Run([&]() -> int32_t {
-    link_.log().Trace(link_.Name("put_", kSetIsReferenceJunction.name), {link_.FormatValue("val", value)});
-    if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
-    return link_.ExchangeIfSent(kSetIsReferenceJunction, DmmLink::Request(value));
-  });
+    return link_.Run([&]() -> int32_t {
+        link_.log().Trace(link_.Name("put_", kSetIsReferenceJunction.name), {link_.FormatValue("val", value)});
+        if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
+        return link_.ExchangeIfSent(kSetIsReferenceJunction, DmmLink::Request(value));
+    });
 }

@@ -6,18 +6,18 @@
 #include <cstdint>
 
 class ReadingGenerator {
- public:
-  static constexpr int32_t kMax = 32767;
+public:
+    static constexpr int32_t kMax = 32767;
 
-  int32_t Next() {
-    state_ = state_ * kMultiplier + kIncrement;
-    return static_cast<int32_t>((state_ / kDiscardedBits) % (kMax + 1));
-  }
+    int32_t Next() {
+        state_ = state_ * kMultiplier + kIncrement;
+        return static_cast<int32_t>((state_ / kDiscardedBits) % (kMax + 1));
+    }
 
- private:
-  static constexpr uint32_t kMultiplier = 1103515245U;
-  static constexpr uint32_t kIncrement = 12345U;
-  static constexpr uint32_t kDiscardedBits = 65536U;
+private:
+    static constexpr uint32_t kMultiplier = 1103515245U;
+    static constexpr uint32_t kIncrement = 12345U;
+    static constexpr uint32_t kDiscardedBits = 65536U;
 
-  uint32_t state_ = 1;
+    uint32_t state_ = 1;
 };

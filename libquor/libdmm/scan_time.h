@@ -4,8 +4,8 @@
 #include <cstdint>
 
 struct ScanTime {
-  int32_t seconds;
-  int32_t nanoseconds;
+    int32_t seconds;
+    int32_t nanoseconds;
 };
 
 // Whole milliseconds: (ms / 1000, (ms % 1000) x 1000000).

@@ -1,7 +1,7 @@
 #include "libquor/log/log_file.h"
 
-#include "libquor/session/driver_session.h"
 #include "libquor/errors/library_codes.h"
+#include "libquor/session/driver_session.h"
 
 namespace {
 
@@ -16,158 +16,164 @@ constexpr size_t kAsctimeLength = 24;
 }  // namespace
 
 std::string FormatVarArgs(const char* format, va_list args) {
-  if (format == nullptr) {
-    return {};
-  }
-  va_list measure;
-  va_copy(measure, args);
-  const int length = std::vsnprintf(nullptr, 0, format, measure);
-  va_end(measure);
-  if (length <= 0) {
-    return {};
-  }
-  std::string text(static_cast<size_t>(length), '\0');
-  std::vsnprintf(text.data(), text.size() + 1, format, args);
-  return text;
+    if (format == nullptr) {
+        return {};
+    }
+    va_list measure;
+    va_copy(measure, args);
+    const int length = std::vsnprintf(nullptr, 0, format, measure);
+    va_end(measure);
+    if (length <= 0) {
+        return {};
+    }
+    std::string text(static_cast<size_t>(length), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, args);
+    return text;
 }
 
 std::string LocalTimeText(std::time_t when) {
-  std::tm local{};
-  char buffer[kAsctimeBuffer] = {};
-  if (localtime_r(&when, &local) == nullptr || asctime_r(&local, buffer) == nullptr) {
-    return {};
-  }
-  return std::string(buffer, kAsctimeLength);
+    std::tm local{};
+    char buffer[kAsctimeBuffer] = {};
+    if (localtime_r(&when, &local) == nullptr || asctime_r(&local, buffer) == nullptr) {
+        return {};
+    }
+    return std::string(buffer, kAsctimeLength);
 }
 
 namespace detail {
 
-TextLog::~TextLog() { Close(); }
+TextLog::~TextLog() {
+    Close();
+}
 
 int32_t TextLog::Open(const std::string& fileName, const std::string& mode) {
-  if (IsOpen()) {
-    return codes::kLogFileAlreadyOpen;
-  }
-  if (mode != "w" && mode != "a") {
-    return codes::kLogFileBadMode;
-  }
-  file_ = std::fopen(fileName.c_str(), mode.c_str());
-  return file_ != nullptr ? codes::kSuccess : codes::kCannotOpenFile;
+    if (IsOpen()) {
+        return codes::kLogFileAlreadyOpen;
+    }
+    if (mode != "w" && mode != "a") {
+        return codes::kLogFileBadMode;
+    }
+    file_ = std::fopen(fileName.c_str(), mode.c_str());
+    return file_ != nullptr ? codes::kSuccess : codes::kCannotOpenFile;
 }
 
 int32_t TextLog::Close() {
-  if (IsOpen()) {
-    std::fclose(file_);
-    file_ = nullptr;
-  }
-  return codes::kSuccess;
+    if (IsOpen()) {
+        std::fclose(file_);
+        file_ = nullptr;
+    }
+    return codes::kSuccess;
 }
 
 int32_t TextLog::WriteLine(const std::string& text) {
-  if (!IsOpen()) {
-    return codes::kLogFileNotOpen;
-  }
-  std::fwrite(text.data(), 1, text.size(), file_);
-  std::fputc('\n', file_);
-  std::fflush(file_);
-  return codes::kSuccess;
+    if (!IsOpen()) {
+        return codes::kLogFileNotOpen;
+    }
+    std::fwrite(text.data(), 1, text.size(), file_);
+    std::fputc('\n', file_);
+    std::fflush(file_);
+    return codes::kSuccess;
 }
 
 int32_t TextLog::Flush() {
-  if (!IsOpen()) {
-    return codes::kLogFileNotOpen;
-  }
-  std::fflush(file_);
-  return codes::kSuccess;
+    if (!IsOpen()) {
+        return codes::kLogFileNotOpen;
+    }
+    std::fflush(file_);
+    return codes::kSuccess;
 }
 
 int32_t TextLog::Printf(const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = FormatVarArgs(format, args);
-  va_end(args);
-  return WriteLine(text);
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatVarArgs(format, args);
+    va_end(args);
+    return WriteLine(text);
 }
 
 LogArgument TextLog::Format(const char* name, const char* format, ...) const {
-  if (name == nullptr || !IsOpen()) {
-    return std::nullopt;
-  }
-  va_list args;
-  va_start(args, format);
-  std::string text = FormatVarArgs(format, args);
-  va_end(args);
-  return text;
+    if (name == nullptr || !IsOpen()) {
+        return std::nullopt;
+    }
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatVarArgs(format, args);
+    va_end(args);
+    return text;
 }
 
-LogArgument TextLog::FormatInt(const char* name, int32_t value) const { return Format(name, "%s = %i", name, value); }
+LogArgument TextLog::FormatInt(const char* name, int32_t value) const {
+    return Format(name, "%s = %i", name, value);
+}
 
 LogArgument TextLog::FormatHex(const char* name, int32_t value) const {
-  return Format(name, "%s = 0x%X", name, static_cast<unsigned>(value));
+    return Format(name, "%s = 0x%X", name, static_cast<unsigned>(value));
 }
 
 LogArgument TextLog::FormatDouble(const char* name, double value) const {
-  return Format(name, "%s = %lf", name, value);
+    return Format(name, "%s = %lf", name, value);
 }
 
 LogArgument TextLog::FormatFloat(const char* name, float value) const {
-  return Format(name, "%s = %f", name, static_cast<double>(value));
+    return Format(name, "%s = %f", name, static_cast<double>(value));
 }
 
 LogArgument TextLog::FormatBool(const char* name, uint8_t value) const {
-  switch (value) {
-    case 1:
-      return Format(name, "%s = true", name);
-    case 0:
-      return Format(name, "%s = false", name);
-    default:
-      return Format(name, "%s = %d", name, value);
-  }
+    switch (value) {
+        case 1:
+            return Format(name, "%s = true", name);
+        case 0:
+            return Format(name, "%s = false", name);
+        default:
+            return Format(name, "%s = %d", name, value);
+    }
 }
 
 LogArgument TextLog::FormatString(const char* name, std::string value) const {
-  return Format(name, "%s = %s", name, value.c_str());
+    return Format(name, "%s = %s", name, value.c_str());
 }
 
 LogArgument TextLog::FormatString(const char* name, const char* value) const {
-  return Format(name, "%s = %s", name, value != nullptr ? value : "");
+    return Format(name, "%s = %s", name, value != nullptr ? value : "");
 }
 
-LogArgument TextLog::FormatName(const char* name) const { return Format(name, "%s", name); }
+LogArgument TextLog::FormatName(const char* name) const {
+    return Format(name, "%s", name);
+}
 
 }  // namespace detail
 
 LogFile::LogFile(DriverSession& session) : session_(session), clock_([] { return std::time(nullptr); }) {}
 
 void LogFile::Trace(std::string_view operation, std::initializer_list<LogArgument> arguments) {
-  std::string line(kTracePrefix);
-  line += LocalTimeText(clock_());
-  line += kTimeSeparator;
-  line += operation;
-  line += kArgumentsSeparator;
-  std::string_view separator;
-  for (const LogArgument& argument : arguments) {
-    if (!argument) {
-      break;
+    std::string line(kTracePrefix);
+    line += LocalTimeText(clock_());
+    line += kTimeSeparator;
+    line += operation;
+    line += kArgumentsSeparator;
+    std::string_view separator;
+    for (const LogArgument& argument : arguments) {
+        if (!argument) {
+            break;
+        }
+        line += separator;
+        line += *argument;
+        separator = kArgumentSeparator;
     }
-    line += separator;
-    line += *argument;
-    separator = kArgumentSeparator;
-  }
-  WriteLine(line);
+    WriteLine(line);
 }
 
 int32_t LogFile::DebugPrint(int32_t level, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  std::string text = FormatVarArgs(format, args);
-  va_end(args);
-  if (!session_.IsDebugPrint()) {
+    va_list args;
+    va_start(args, format);
+    std::string text = FormatVarArgs(format, args);
+    va_end(args);
+    if (!session_.IsDebugPrint()) {
+        return codes::kSuccess;
+    }
+    std::printf("%s\n", text.c_str());
+    if (level_ >= level) {
+        return WriteLine(text);
+    }
     return codes::kSuccess;
-  }
-  std::printf("%s\n", text.c_str());
-  if (level_ >= level) {
-    return WriteLine(text);
-  }
-  return codes::kSuccess;
 }

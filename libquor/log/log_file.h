@@ -33,60 +33,60 @@ namespace detail {
 
 // What both logs share: the file, its modes, line writing and the argument formatters.
 class TextLog {
- public:
-  TextLog() = default;
-  TextLog(const TextLog&) = delete;
-  TextLog& operator=(const TextLog&) = delete;
-  ~TextLog();
+public:
+    TextLog() = default;
+    TextLog(const TextLog&) = delete;
+    TextLog& operator=(const TextLog&) = delete;
+    ~TextLog();
 
-  // mode "w" truncates, "a" appends; anything else is refused.
-  [[nodiscard]] int32_t Open(const std::string& fileName, const std::string& mode);
-  int32_t Close();
-  int32_t WriteLine(const std::string& text);
-  int32_t Flush();
-  bool IsOpen() const { return file_ != nullptr; }
-  int32_t Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // mode "w" truncates, "a" appends; anything else is refused.
+    [[nodiscard]] int32_t Open(const std::string& fileName, const std::string& mode);
+    int32_t Close();
+    int32_t WriteLine(const std::string& text);
+    int32_t Flush();
+    bool IsOpen() const { return file_ != nullptr; }
+    int32_t Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
-  // Each gives "name = value", or nothing when the name is null or the log is closed, so nothing is
-  // formatted while no log is open.
-  LogArgument FormatInt(const char* name, int32_t value) const;
-  LogArgument FormatHex(const char* name, int32_t value) const;
-  LogArgument FormatDouble(const char* name, double value) const;
-  LogArgument FormatFloat(const char* name, float value) const;
-  LogArgument FormatBool(const char* name, uint8_t value) const;
-  LogArgument FormatString(const char* name, std::string value) const;
-  LogArgument FormatString(const char* name, const char* value) const;
-  LogArgument FormatName(const char* name) const;
+    // Each gives "name = value", or nothing when the name is null or the log is closed, so nothing is
+    // formatted while no log is open.
+    LogArgument FormatInt(const char* name, int32_t value) const;
+    LogArgument FormatHex(const char* name, int32_t value) const;
+    LogArgument FormatDouble(const char* name, double value) const;
+    LogArgument FormatFloat(const char* name, float value) const;
+    LogArgument FormatBool(const char* name, uint8_t value) const;
+    LogArgument FormatString(const char* name, std::string value) const;
+    LogArgument FormatString(const char* name, const char* value) const;
+    LogArgument FormatName(const char* name) const;
 
- private:
-  LogArgument Format(const char* name, const char* format, ...) const __attribute__((format(printf, 3, 4)));
+private:
+    LogArgument Format(const char* name, const char* format, ...) const __attribute__((format(printf, 3, 4)));
 
-  std::FILE* file_ = nullptr;
+    std::FILE* file_ = nullptr;
 };
 
 }  // namespace detail
 
 class LogFile : public detail::TextLog {
- public:
-  explicit LogFile(DriverSession& session);
+public:
+    explicit LogFile(DriverSession& session);
 
-  // "Function call:  <time>  <operation>    <arguments separated by ", ">"; the arguments end at the
-  // first empty one.
-  void Trace(std::string_view operation, std::initializer_list<LogArgument> arguments = {});
+    // "Function call:  <time>  <operation>    <arguments separated by ", ">"; the arguments end at the
+    // first empty one.
+    void Trace(std::string_view operation, std::initializer_list<LogArgument> arguments = {});
 
-  // Printed and logged only while the session's debugprint is on; logged only up to the log's level.
-  int32_t DebugPrint(int32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+    // Printed and logged only while the session's debugprint is on; logged only up to the log's level.
+    int32_t DebugPrint(int32_t level, const char* format, ...) __attribute__((format(printf, 3, 4)));
 
-  void SetLevel(int32_t level) { level_ = level; }
-  int32_t Level() const { return level_; }
-  void SetClock(WallClock clock) { clock_ = std::move(clock); }
+    void SetLevel(int32_t level) { level_ = level; }
+    int32_t Level() const { return level_; }
+    void SetClock(WallClock clock) { clock_ = std::move(clock); }
 
-  static constexpr int32_t kDefaultLevel = 1;
+    static constexpr int32_t kDefaultLevel = 1;
 
- private:
-  DriverSession& session_;
-  int32_t level_ = kDefaultLevel;
-  WallClock clock_;
+private:
+    DriverSession& session_;
+    int32_t level_ = kDefaultLevel;
+    WallClock clock_;
 };
 
 class SelfTestLog : public detail::TextLog {};

@@ -13,26 +13,26 @@ constexpr const char* kLibraryPathVariable = "QUORLibs";
 
 DriverSession::DriverSession() try : errorQueue_(*this), connections_(*this), logFile_(*this) {
 } catch (...) {
-  throw QUORException(codes::kOutOfMemory, GetErrorText(codes::kOutOfMemory));
+    throw QUORException(codes::kOutOfMemory, GetErrorText(codes::kOutOfMemory));
 }
 
 int32_t DriverSession::SetSimulatingAtInitialize(bool value) {
-  simulatingAtInitialize_ = value;
-  return codes::kSuccess;
+    simulatingAtInitialize_ = value;
+    return codes::kSuccess;
 }
 
 int32_t DriverSession::SetSimulate(bool value) {
-  if (settings_.simulate) return value ? codes::kSuccess : codes::kSimulationStateFixed;
-  simulate_ = value;
-  static_cast<void>(connections_.SetSimulate(value));
-  return codes::kSuccess;
+    if (settings_.simulate) return value ? codes::kSuccess : codes::kSimulationStateFixed;
+    simulate_ = value;
+    static_cast<void>(connections_.SetSimulate(value));
+    return codes::kSuccess;
 }
 
 int32_t DriverSession::LibraryFilePath(const std::string& fileName, std::string* path) const {
-  const char* folder = std::getenv(kLibraryPathVariable);
-  if (folder == nullptr) return codes::kLibraryPathNotSet;
-  std::string joined = folder;
-  if (joined.empty() || (joined.back() != '\\' && joined.back() != '/')) joined += '/';
-  *path = joined + fileName;
-  return codes::kSuccess;
+    const char* folder = std::getenv(kLibraryPathVariable);
+    if (folder == nullptr) return codes::kLibraryPathNotSet;
+    std::string joined = folder;
+    if (joined.empty() || (joined.back() != '\\' && joined.back() != '/')) joined += '/';
+    *path = joined + fileName;
+    return codes::kSuccess;
 }

@@ -13,27 +13,27 @@ constexpr std::string_view kAddressSeparator = "::";
 constexpr size_t kClosingSearchOffset = kAddressSeparator.size() + 1;
 
 std::string AddressOf(std::string_view name) {
-  if (name.find(kInterfaceMark) == std::string_view::npos || name.find(kInstrumentMark) == std::string_view::npos) {
-    return {};
-  }
-  const size_t open = name.find(kAddressSeparator);
-  if (open == std::string_view::npos) return {};
-  const size_t close = name.find(kAddressSeparator, open + kClosingSearchOffset);
-  if (close == std::string_view::npos) return {};
-  const size_t start = open + kAddressSeparator.size();
-  return std::string(name.substr(start, close - start));
+    if (name.find(kInterfaceMark) == std::string_view::npos || name.find(kInstrumentMark) == std::string_view::npos) {
+        return {};
+    }
+    const size_t open = name.find(kAddressSeparator);
+    if (open == std::string_view::npos) return {};
+    const size_t close = name.find(kAddressSeparator, open + kClosingSearchOffset);
+    if (close == std::string_view::npos) return {};
+    const size_t start = open + kAddressSeparator.size();
+    return std::string(name.substr(start, close - start));
 }
 
 }  // namespace
 
 std::vector<std::string> DriverSession::ParseResourceList(std::string resourceName) {
-  RemoveChar(resourceName, ' ');
-  std::vector<std::string> addresses;
-  std::string_view rest = resourceName;
-  while (!rest.empty()) {
-    const size_t comma = rest.find(',');
-    addresses.push_back(AddressOf(rest.substr(0, comma)));
-    rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
-  }
-  return addresses;
+    RemoveChar(resourceName, ' ');
+    std::vector<std::string> addresses;
+    std::string_view rest = resourceName;
+    while (!rest.empty()) {
+        const size_t comma = rest.find(',');
+        addresses.push_back(AddressOf(rest.substr(0, comma)));
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+    }
+    return addresses;
 }

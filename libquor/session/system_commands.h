@@ -10,11 +10,11 @@
 
 // One remote operation: its opcode, name and the argument formats of its request and its reply.
 struct CommandRow {
-  uint32_t opcode;
-  const char* name;
-  const char* request;
-  // Every reply starts with the module's int32 status ("%4").
-  const char* reply;
+    uint32_t opcode;
+    const char* name;
+    const char* request;
+    // Every reply starts with the module's int32 status ("%4").
+    const char* reply;
 };
 
 inline constexpr CommandRow kOpSlotOpen{OP_SLOT_OPEN, "OP_SLOT_OPEN", "", "%4"};
@@ -40,14 +40,14 @@ namespace detail {
 template <typename... Values>
 [[nodiscard]] int32_t SendCommand(StackContext* context, int32_t channel, const CommandRow& command,
                                   const Values&... values) {
-  return send_command(context, channel, command.opcode, command.request, values...);
+    return send_command(context, channel, command.opcode, command.request, values...);
 }
 
 // The receive half: the reply's status word, or a code. Received texts (char*) are the caller's to free.
 template <typename... Results>
 [[nodiscard]] int32_t ReceiveCommand(StackContext* context, int32_t channel, const CommandRow& command,
                                      Results&... results) {
-  return receive_command(context, channel, command.opcode, command.reply, results...);
+    return receive_command(context, channel, command.opcode, command.reply, results...);
 }
 
 }  // namespace detail

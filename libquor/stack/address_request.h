@@ -8,9 +8,9 @@
 inline constexpr int32_t kAddressTextSize = 128;  // text plus its terminating zero
 
 struct AddressRequest : ListLink {
-  char text[kAddressTextSize];  // "host [port] id"
-  int32_t index;                // -1 until a context takes the entry; then its channel index
-  int32_t result;               // outcome once processed
+    char text[kAddressTextSize];  // "host [port] id"
+    int32_t index;                // -1 until a context takes the entry; then its channel index
+    int32_t result;               // outcome once processed
 };
 
 using AddressRequestList = StackList<AddressRequest>;

@@ -7,8 +7,8 @@
 namespace {
 
 struct SocketErrorRow {
-  int32_t socket_error;
-  int32_t status;
+    int32_t socket_error;
+    int32_t status;
 };
 
 using namespace winsock;
@@ -43,19 +43,21 @@ constexpr std::array kSocketErrors{
 };
 
 constexpr bool sorted_and_unique() {
-  for (size_t i = 1; i < kSocketErrors.size(); ++i) {
-    if (kSocketErrors[i - 1].socket_error >= kSocketErrors[i].socket_error) return false;
-  }
-  return true;
+    for (size_t i = 1; i < kSocketErrors.size(); ++i) {
+        if (kSocketErrors[i - 1].socket_error >= kSocketErrors[i].socket_error) return false;
+    }
+    return true;
 }
 static_assert(sorted_and_unique(), "socket error rows must be sorted by error number, each once");
 
 }  // namespace
 
 int32_t map_socket_error(int32_t socket_error) {
-  const auto row = std::lower_bound(kSocketErrors.begin(), kSocketErrors.end(), socket_error,
-                                    [](const SocketErrorRow& r, int32_t e) { return r.socket_error < e; });
-  return row != kSocketErrors.end() && row->socket_error == socket_error ? row->status : kStackUnknownNetworkError;
+    const auto row = std::lower_bound(kSocketErrors.begin(), kSocketErrors.end(), socket_error,
+                                      [](const SocketErrorRow& r, int32_t e) { return r.socket_error < e; });
+    return row != kSocketErrors.end() && row->socket_error == socket_error ? row->status : kStackUnknownNetworkError;
 }
 
-int32_t last_socket_error() { return winsock::WSAGetLastError(); }
+int32_t last_socket_error() {
+    return winsock::WSAGetLastError();
+}

@@ -37,8 +37,8 @@ inline constexpr int32_t STACK_SKIP_UNMATCHED = 0x20;
 
 // A network time budget. Waits count it down only while the peer is silent.
 struct StackTimeout {
-  int32_t seconds;
-  int32_t nanoseconds;
+    int32_t seconds;
+    int32_t nanoseconds;
 };
 inline constexpr StackTimeout kDefaultStackTimeout{25, 0};
 
@@ -82,8 +82,8 @@ int32_t socket_cleanup();
 // ---- Frames ---------------------------------------------------------------------------------------------------
 
 struct FrameHeader {
-  uint8_t channel_id;
-  uint16_t length;
+    uint8_t channel_id;
+    uint16_t length;
 };
 
 // Writes the 4 wire bytes of a frame header; bit 15 of the length is set when `flag` is nonzero.
@@ -118,14 +118,14 @@ inline constexpr int32_t kMaxFormatLength = 1024;
 
 // The caller's argument addresses in format order.
 struct ArgumentList {
-  void* const* items;
-  int32_t count;
+    void* const* items;
+    int32_t count;
 };
 
 namespace stack_detail {
 template <typename T>
 void* argument(T* value) {
-  return const_cast<void*>(static_cast<const void*>(value));
+    return const_cast<void*>(static_cast<const void*>(value));
 }
 }  // namespace stack_detail
 
@@ -138,11 +138,12 @@ using FieldCallback = int32_t (*)(int32_t count, int32_t size, int32_t second, v
                                             void* data);
 
 // Writes one frame of values: the number of fields, or a code.
-[[nodiscard]] int32_t send_arguments(StackContext* context, int32_t channel, const char* format, ArgumentList arguments);
+[[nodiscard]] int32_t send_arguments(StackContext* context, int32_t channel, const char* format,
+                                     ArgumentList arguments);
 template <typename... Values>
 [[nodiscard]] int32_t send_arguments(StackContext* context, int32_t channel, const char* format, Values*... values) {
-  void* const items[] = {stack_detail::argument(values)..., nullptr};
-  return send_arguments(context, channel, format, ArgumentList{items, sizeof...(Values)});
+    void* const items[] = {stack_detail::argument(values)..., nullptr};
+    return send_arguments(context, channel, format, ArgumentList{items, sizeof...(Values)});
 }
 
 // Reads one frame of values: the number of fields, or a code.
@@ -151,8 +152,8 @@ template <typename... Values>
 template <typename... Values>
 [[nodiscard]] int32_t receive_arguments(StackContext* context, int32_t* channel, const char* format,
                                         Values*... values) {
-  void* const items[] = {stack_detail::argument(values)..., nullptr};
-  return receive_arguments(context, channel, format, ArgumentList{items, sizeof...(Values)});
+    void* const items[] = {stack_detail::argument(values)..., nullptr};
+    return receive_arguments(context, channel, format, ArgumentList{items, sizeof...(Values)});
 }
 
 // Value codec over a connection's buffers: bytes written or read, or a code.
@@ -192,16 +193,16 @@ void free_received_array(void* block);
 // Requests are buffered and leave together when the first reply is awaited; replies come in request order.
 
 struct OpHeader {
-  uint16_t check_word;
-  uint16_t flags;
-  uint32_t opcode;
+    uint16_t check_word;
+    uint16_t flags;
+    uint32_t opcode;
 };
 
 inline constexpr uint16_t kOpHeaderArgumentsFollow = 0x0001;
 
 // The check word a frame is stamped with, from the frame counter of its side.
 [[nodiscard]] constexpr uint16_t op_check_word(int32_t frame_counter) {
-  return static_cast<uint16_t>(static_cast<uint32_t>(frame_counter) ^ kRpcCheckConstant);
+    return static_cast<uint16_t>(static_cast<uint32_t>(frame_counter) ^ kRpcCheckConstant);
 }
 
 [[nodiscard]] int32_t send_op_header(StackContext* context, int32_t channel, uint32_t opcode);
@@ -215,8 +216,8 @@ inline constexpr uint16_t kOpHeaderArgumentsFollow = 0x0001;
 template <typename... Values>
 [[nodiscard]] int32_t send_request(StackContext* context, int32_t channel, uint32_t opcode, const char* format,
                                    Values*... values) {
-  void* const items[] = {stack_detail::argument(values)..., nullptr};
-  return send_request(context, channel, opcode, format, ArgumentList{items, sizeof...(Values)});
+    void* const items[] = {stack_detail::argument(values)..., nullptr};
+    return send_request(context, channel, opcode, format, ArgumentList{items, sizeof...(Values)});
 }
 
 // The number of reply fields decoded (0 when the reply had no argument frame, or when simulating), or a code.
@@ -226,6 +227,6 @@ template <typename... Values>
 template <typename... Results>
 [[nodiscard]] int32_t receive_response(StackContext* context, int32_t* channel, uint32_t expected_opcode,
                                        const char* format, Results*... results) {
-  void* const items[] = {stack_detail::argument(results)..., nullptr};
-  return receive_response(context, channel, expected_opcode, format, ArgumentList{items, sizeof...(Results)});
+    void* const items[] = {stack_detail::argument(results)..., nullptr};
+    return receive_response(context, channel, expected_opcode, format, ArgumentList{items, sizeof...(Results)});
 }

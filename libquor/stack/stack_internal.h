@@ -9,43 +9,43 @@
 inline constexpr int32_t kHostTextSize = 128;
 
 struct StackSocket : ListLink {
-  char host[kHostTextSize];
-  int32_t port;
-  winsock::SOCKET socket = winsock::INVALID_SOCKET;
-  uint8_t send_buffer[kStackBufferSize];
-  int32_t send_used = 0;
-  int32_t send_capacity = kStackBufferSize;
-  // Linear buffer with compaction: unconsumed bytes are [read_position, read_position + buffered).
-  uint8_t receive_ring[kStackBufferSize];
-  int32_t read_position = 0;
-  int32_t buffered = 0;
-  int32_t receive_capacity = kStackBufferSize;
-  int32_t sent_frames = 0;       // frame headers written
-  int32_t received_frames = -1;  // frame headers read, less one
-  int32_t turns = 0;             // selections left before another connection takes the lead
-  int32_t pending_payload = 0;   // unconsumed bytes of the current received frame
-  int32_t error = 0;             // connect result, then the outcome of the last send
-  bool dropped_from_flush = false;
-  // Indexed by channel id; size = highest id on this connection + 1.
-  StackChannel** id_table = nullptr;
-  int32_t id_table_size = 0;
+    char host[kHostTextSize];
+    int32_t port;
+    winsock::SOCKET socket = winsock::INVALID_SOCKET;
+    uint8_t send_buffer[kStackBufferSize];
+    int32_t send_used = 0;
+    int32_t send_capacity = kStackBufferSize;
+    // Linear buffer with compaction: unconsumed bytes are [read_position, read_position + buffered).
+    uint8_t receive_ring[kStackBufferSize];
+    int32_t read_position = 0;
+    int32_t buffered = 0;
+    int32_t receive_capacity = kStackBufferSize;
+    int32_t sent_frames = 0;       // frame headers written
+    int32_t received_frames = -1;  // frame headers read, less one
+    int32_t turns = 0;             // selections left before another connection takes the lead
+    int32_t pending_payload = 0;   // unconsumed bytes of the current received frame
+    int32_t error = 0;             // connect result, then the outcome of the last send
+    bool dropped_from_flush = false;
+    // Indexed by channel id; size = highest id on this connection + 1.
+    StackChannel** id_table = nullptr;
+    int32_t id_table_size = 0;
 };
 
 struct StackChannel : ListLink {
-  StackSocket* socket;
-  uint8_t id;
-  int32_t index;
+    StackSocket* socket;
+    uint8_t id;
+    int32_t index;
 };
 
 struct StackContext {
-  int32_t flags = 0;
-  StackList<StackChannel> channels;  // newest first
-  StackChannel** channel_table = nullptr;
-  int32_t channel_count = 0;
-  int32_t pending_send = 0;
-  int32_t current_receive_channel = -1;
-  StackTimeout timeout = kDefaultStackTimeout;
-  StackList<StackSocket> sockets;  // newest first
+    int32_t flags = 0;
+    StackList<StackChannel> channels;  // newest first
+    StackChannel** channel_table = nullptr;
+    int32_t channel_count = 0;
+    int32_t pending_send = 0;
+    int32_t current_receive_channel = -1;
+    StackTimeout timeout = kDefaultStackTimeout;
+    StackList<StackSocket> sockets;  // newest first
 };
 
 using SocketList = StackList<StackSocket>;
@@ -78,15 +78,15 @@ inline constexpr int32_t kMaxWaitSockets = 63;
 inline constexpr int32_t kLeadTurns = 10;
 
 [[nodiscard]] inline bool budget_spent(const StackTimeout& budget) {
-  return budget.seconds <= 0 && budget.nanoseconds <= 0;
+    return budget.seconds <= 0 && budget.nanoseconds <= 0;
 }
 
 // Charges one idle slice to the budget; true when it is spent.
 inline bool charge_idle_slice(StackTimeout* budget) {
-  budget->nanoseconds -= kSliceNanoseconds;
-  budget->seconds += budget->nanoseconds / kNanosecondsPerSecond;
-  budget->nanoseconds %= kNanosecondsPerSecond;
-  return budget_spent(*budget);
+    budget->nanoseconds -= kSliceNanoseconds;
+    budget->seconds += budget->nanoseconds / kNanosecondsPerSecond;
+    budget->nanoseconds %= kNanosecondsPerSecond;
+    return budget_spent(*budget);
 }
 
 [[nodiscard]] StackChannel* channel_at(const StackContext* context, int32_t index);
@@ -94,9 +94,9 @@ inline bool charge_idle_slice(StackTimeout* budget) {
 // An address entry read as "%s %d %d": host, then port and id, or the id alone (port 7117); id -1 when the text
 // holds fewer than two fields.
 struct ParsedAddress {
-  char host[kHostTextSize] = {};
-  int32_t port = kDefaultStackPort;
-  int32_t id = -1;
+    char host[kHostTextSize] = {};
+    int32_t port = kDefaultStackPort;
+    int32_t id = -1;
 };
 [[nodiscard]] ParsedAddress parse_address(const char* text);
 

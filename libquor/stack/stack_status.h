@@ -56,8 +56,8 @@ inline constexpr int32_t kStackPermissionDenied = status_code(0xBAAD002D);
 inline constexpr int32_t kStackNotSupported = status_code(0xBAADF00D);
 
 struct StackStatusText {
-  int32_t code;
-  const char* text;
+    int32_t code;
+    const char* text;
 };
 
 // Sorted by code, each code once.
@@ -112,18 +112,20 @@ inline constexpr std::array kStackStatusTexts{
 
 // The 45 codes 0xBAAD0001..0xBAAD002D without a gap, then the one the peer sends.
 static_assert(kStackStatusTexts.size() == 46);
-static_assert([] {
-  for (size_t i = 1; i + 1 < kStackStatusTexts.size(); ++i) {
-    if (kStackStatusTexts[i].code != kStackStatusTexts[i - 1].code + 1) return false;
-  }
-  return kStackStatusTexts.front().code == kStackNotImplemented &&
-         kStackStatusTexts.back().code > kStackStatusTexts[kStackStatusTexts.size() - 2].code;
-}(), "stack status rows must be sorted by code, each once");
+static_assert(
+    [] {
+        for (size_t i = 1; i + 1 < kStackStatusTexts.size(); ++i) {
+            if (kStackStatusTexts[i].code != kStackStatusTexts[i - 1].code + 1) return false;
+        }
+        return kStackStatusTexts.front().code == kStackNotImplemented &&
+               kStackStatusTexts.back().code > kStackStatusTexts[kStackStatusTexts.size() - 2].code;
+    }(),
+    "stack status rows must be sorted by code, each once");
 
 // The text of a stack status code; null for any other code.
 [[nodiscard]] constexpr const char* stack_status_text(int32_t code) {
-  for (const StackStatusText& row : kStackStatusTexts) {
-    if (row.code == code) return row.text;
-  }
-  return nullptr;
+    for (const StackStatusText& row : kStackStatusTexts) {
+        if (row.code == code) return row.text;
+    }
+    return nullptr;
 }

@@ -43,7 +43,9 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
     return 1;
 }
 
-int64_t CurrentTime() { return system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(WallClock())); }
+int64_t CurrentTime() {
+    return system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(WallClock()));
+}
 
 void GetLocalTime(SYSTEMTIME* time) {
     if (time == nullptr) return;

@@ -20,8 +20,11 @@ struct ClassEntry {
 class ClassTable {
 public:
     ClassTable() {
-        entries_.push_back({CLSID_StdGlobalInterfaceTable, detail::GetSingletonClassObject<detail::GlobalInterfaceTableInstance>, {}});
-        entries_.push_back({CLSID_StdComponentCategoriesMgr, detail::GetSingletonClassObject<detail::ComponentCategoriesManagerInstance>, {}});
+        entries_.push_back(
+            {CLSID_StdGlobalInterfaceTable, detail::GetSingletonClassObject<detail::GlobalInterfaceTableInstance>, {}});
+        entries_.push_back({CLSID_StdComponentCategoriesMgr,
+                            detail::GetSingletonClassObject<detail::ComponentCategoriesManagerInstance>,
+                            {}});
     }
 
     HRESULT Add(ClassEntry entry) {
@@ -50,8 +53,7 @@ public:
         std::lock_guard lock(mutex_);
         for (const ClassEntry& entry : entries_) {
             const bool member = std::any_of(categories.begin(), categories.end(), [&entry](const CATID& category) {
-                return std::find(entry.categories.begin(), entry.categories.end(), category) !=
-                       entry.categories.end();
+                return std::find(entry.categories.begin(), entry.categories.end(), category) != entry.categories.end();
             });
             if (member) result.push_back(entry.clsid);
         }
@@ -77,7 +79,9 @@ ClassTable& Table() {
 
 namespace detail {
 
-std::vector<CLSID> ClassesOfCategories(std::span<const CATID> categories) { return Table().OfCategories(categories); }
+std::vector<CLSID> ClassesOfCategories(std::span<const CATID> categories) {
+    return Table().OfCategories(categories);
+}
 
 }  // namespace detail
 
@@ -91,7 +95,9 @@ HRESULT CoRegisterInprocClass(REFCLSID clsid, GetClassObjectFunction getClassObj
     }
 }
 
-HRESULT CoRevokeInprocClass(REFCLSID clsid) { return Table().Remove(clsid); }
+HRESULT CoRevokeInprocClass(REFCLSID clsid) {
+    return Table().Remove(clsid);
+}
 
 HRESULT CoGetClassObject(REFCLSID clsid, DWORD context, void*, REFIID iid, void** object) {
     if (object == nullptr) return E_POINTER;

@@ -15,6 +15,8 @@ struct AllocationCounter {
 AllocationCounter& Counter(AllocationKind kind);
 
 // False when a test asked this allocation to fail; consumes that request.
-inline bool AllocationAllowed(AllocationKind kind) { return !Counter(kind).failNext.exchange(false); }
+inline bool AllocationAllowed(AllocationKind kind) {
+    return !Counter(kind).failNext.exchange(false);
+}
 
 }  // namespace detail

@@ -16,7 +16,9 @@ using ByteLength = uint32_t;
 constexpr std::size_t kPrefix = sizeof(ByteLength);
 constexpr UINT kMaxLength = (UINT32_MAX - kPrefix - sizeof(OLECHAR)) / sizeof(OLECHAR);
 
-ByteLength* PrefixOf(BSTR text) { return reinterpret_cast<ByteLength*>(reinterpret_cast<char*>(text) - kPrefix); }
+ByteLength* PrefixOf(BSTR text) {
+    return reinterpret_cast<ByteLength*>(reinterpret_cast<char*>(text) - kPrefix);
+}
 
 }  // namespace
 
@@ -50,4 +52,6 @@ void SysFreeString(BSTR text) {
     std::free(PrefixOf(text));
 }
 
-UINT SysStringLen(BSTR text) { return text == nullptr ? 0 : *PrefixOf(text) / sizeof(OLECHAR); }
+UINT SysStringLen(BSTR text) {
+    return text == nullptr ? 0 : *PrefixOf(text) / sizeof(OLECHAR);
+}

@@ -19,4 +19,6 @@ void SysFreeString(BSTR text);
 UINT SysStringLen(BSTR text);
 
 // The whole text of a BSTR, embedded zeros included; empty for null.
-inline std::u16string_view BstrView(BSTR text) { return {text ? text : u"", SysStringLen(text)}; }
+inline std::u16string_view BstrView(BSTR text) {
+    return {text ? text : u"", SysStringLen(text)};
+}

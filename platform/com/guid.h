@@ -69,7 +69,9 @@ consteval GUID MakeGuid(std::string_view text) {
     return guid;
 }
 
-inline bool IsEqualGUID(REFIID a, REFIID b) { return a == b; }
+inline bool IsEqualGUID(REFIID a, REFIID b) {
+    return a == b;
+}
 
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}": upper case in braces, the form registry keys use.
 std::string GuidToString(const GUID& guid);

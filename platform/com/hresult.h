@@ -5,7 +5,9 @@
 
 namespace detail {
 // HRESULTs are written as unsigned hex; the cast keeps the bit pattern.
-constexpr HRESULT Hr(uint32_t bits) { return static_cast<HRESULT>(bits); }
+constexpr HRESULT Hr(uint32_t bits) {
+    return static_cast<HRESULT>(bits);
+}
 }  // namespace detail
 
 // The HRESULT of a Win32 error number: facility 7 with the number in the low word; 0 stays S_OK.

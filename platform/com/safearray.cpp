@@ -22,7 +22,9 @@ static_assert(offsetof(Vector, descriptor) == 0);
 constexpr uint16_t kFixedSizeFeature = 0x0010;  // FADF_FIXEDSIZE: the bounds never change
 constexpr UINT kDimensions = 1;
 
-Vector* VectorOf(SAFEARRAY* array) { return reinterpret_cast<Vector*>(array); }
+Vector* VectorOf(SAFEARRAY* array) {
+    return reinterpret_cast<Vector*>(array);
+}
 
 // Offset of the element at `indices`, or DISP_E_BADINDEX.
 HRESULT ElementAddress(SAFEARRAY* array, const LONG* indices, void** address) {
@@ -85,7 +87,9 @@ HRESULT SafeArrayCopy(SAFEARRAY* array, SAFEARRAY** copy) {
     return S_OK;
 }
 
-UINT SafeArrayGetDim(SAFEARRAY* array) { return array == nullptr ? 0 : array->cDims; }
+UINT SafeArrayGetDim(SAFEARRAY* array) {
+    return array == nullptr ? 0 : array->cDims;
+}
 
 HRESULT SafeArrayGetVartype(SAFEARRAY* array, VARTYPE* vt) {
     if (array == nullptr || vt == nullptr) return E_INVALIDARG;

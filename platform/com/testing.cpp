@@ -7,11 +7,21 @@ namespace com_testing {
 using detail::AllocationKind;
 using detail::Counter;
 
-void FailNextBstrAllocation() { Counter(AllocationKind::kBstr).failNext = true; }
-void FailNextArrayAllocation() { Counter(AllocationKind::kArray).failNext = true; }
-void FailNextErrorObjectAllocation() { Counter(AllocationKind::kErrorObject).failNext = true; }
+void FailNextBstrAllocation() {
+    Counter(AllocationKind::kBstr).failNext = true;
+}
+void FailNextArrayAllocation() {
+    Counter(AllocationKind::kArray).failNext = true;
+}
+void FailNextErrorObjectAllocation() {
+    Counter(AllocationKind::kErrorObject).failNext = true;
+}
 
-long LiveBstrCount() { return Counter(AllocationKind::kBstr).live; }
-long LiveArrayCount() { return Counter(AllocationKind::kArray).live; }
+long LiveBstrCount() {
+    return Counter(AllocationKind::kBstr).live;
+}
+long LiveArrayCount() {
+    return Counter(AllocationKind::kArray).live;
+}
 
 }  // namespace com_testing

@@ -13,8 +13,12 @@ constexpr char16_t kLowSurrogateFirst = 0xDC00;
 constexpr char16_t kSurrogateEnd = 0xE000;
 constexpr char32_t kFirstAstral = 0x10000;
 
-bool IsHighSurrogate(char16_t unit) { return unit >= kHighSurrogateFirst && unit < kLowSurrogateFirst; }
-bool IsLowSurrogate(char16_t unit) { return unit >= kLowSurrogateFirst && unit < kSurrogateEnd; }
+bool IsHighSurrogate(char16_t unit) {
+    return unit >= kHighSurrogateFirst && unit < kLowSurrogateFirst;
+}
+bool IsLowSurrogate(char16_t unit) {
+    return unit >= kLowSurrogateFirst && unit < kSurrogateEnd;
+}
 
 void AppendUtf8(std::string& out, char32_t code) {
     auto byte = [&out](uint32_t value) { out.push_back(static_cast<char>(value)); };
@@ -121,7 +125,9 @@ std::u16string ToUtf16(std::string_view text) {
     return out;
 }
 
-bool KnownCodePage(UINT codePage) { return codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == CP_UTF8; }
+bool KnownCodePage(UINT codePage) {
+    return codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == CP_UTF8;
+}
 
 // Shared shape of the two Win32 calls: measure the input, convert, then report the size or copy the result.
 template <typename In, typename Out, typename Converter>
@@ -150,7 +156,9 @@ std::string Utf8FromUtf16(std::u16string_view text) {
     return ToUtf8(text, conversion);
 }
 
-std::u16string Utf16FromUtf8(std::string_view text) { return ToUtf16(text); }
+std::u16string Utf16FromUtf8(std::string_view text) {
+    return ToUtf16(text);
+}
 
 int WideCharToMultiByte(UINT codePage, DWORD, const OLECHAR* wide, int wideLength, char* narrow, int narrowSize,
                         const char*, BOOL* usedDefaultChar) {

@@ -18,7 +18,6 @@ std::u16string Utf16FromUtf8(std::string_view text);
 // output size of 0 asks for the size needed. Returns 0 on failure (unknown code page, null or empty input,
 // output too small), writing nothing. `defaultChar` is ignored: UTF-8 lacks no character; `usedDefaultChar`
 // tells whether a lone surrogate was replaced.
-int WideCharToMultiByte(UINT codePage, DWORD flags, const OLECHAR* wide, int wideLength, char* narrow,
-                        int narrowSize, const char* defaultChar, BOOL* usedDefaultChar);
-int MultiByteToWideChar(UINT codePage, DWORD flags, const char* narrow, int narrowLength, OLECHAR* wide,
-                        int wideSize);
+int WideCharToMultiByte(UINT codePage, DWORD flags, const OLECHAR* wide, int wideLength, char* narrow, int narrowSize,
+                        const char* defaultChar, BOOL* usedDefaultChar);
+int MultiByteToWideChar(UINT codePage, DWORD flags, const char* narrow, int narrowLength, OLECHAR* wide, int wideSize);

@@ -49,14 +49,13 @@ public:
 
     HRESULT GetLibAttr(TLIBATTR** attributes) override {
         if (attributes == nullptr) return E_POINTER;
-        *attributes = new (std::nothrow) TLIBATTR{description_.libid, description_.lcid, SYS_WIN64,
+        *attributes = new (std::nothrow) TLIBATTR{description_.libid,        description_.lcid,         SYS_WIN64,
                                                   description_.majorVersion, description_.minorVersion, 0};
         return *attributes != nullptr ? S_OK : E_OUTOFMEMORY;
     }
     void ReleaseTLibAttr(TLIBATTR* attributes) override { delete attributes; }
 
-    HRESULT GetDocumentation(MEMBERID index, BSTR* name, BSTR* docString, DWORD* helpContext,
-                             BSTR* helpFile) override {
+    HRESULT GetDocumentation(MEMBERID index, BSTR* name, BSTR* docString, DWORD* helpContext, BSTR* helpFile) override {
         if (index != MEMBERID_NIL) return TYPE_E_ELEMENTNOTFOUND;
         BSTR* outputs[] = {name, docString, helpFile};
         const char* texts[] = {description_.name, description_.helpString, description_.helpFile};
@@ -96,8 +95,9 @@ public:
     }
     HRESULT Remove(REFGUID libid) {
         std::lock_guard lock(mutex_);
-        const auto found = std::find_if(libraries_.begin(), libraries_.end(),
-                                        [&libid](const TypeLibraryDescription* known) { return known->libid == libid; });
+        const auto found =
+            std::find_if(libraries_.begin(), libraries_.end(),
+                         [&libid](const TypeLibraryDescription* known) { return known->libid == libid; });
         if (found == libraries_.end()) return E_INVALIDARG;
         libraries_.erase(found);
         return S_OK;
@@ -144,7 +144,9 @@ LSTATUS SetDefaultText(const ClassesRoot& root, const std::string& key, const st
     return RegSetKeyValue(root.key, key.c_str(), nullptr, REG_SZ, text.c_str(), static_cast<DWORD>(text.size() + 1));
 }
 
-std::string Narrow(const OLECHAR* text) { return text != nullptr ? Utf8FromUtf16(text) : std::string(); }
+std::string Narrow(const OLECHAR* text) {
+    return text != nullptr ? Utf8FromUtf16(text) : std::string();
+}
 
 HRESULT Register(const ClassesRoot& root, ITypeLib* library, const OLECHAR* fullPath, const OLECHAR* helpDir) {
     if (library == nullptr || fullPath == nullptr) return E_INVALIDARG;
@@ -199,7 +201,9 @@ HRESULT CoRegisterTypeLibrary(const TypeLibraryDescription& description) {
     }
 }
 
-HRESULT CoRevokeTypeLibrary(REFGUID libid) { return Known().Remove(libid); }
+HRESULT CoRevokeTypeLibrary(REFGUID libid) {
+    return Known().Remove(libid);
+}
 
 HRESULT RegisterTypeLib(ITypeLib* library, const OLECHAR* fullPath, const OLECHAR* helpDir) {
     return Register(kMachine, library, fullPath, helpDir);

@@ -31,9 +31,8 @@ bool IsScalar(VARTYPE vt) {
 // By reference any type this system knows is fine: the reference owns nothing.
 bool IsKnownReference(VARTYPE vt) {
     const auto base = static_cast<VARTYPE>(vt & ~VT_BYREF);
-    return (vt & VT_BYREF) != 0 &&
-           (IsScalar(base) || base == VT_BSTR || base == VT_UNKNOWN || base == VT_DISPATCH || base == VT_VARIANT ||
-            base == (VT_ARRAY | VT_R8));
+    return (vt & VT_BYREF) != 0 && (IsScalar(base) || base == VT_BSTR || base == VT_UNKNOWN || base == VT_DISPATCH ||
+                                    base == VT_VARIANT || base == (VT_ARRAY | VT_R8));
 }
 
 }  // namespace

@@ -15,7 +15,9 @@ namespace {
 constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask
 
 // A handle is the descriptor, offset by one so that no valid handle is null.
-HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1); }
+HANDLE HandleOf(int fd) {
+    return reinterpret_cast<HANDLE>(static_cast<intptr_t>(fd) + 1);
+}
 
 int DescriptorOf(HANDLE handle) {
     if (handle == nullptr || handle == INVALID_HANDLE_VALUE) return -1;

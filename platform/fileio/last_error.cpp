@@ -10,10 +10,16 @@ thread_local DWORD lastError = 0;
 
 }  // namespace
 
-DWORD GetLastError() { return lastError; }
-void SetLastError(DWORD error) { lastError = error; }
+DWORD GetLastError() {
+    return lastError;
+}
+void SetLastError(DWORD error) {
+    lastError = error;
+}
 
-HRESULT HResultFromLastError() { return lastError == 0 ? E_FAIL : HRESULT_FROM_WIN32(lastError); }
+HRESULT HResultFromLastError() {
+    return lastError == 0 ? E_FAIL : HRESULT_FROM_WIN32(lastError);
+}
 
 namespace detail {
 

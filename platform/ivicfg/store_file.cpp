@@ -1,9 +1,10 @@
 // The store file: our own XML, described in the README ("IVI configuration store").
+#include <strings.h>
+
 #include <charconv>
 #include <cstring>
 #include <optional>
 #include <pugixml.hpp>
-#include <strings.h>
 
 #include "platform/com/text_conversion.h"
 #include "platform/ivicfg/store_objects_internal.h"
@@ -77,8 +78,8 @@ ComRef<IIviDataComponentCollection> ReadComponents(const pugi::xml_node& parent)
     auto components = MakeCollection<IIviDataComponentCollection>();
     for (const pugi::xml_node node : parent.children("DataComponent")) {
         std::u16string name = Text(node, "name");
-        ComRef<IIviDataComponent> component(static_cast<IIviStructure*>(
-            new DataComponent(name, Text(node, "type"), ReadValue(node))));
+        ComRef<IIviDataComponent> component(
+            static_cast<IIviStructure*>(new DataComponent(name, Text(node, "type"), ReadValue(node))));
         AsCollection(components).Add(std::move(name), std::move(component));
     }
     return components;
@@ -98,21 +99,21 @@ ComRef<IIviVirtualNameCollection> ReadVirtualNames(const pugi::xml_node& session
     for (const pugi::xml_node node : session.children("VirtualName")) {
         auto ranges = MakeCollection<IIviVirtualRangeCollection>();
         for (const pugi::xml_node range : node.children("VirtualRange")) {
-            AsCollection(ranges).Add({}, ComRef<IIviVirtualRange>(new VirtualRange(
-                                             RequiredLong(range, "min"), RequiredLong(range, "max"),
-                                             RequiredLong(range, "startingPhysicalIndex"))));
+            AsCollection(ranges).Add(
+                {}, ComRef<IIviVirtualRange>(new VirtualRange(RequiredLong(range, "min"), RequiredLong(range, "max"),
+                                                              RequiredLong(range, "startingPhysicalIndex"))));
         }
         std::u16string name = Text(node, "name");
-        AsCollection(names).Add(name, ComRef<IIviVirtualName>(
-                                          new VirtualName(name, Text(node, "mapTo"), std::move(ranges))));
+        AsCollection(names).Add(name,
+                                ComRef<IIviVirtualName>(new VirtualName(name, Text(node, "mapTo"), std::move(ranges))));
     }
     return names;
 }
 
 // The item of that name in `items`; a name that is given but not found does not parse.
 template <typename Item>
-ComRef<Item> Reference(const std::vector<std::pair<std::u16string, ComRef<Item>>>& items,
-                       const pugi::xml_node& node, const char* attribute) {
+ComRef<Item> Reference(const std::vector<std::pair<std::u16string, ComRef<Item>>>& items, const pugi::xml_node& node,
+                       const char* attribute) {
     const pugi::xml_attribute name = node.attribute(attribute);
     if (!name) return {};
     const std::u16string wanted = Utf16FromUtf8(name.value());
@@ -148,9 +149,12 @@ HRESULT ReadStoreFile(const std::string& path, StoreContent& content) {
             data.module = Reference(modules, node, "softwareModule");
             data.virtualNames = ReadVirtualNames(node);
             data.components = ReadComponents(node);
-            data.flags = {Flag(node, "cache", true),       Flag(node, "interchangeCheck", false),
-                          Flag(node, "queryInstrStatus", false), Flag(node, "rangeCheck", true),
-                          Flag(node, "recordCoercions", false),  Flag(node, "simulate", false)};
+            data.flags = {Flag(node, "cache", true),
+                          Flag(node, "interchangeCheck", false),
+                          Flag(node, "queryInstrStatus", false),
+                          Flag(node, "rangeCheck", true),
+                          Flag(node, "recordCoercions", false),
+                          Flag(node, "simulate", false)};
             data.driverSetup = Text(node, "driverSetup");
             read.sessions.emplace_back(Text(node, "name"),
                                        ComRef<IIviDriverSession>(new DriverSession(std::move(data))));

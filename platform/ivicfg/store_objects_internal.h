@@ -90,8 +90,8 @@ class DataComponent final : public IIviStructure,
                             public IIviReal,
                             public IIviBoolean {
 public:
-    using Value = std::variant<std::monostate, ComRef<IIviDataComponentCollection>, std::u16string, LONG, double,
-                               VARIANT_BOOL>;
+    using Value =
+        std::variant<std::monostate, ComRef<IIviDataComponentCollection>, std::u16string, LONG, double, VARIANT_BOOL>;
 
     DataComponent(std::u16string name, std::u16string type, Value value)
         : name_(std::move(name)), type_(std::move(type)), value_(std::move(value)) {}
@@ -201,9 +201,7 @@ public:
     explicit DriverSession(SessionData data) : data_(std::move(data)) {}
     HRESULT get_HardwareAsset(IIviHardwareAsset** asset) override { return CopyRef(data_.asset, asset); }
     HRESULT get_SoftwareModule(IIviSoftwareModule** module) override { return CopyRef(data_.module, module); }
-    HRESULT get_VirtualNames(IIviVirtualNameCollection** names) override {
-        return CopyRef(data_.virtualNames, names);
-    }
+    HRESULT get_VirtualNames(IIviVirtualNameCollection** names) override { return CopyRef(data_.virtualNames, names); }
     HRESULT get_DataComponents(IIviDataComponentCollection** components) override {
         return CopyRef(data_.components, components);
     }

@@ -6,7 +6,9 @@ namespace {
 
 constexpr std::size_t kMaxInsertDigits = 2;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 }  // namespace
 

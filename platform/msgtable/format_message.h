@@ -37,10 +37,9 @@ std::string SubstituteInserts(std::string_view text, InsertList inserts);
 // True when the rows are sorted by id without repeats, the order the lookup relies on.
 template <MessageRow Row>
 constexpr bool IsSortedUnique(std::span<const Row> table) {
-    return std::adjacent_find(table.begin(), table.end(),
-                              [](const Row& a, const Row& b) {
-                                  return static_cast<uint32_t>(a.id) >= static_cast<uint32_t>(b.id);
-                              }) == table.end();
+    return std::adjacent_find(table.begin(), table.end(), [](const Row& a, const Row& b) {
+               return static_cast<uint32_t>(a.id) >= static_cast<uint32_t>(b.id);
+           }) == table.end();
 }
 
 template <MessageRow Row>

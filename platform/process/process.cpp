@@ -11,8 +11,14 @@ const HANDLE kCurrentProcess = reinterpret_cast<HANDLE>(~uintptr_t{0} - 1);
 
 }  // namespace
 
-DWORD GetCurrentThreadId() { return static_cast<DWORD>(gettid()); }
+DWORD GetCurrentThreadId() {
+    return static_cast<DWORD>(gettid());
+}
 
-HANDLE GetCurrentProcess() { return kCurrentProcess; }
+HANDLE GetCurrentProcess() {
+    return kCurrentProcess;
+}
 
-DWORD GetProcessId(HANDLE process) { return process == kCurrentProcess ? static_cast<DWORD>(getpid()) : 0; }
+DWORD GetProcessId(HANDLE process) {
+    return process == kCurrentProcess ? static_cast<DWORD>(getpid()) : 0;
+}

@@ -128,9 +128,13 @@ bool IsValidHive(const Json& hive) {
     return subkeys == nullptr || std::all_of(subkeys->begin(), subkeys->end(), IsValidHive);
 }
 
-Json* FindKey(Json& key, const KeyPath& path) { return FindKeyAt(key, path); }
+Json* FindKey(Json& key, const KeyPath& path) {
+    return FindKeyAt(key, path);
+}
 
-const Json* FindKey(const Json& key, const KeyPath& path) { return FindKeyAt(key, path); }
+const Json* FindKey(const Json& key, const KeyPath& path) {
+    return FindKeyAt(key, path);
+}
 
 Json& CreateKey(Json& key, const KeyPath& path, bool& created) {
     created = false;
@@ -155,7 +159,9 @@ bool EraseSubkey(Json& key, std::string_view name) {
     return true;
 }
 
-void ClearKey(Json& key) { key = Json::object(); }
+void ClearKey(Json& key) {
+    key = Json::object();
+}
 
 bool FindValue(const Json& key, std::string_view name, StoredValue& value) {
     auto [table, it] = FindEntry(FindMember(key, kValuesMember), name);
@@ -180,6 +186,8 @@ bool EraseValue(Json& key, std::string_view name) {
     return true;
 }
 
-bool IsKeptValueType(DWORD type) { return FindTypeByNumber(type) != nullptr; }
+bool IsKeptValueType(DWORD type) {
+    return FindTypeByNumber(type) != nullptr;
+}
 
 }  // namespace detail::registry

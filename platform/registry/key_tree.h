@@ -3,11 +3,10 @@
 // Names are found without regard to ASCII case and stored with the case they were created with.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/registry/registry.h"
 

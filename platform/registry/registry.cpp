@@ -115,7 +115,9 @@ LSTATUS DeleteKey(HKEY key, const char* subKey, bool withSubkeys) {
     });
 }
 
-std::string ValueName(const char* name) { return name != nullptr ? name : ""; }
+std::string ValueName(const char* name) {
+    return name != nullptr ? name : "";
+}
 
 // No failure leaves a registry function as an exception.
 template <typename Body>
@@ -152,9 +154,8 @@ LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, DWORD /*options*/, REGSAM /*d
     });
 }
 
-LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, DWORD /*reserved*/, const char* /*keyClass*/,
-                       DWORD /*options*/, REGSAM /*desired*/, const void* /*security*/, HKEY* result,
-                       DWORD* disposition) {
+LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, DWORD /*reserved*/, const char* /*keyClass*/, DWORD /*options*/,
+                       REGSAM /*desired*/, const void* /*security*/, HKEY* result, DWORD* disposition) {
     return Guarded([&] {
         if (result == nullptr || subKey == nullptr) return ERROR_INVALID_PARAMETER;
         *result = nullptr;
@@ -174,8 +175,7 @@ LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, DWORD /*reserved*/, const c
     });
 }
 
-LSTATUS RegSetValueEx(HKEY key, const char* valueName, DWORD /*reserved*/, DWORD type, const BYTE* data,
-                      DWORD size) {
+LSTATUS RegSetValueEx(HKEY key, const char* valueName, DWORD /*reserved*/, DWORD type, const BYTE* data, DWORD size) {
     return Guarded([&] {
         if (!IsKeptValueType(type) || (data == nullptr && size != 0)) return ERROR_INVALID_PARAMETER;
         RegistryKeyHandle handle;
@@ -188,8 +188,7 @@ LSTATUS RegSetValueEx(HKEY key, const char* valueName, DWORD /*reserved*/, DWORD
     });
 }
 
-LSTATUS RegQueryValueEx(HKEY key, const char* valueName, DWORD* /*reserved*/, DWORD* type, BYTE* data,
-                        DWORD* size) {
+LSTATUS RegQueryValueEx(HKEY key, const char* valueName, DWORD* /*reserved*/, DWORD* type, BYTE* data, DWORD* size) {
     return Guarded([&] {
         if (data != nullptr && size == nullptr) return ERROR_INVALID_PARAMETER;
         RegistryKeyHandle handle;
@@ -215,8 +214,7 @@ LSTATUS RegQueryValueEx(HKEY key, const char* valueName, DWORD* /*reserved*/, DW
     });
 }
 
-LSTATUS RegSetKeyValue(HKEY key, const char* subKey, const char* valueName, DWORD type, const void* data,
-                       DWORD size) {
+LSTATUS RegSetKeyValue(HKEY key, const char* subKey, const char* valueName, DWORD type, const void* data, DWORD size) {
     HKEY opened = nullptr;
     LSTATUS status = RegCreateKeyEx(key, subKey != nullptr ? subKey : "", 0, nullptr, REG_OPTION_NON_VOLATILE,
                                     KEY_SET_VALUE, nullptr, &opened, nullptr);

@@ -72,8 +72,7 @@ LSTATUS RegSetValueEx(HKEY key, const char* valueName, DWORD reserved, DWORD typ
 LSTATUS RegQueryValueEx(HKEY key, const char* valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
 
 // RegSetValueEx on the subkey of `key`, which is created first when it is missing (null or empty: `key`).
-LSTATUS RegSetKeyValue(HKEY key, const char* subKey, const char* valueName, DWORD type, const void* data,
-                       DWORD size);
+LSTATUS RegSetKeyValue(HKEY key, const char* subKey, const char* valueName, DWORD type, const void* data, DWORD size);
 
 LSTATUS RegDeleteValue(HKEY key, const char* valueName);
 

@@ -9,7 +9,9 @@ namespace {
 
 constexpr char kSeparator = '/';
 
-bool IsEmpty(const char* text) { return text == nullptr || *text == '\0'; }
+bool IsEmpty(const char* text) {
+    return text == nullptr || *text == '\0';
+}
 
 // Copies `text` into a MAX_PATH buffer, or empties it when `text` does not fit.
 char* StorePath(char* destination, const std::string& text) {
@@ -60,9 +62,13 @@ const char* PathFindExtensionA(const char* path) {
     return dot == nullptr ? name + std::strlen(name) : dot;
 }
 
-BOOL PathIsRelativeA(const char* path) { return path == nullptr || path[0] != kSeparator; }
+BOOL PathIsRelativeA(const char* path) {
+    return path == nullptr || path[0] != kSeparator;
+}
 
-BOOL PathIsFileSpecA(const char* path) { return path != nullptr && std::strchr(path, kSeparator) == nullptr; }
+BOOL PathIsFileSpecA(const char* path) {
+    return path != nullptr && std::strchr(path, kSeparator) == nullptr;
+}
 
 BOOL PathFileExistsA(const char* path) {
     struct stat status {};

@@ -19,8 +19,8 @@ std::atomic<int> g_startups{0};
 thread_local int t_last_error = 0;
 
 struct ErrnoRow {
-  int posix_error;
-  int wsa_error;
+    int posix_error;
+    int wsa_error;
 };
 
 constexpr std::array kErrnoTable{
@@ -62,114 +62,120 @@ constexpr std::array kErrnoTable{
 
 // Records errno as the thread's Winsock error and gives the call's failure result.
 int fail() {
-  t_last_error = wsa_error_from_errno(errno);
-  return SOCKET_ERROR;
+    t_last_error = wsa_error_from_errno(errno);
+    return SOCKET_ERROR;
 }
 
 // Runs a system call again while a signal interrupts it.
 template <typename Call>
 auto retry_interrupted(Call call) {
-  decltype(call()) result;
-  do {
-    result = call();
-  } while (result < 0 && errno == EINTR);
-  return result;
+    decltype(call()) result;
+    do {
+        result = call();
+    } while (result < 0 && errno == EINTR);
+    return result;
 }
 
 }  // namespace
 
 int wsa_error_from_errno(int posix_error) {
-  if (posix_error == 0) return 0;
-  const auto row = std::find_if(kErrnoTable.begin(), kErrnoTable.end(),
-                                [posix_error](const ErrnoRow& r) { return r.posix_error == posix_error; });
-  return row == kErrnoTable.end() ? WSASYSCALLFAILURE : row->wsa_error;
+    if (posix_error == 0) return 0;
+    const auto row = std::find_if(kErrnoTable.begin(), kErrnoTable.end(),
+                                  [posix_error](const ErrnoRow& r) { return r.posix_error == posix_error; });
+    return row == kErrnoTable.end() ? WSASYSCALLFAILURE : row->wsa_error;
 }
 
 int WSAStartup(WORD requested, WSADATA* data) {
-  if (data == nullptr) return WSAEFAULT;
-  data->wHighVersion = kHighestVersion;
-  const auto version_order = [](WORD v) { return LOBYTE(v) << 8 | HIBYTE(v); };
-  if (version_order(requested) < version_order(kLowestVersion)) {
-    data->wVersion = kHighestVersion;
-    return WSAVERNOTSUPPORTED;
-  }
-  data->wVersion = version_order(requested) < version_order(kHighestVersion) ? requested : kHighestVersion;
-  ++g_startups;
-  return 0;
+    if (data == nullptr) return WSAEFAULT;
+    data->wHighVersion = kHighestVersion;
+    const auto version_order = [](WORD v) { return LOBYTE(v) << 8 | HIBYTE(v); };
+    if (version_order(requested) < version_order(kLowestVersion)) {
+        data->wVersion = kHighestVersion;
+        return WSAVERNOTSUPPORTED;
+    }
+    data->wVersion = version_order(requested) < version_order(kHighestVersion) ? requested : kHighestVersion;
+    ++g_startups;
+    return 0;
 }
 
 int WSACleanup() {
-  int current = g_startups.load();
-  while (current > 0 && !g_startups.compare_exchange_weak(current, current - 1)) {
-  }
-  if (current > 0) return 0;
-  t_last_error = WSANOTINITIALISED;
-  return SOCKET_ERROR;
+    int current = g_startups.load();
+    while (current > 0 && !g_startups.compare_exchange_weak(current, current - 1)) {
+    }
+    if (current > 0) return 0;
+    t_last_error = WSANOTINITIALISED;
+    return SOCKET_ERROR;
 }
 
-int WSAGetLastError() { return t_last_error; }
+int WSAGetLastError() {
+    return t_last_error;
+}
 
-void WSASetLastError(int error) { t_last_error = error; }
+void WSASetLastError(int error) {
+    t_last_error = error;
+}
 
 SOCKET socket(int family, int type, int protocol) {
-  if (g_startups.load() == 0) {
-    t_last_error = WSANOTINITIALISED;
-    return INVALID_SOCKET;
-  }
-  const int s = ::socket(family, type | SOCK_CLOEXEC, protocol);
-  return s < 0 ? (fail(), INVALID_SOCKET) : s;
+    if (g_startups.load() == 0) {
+        t_last_error = WSANOTINITIALISED;
+        return INVALID_SOCKET;
+    }
+    const int s = ::socket(family, type | SOCK_CLOEXEC, protocol);
+    return s < 0 ? (fail(), INVALID_SOCKET) : s;
 }
 
 int setsockopt(SOCKET s, int level, int name, const char* value, int length) {
-  return ::setsockopt(s, level, name, value, static_cast<socklen_t>(length)) == 0 ? 0 : fail();
+    return ::setsockopt(s, level, name, value, static_cast<socklen_t>(length)) == 0 ? 0 : fail();
 }
 
 int getsockopt(SOCKET s, int level, int name, char* value, int* length) {
-  socklen_t size = static_cast<socklen_t>(*length);
-  if (::getsockopt(s, level, name, value, &size) != 0) return fail();
-  *length = static_cast<int>(size);
-  // A pending socket error reads as its Winsock number.
-  if (level == SOL_SOCKET && name == SO_ERROR && size == sizeof(int)) {
-    int error = 0;
-    std::memcpy(&error, value, sizeof error);
-    error = wsa_error_from_errno(error);
-    std::memcpy(value, &error, sizeof error);
-  }
-  return 0;
+    socklen_t size = static_cast<socklen_t>(*length);
+    if (::getsockopt(s, level, name, value, &size) != 0) return fail();
+    *length = static_cast<int>(size);
+    // A pending socket error reads as its Winsock number.
+    if (level == SOL_SOCKET && name == SO_ERROR && size == sizeof(int)) {
+        int error = 0;
+        std::memcpy(&error, value, sizeof error);
+        error = wsa_error_from_errno(error);
+        std::memcpy(value, &error, sizeof error);
+    }
+    return 0;
 }
 
 int bind(SOCKET s, const sockaddr* address, int length) {
-  return ::bind(s, address, static_cast<socklen_t>(length)) == 0 ? 0 : fail();
+    return ::bind(s, address, static_cast<socklen_t>(length)) == 0 ? 0 : fail();
 }
 
 int ioctlsocket(SOCKET s, unsigned long command, u_long* argument) {
-  int value = *argument != 0 ? 1 : 0;
-  return ::ioctl(s, command, &value) == 0 ? 0 : fail();
+    int value = *argument != 0 ? 1 : 0;
+    return ::ioctl(s, command, &value) == 0 ? 0 : fail();
 }
 
 int connect(SOCKET s, const sockaddr* address, int length) {
-  // An interrupted connect goes on in the background, just as one in progress.
-  if (::connect(s, address, static_cast<socklen_t>(length)) == 0) return 0;
-  if (errno == EINTR) errno = EINPROGRESS;
-  return fail();
+    // An interrupted connect goes on in the background, just as one in progress.
+    if (::connect(s, address, static_cast<socklen_t>(length)) == 0) return 0;
+    if (errno == EINTR) errno = EINPROGRESS;
+    return fail();
 }
 
 int send(SOCKET s, const char* bytes, int length, int flags) {
-  const auto sent =
-      retry_interrupted([&] { return ::send(s, bytes, static_cast<size_t>(length), flags | MSG_NOSIGNAL); });
-  return sent < 0 ? fail() : static_cast<int>(sent);
+    const auto sent =
+        retry_interrupted([&] { return ::send(s, bytes, static_cast<size_t>(length), flags | MSG_NOSIGNAL); });
+    return sent < 0 ? fail() : static_cast<int>(sent);
 }
 
 int recv(SOCKET s, char* bytes, int length, int flags) {
-  const auto received = retry_interrupted([&] { return ::recv(s, bytes, static_cast<size_t>(length), flags); });
-  return received < 0 ? fail() : static_cast<int>(received);
+    const auto received = retry_interrupted([&] { return ::recv(s, bytes, static_cast<size_t>(length), flags); });
+    return received < 0 ? fail() : static_cast<int>(received);
 }
 
-int closesocket(SOCKET s) { return ::close(s) == 0 ? 0 : fail(); }
+int closesocket(SOCKET s) {
+    return ::close(s) == 0 ? 0 : fail();
+}
 
 int WSAPoll(WSAPOLLFD* sockets, unsigned long count, int timeout_ms) {
-  const int ready = retry_interrupted([&] { return ::poll(sockets, count, timeout_ms); });
-  return ready < 0 ? fail() : ready;
+    const int ready = retry_interrupted([&] { return ::poll(sockets, count, timeout_ms); });
+    return ready < 0 ? fail() : ready;
 }
 
 }  // namespace winsock

@@ -24,13 +24,19 @@ using WSAPOLLFD = pollfd;
 inline constexpr SOCKET INVALID_SOCKET = -1;
 inline constexpr int SOCKET_ERROR = -1;
 
-[[nodiscard]] constexpr WORD MAKEWORD(uint8_t low, uint8_t high) { return static_cast<WORD>(high << 8 | low); }
-[[nodiscard]] constexpr uint8_t LOBYTE(WORD value) { return static_cast<uint8_t>(value & 0xFF); }
-[[nodiscard]] constexpr uint8_t HIBYTE(WORD value) { return static_cast<uint8_t>(value >> 8); }
+[[nodiscard]] constexpr WORD MAKEWORD(uint8_t low, uint8_t high) {
+    return static_cast<WORD>(high << 8 | low);
+}
+[[nodiscard]] constexpr uint8_t LOBYTE(WORD value) {
+    return static_cast<uint8_t>(value & 0xFF);
+}
+[[nodiscard]] constexpr uint8_t HIBYTE(WORD value) {
+    return static_cast<uint8_t>(value >> 8);
+}
 
 struct WSADATA {
-  WORD wVersion;      // version granted
-  WORD wHighVersion;  // highest version this library offers
+    WORD wVersion;      // version granted
+    WORD wHighVersion;  // highest version this library offers
 };
 
 // Winsock error numbers this layer reports.

@@ -29,8 +29,8 @@ std::optional<std::vector<Shape>> parse_format(std::string_view format);
 std::vector<uint8_t> encode_values(std::span<const Value> values);
 
 struct Decoded {
-  std::vector<Value> values;  // the fields that the payload held completely, in order
-  bool exact = false;         // every field was complete and no byte was left over
+    std::vector<Value> values;  // the fields that the payload held completely, in order
+    bool exact = false;         // every field was complete and no byte was left over
 };
 
 Decoded decode_values(std::span<const Shape> shapes, std::span<const uint8_t> payload);

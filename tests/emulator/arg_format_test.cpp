@@ -21,16 +21,20 @@ constexpr Shape kText{true, 1, false};
 constexpr Shape kHalvesArray{true, 8, true};
 
 struct FormatCase {
-  std::string name;
-  std::string format;
-  std::optional<std::vector<Shape>> shapes;  // nothing: refused
+    std::string name;
+    std::string format;
+    std::optional<std::vector<Shape>> shapes;  // nothing: refused
 };
 
-void PrintTo(const FormatCase& format_case, std::ostream* out) { *out << format_case.name; }
+void PrintTo(const FormatCase& format_case, std::ostream* out) {
+    *out << format_case.name;
+}
 
 class ParseFormat : public ::testing::TestWithParam<FormatCase> {};
 
-TEST_P(ParseFormat, GivesTheShapesOrRefuses) { EXPECT_EQ(parse_format(GetParam().format), GetParam().shapes); }
+TEST_P(ParseFormat, GivesTheShapesOrRefuses) {
+    EXPECT_EQ(parse_format(GetParam().format), GetParam().shapes);
+}
 
 INSTANTIATE_TEST_SUITE_P(Grammar, ParseFormat,
                          ::testing::ValuesIn(std::vector<FormatCase>{
@@ -56,28 +60,30 @@ INSTANTIATE_TEST_SUITE_P(Grammar, ParseFormat,
                          [](const auto& info) { return info.param.name; });
 
 TEST(ParseFormat, ReadsOnlyTheFirst1024Characters) {
-  EXPECT_THAT(*parse_format(std::string(kMaxFormatLength - 2, ' ') + "%4"), ElementsAre(kI32));
-  // The per-cent sign is the last character read, so the walk ends there.
-  EXPECT_THAT(*parse_format(std::string(kMaxFormatLength - 1, ' ') + "%4"), ElementsAre());
-  EXPECT_THAT(*parse_format(std::string(kMaxFormatLength, ' ') + "%x"), ElementsAre());
+    EXPECT_THAT(*parse_format(std::string(kMaxFormatLength - 2, ' ') + "%4"), ElementsAre(kI32));
+    // The per-cent sign is the last character read, so the walk ends there.
+    EXPECT_THAT(*parse_format(std::string(kMaxFormatLength - 1, ' ') + "%4"), ElementsAre());
+    EXPECT_THAT(*parse_format(std::string(kMaxFormatLength, ' ') + "%x"), ElementsAre());
 }
 
 struct EncodeCase {
-  std::string name;
-  Value value;
-  std::vector<uint8_t> bytes;
+    std::string name;
+    Value value;
+    std::vector<uint8_t> bytes;
 };
 
-void PrintTo(const EncodeCase& encode_case, std::ostream* out) { *out << encode_case.name; }
+void PrintTo(const EncodeCase& encode_case, std::ostream* out) {
+    *out << encode_case.name;
+}
 
 class EncodeValue : public ::testing::TestWithParam<EncodeCase> {};
 
 TEST_P(EncodeValue, WritesBigEndianAndDecodesBack) {
-  const Value& value = GetParam().value;
-  EXPECT_THAT(encode_values({&value, 1}), ElementsAreArray(GetParam().bytes));
-  const Decoded decoded = decode_values({&value.shape(), 1}, GetParam().bytes);
-  EXPECT_TRUE(decoded.exact);
-  EXPECT_THAT(decoded.values, ElementsAre(value));
+    const Value& value = GetParam().value;
+    EXPECT_THAT(encode_values({&value, 1}), ElementsAreArray(GetParam().bytes));
+    const Decoded decoded = decode_values({&value.shape(), 1}, GetParam().bytes);
+    EXPECT_TRUE(decoded.exact);
+    EXPECT_THAT(decoded.values, ElementsAre(value));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -100,52 +106,52 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST(Value, ReadsBackWhatItHolds) {
-  EXPECT_EQ(Value::int32(-7).as_int32(), -7);
-  EXPECT_EQ(Value::int64(-7).as_int64(), -7);
-  EXPECT_EQ(Value::real(-2.5).as_real(), -2.5);
-  EXPECT_TRUE(Value::byte(1).as_bool());
-  EXPECT_FALSE(Value::boolean(false).as_bool());
-  EXPECT_EQ(Value::text("DMM\xE9").as_text(), "DMM\xE9");
-  const std::vector<double> readings{1.5, -3.0};
-  EXPECT_EQ(Value::reals(readings).elements().size(), 2U);
-  EXPECT_EQ(Value::reals(readings), Value(Shape{true, 8, false}, {0x3FF8000000000000, 0xC008000000000000}));
+    EXPECT_EQ(Value::int32(-7).as_int32(), -7);
+    EXPECT_EQ(Value::int64(-7).as_int64(), -7);
+    EXPECT_EQ(Value::real(-2.5).as_real(), -2.5);
+    EXPECT_TRUE(Value::byte(1).as_bool());
+    EXPECT_FALSE(Value::boolean(false).as_bool());
+    EXPECT_EQ(Value::text("DMM\xE9").as_text(), "DMM\xE9");
+    const std::vector<double> readings{1.5, -3.0};
+    EXPECT_EQ(Value::reals(readings).elements().size(), 2U);
+    EXPECT_EQ(Value::reals(readings), Value(Shape{true, 8, false}, {0x3FF8000000000000, 0xC008000000000000}));
 }
 
 TEST(DecodeValues, StopsAtTheEndOfAShortPayload) {
-  const std::vector<Shape> two_words{kI32, kI32};
-  const std::vector<uint8_t> one_word{0, 0, 0, 5};
-  Decoded decoded = decode_values(two_words, one_word);
-  EXPECT_THAT(decoded.values, ElementsAre(Value::int32(5)));
-  EXPECT_FALSE(decoded.exact);
+    const std::vector<Shape> two_words{kI32, kI32};
+    const std::vector<uint8_t> one_word{0, 0, 0, 5};
+    Decoded decoded = decode_values(two_words, one_word);
+    EXPECT_THAT(decoded.values, ElementsAre(Value::int32(5)));
+    EXPECT_FALSE(decoded.exact);
 
-  // Two bytes left for a 4-byte element: nothing beyond the payload is read.
-  decoded = decode_values(two_words, std::vector<uint8_t>{0, 0, 0, 5, 0, 0});
-  EXPECT_THAT(decoded.values, ElementsAre(Value::int32(5)));
-  EXPECT_FALSE(decoded.exact);
+    // Two bytes left for a 4-byte element: nothing beyond the payload is read.
+    decoded = decode_values(two_words, std::vector<uint8_t>{0, 0, 0, 5, 0, 0});
+    EXPECT_THAT(decoded.values, ElementsAre(Value::int32(5)));
+    EXPECT_FALSE(decoded.exact);
 
-  const std::vector<Shape> text{kText};
-  decoded = decode_values(text, std::vector<uint8_t>{0, 0, 0, 4, 'a', 'b'});
-  EXPECT_THAT(decoded.values, ElementsAre());
-  decoded = decode_values(text, std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF});
-  EXPECT_THAT(decoded.values, ElementsAre());
-  EXPECT_FALSE(decoded.exact);
+    const std::vector<Shape> text{kText};
+    decoded = decode_values(text, std::vector<uint8_t>{0, 0, 0, 4, 'a', 'b'});
+    EXPECT_THAT(decoded.values, ElementsAre());
+    decoded = decode_values(text, std::vector<uint8_t>{0xFF, 0xFF, 0xFF, 0xFF});
+    EXPECT_THAT(decoded.values, ElementsAre());
+    EXPECT_FALSE(decoded.exact);
 }
 
 TEST(DecodeValues, ReportsBytesLeftOver) {
-  const std::vector<Shape> one_word{kI32};
-  const Decoded decoded = decode_values(one_word, std::vector<uint8_t>{0, 0, 0, 5, 9});
-  EXPECT_THAT(decoded.values, ElementsAre(Value::int32(5)));
-  EXPECT_FALSE(decoded.exact);
+    const std::vector<Shape> one_word{kI32};
+    const Decoded decoded = decode_values(one_word, std::vector<uint8_t>{0, 0, 0, 5, 9});
+    EXPECT_THAT(decoded.values, ElementsAre(Value::int32(5)));
+    EXPECT_FALSE(decoded.exact);
 }
 
 TEST(Conforms, NeedsEveryShapeInOrder) {
-  const std::vector<Shape> status_and_text{kI32, kText};
-  EXPECT_TRUE(conforms(status_and_text, std::vector<Value>{Value::int32(0), Value::text("x")}));
-  EXPECT_FALSE(conforms(status_and_text, std::vector<Value>{Value::int32(0)}));
-  EXPECT_FALSE(conforms(status_and_text, std::vector<Value>{Value::int32(0), Value::int32(1)}));
-  EXPECT_FALSE(conforms(status_and_text, std::vector<Value>{Value::text("x"), Value::int32(0)}));
-  const std::vector<Shape> word{kI32};
-  EXPECT_FALSE(conforms(word, std::vector<Value>{Value(kI32, {1, 2})}));
+    const std::vector<Shape> status_and_text{kI32, kText};
+    EXPECT_TRUE(conforms(status_and_text, std::vector<Value>{Value::int32(0), Value::text("x")}));
+    EXPECT_FALSE(conforms(status_and_text, std::vector<Value>{Value::int32(0)}));
+    EXPECT_FALSE(conforms(status_and_text, std::vector<Value>{Value::int32(0), Value::int32(1)}));
+    EXPECT_FALSE(conforms(status_and_text, std::vector<Value>{Value::text("x"), Value::int32(0)}));
+    const std::vector<Shape> word{kI32};
+    EXPECT_FALSE(conforms(word, std::vector<Value>{Value(kI32, {1, 2})}));
 }
 
 }  // namespace

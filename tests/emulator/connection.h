@@ -16,44 +16,44 @@ namespace emulator::detail {
 using Clock = std::chrono::steady_clock;
 
 class Connection {
- public:
-  Connection(int fd, int index);
-  ~Connection();
-  Connection(const Connection&) = delete;
-  Connection& operator=(const Connection&) = delete;
+public:
+    Connection(int fd, int index);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
 
-  int fd() const { return fd_; }
+    int fd() const { return fd_; }
 
-  // Takes received bytes and appends the requests they complete. False when the peer broke the framing
-  // (bad marker, bit 15, a header frame that is not 8 bytes): nothing after that can be trusted.
-  [[nodiscard]] bool take(std::span<const uint8_t> bytes, std::vector<Request>& requests);
-  void queue_reply(const Request& request, const Reply& reply, Clock::time_point now);
-  // Sends what is due without blocking. False once the connection is to be closed.
-  [[nodiscard]] bool pump(Clock::time_point now);
-  // When the next bytes are due, unless nothing waits or the socket is full (then writability wakes us).
-  std::optional<Clock::time_point> next_due() const;
-  // True while the socket refused bytes that are due.
-  bool blocked() const { return blocked_; }
+    // Takes received bytes and appends the requests they complete. False when the peer broke the framing
+    // (bad marker, bit 15, a header frame that is not 8 bytes): nothing after that can be trusted.
+    [[nodiscard]] bool take(std::span<const uint8_t> bytes, std::vector<Request>& requests);
+    void queue_reply(const Request& request, const Reply& reply, Clock::time_point now);
+    // Sends what is due without blocking. False once the connection is to be closed.
+    [[nodiscard]] bool pump(Clock::time_point now);
+    // When the next bytes are due, unless nothing waits or the socket is full (then writability wakes us).
+    std::optional<Clock::time_point> next_due() const;
+    // True while the socket refused bytes that are due.
+    bool blocked() const { return blocked_; }
 
- private:
-  struct Outgoing {
-    std::vector<uint8_t> bytes;
-    size_t sent = 0;
-    Clock::time_point due;
-    bool byte_by_byte = false;
-    bool close = false;
-  };
+private:
+    struct Outgoing {
+        std::vector<uint8_t> bytes;
+        size_t sent = 0;
+        Clock::time_point due;
+        bool byte_by_byte = false;
+        bool close = false;
+    };
 
-  void append_frame(std::vector<uint8_t>& out, uint8_t channel, std::span<const uint8_t> payload);
+    void append_frame(std::vector<uint8_t>& out, uint8_t channel, std::span<const uint8_t> payload);
 
-  int fd_;
-  int index_;
-  int32_t sent_frames_ = 0;       // frame headers written so far
-  int32_t received_frames_ = -1;  // frame headers read so far, minus one
-  std::vector<uint8_t> input_;
-  std::optional<Request> awaiting_arguments_;
-  std::deque<Outgoing> output_;
-  bool blocked_ = false;
+    int fd_;
+    int index_;
+    int32_t sent_frames_ = 0;       // frame headers written so far
+    int32_t received_frames_ = -1;  // frame headers read so far, minus one
+    std::vector<uint8_t> input_;
+    std::optional<Request> awaiting_arguments_;
+    std::deque<Outgoing> output_;
+    bool blocked_ = false;
 };
 
 }  // namespace emulator::detail

@@ -23,15 +23,15 @@ inline constexpr size_t kOpHeaderSize = 8;
 inline constexpr uint16_t kFlagArguments = 0x0001;
 
 struct FrameHeader {
-  uint8_t marker = kFrameMarker;
-  uint8_t channel = 0;
-  uint16_t length = 0;  // as carried, bit 15 included
+    uint8_t marker = kFrameMarker;
+    uint8_t channel = 0;
+    uint16_t length = 0;  // as carried, bit 15 included
 };
 
 struct OpHeader {
-  uint16_t check_word = 0;
-  uint16_t flags = 0;
-  uint32_t opcode = 0;
+    uint16_t check_word = 0;
+    uint16_t flags = 0;
+    uint32_t opcode = 0;
 };
 
 // The check word for a header frame stamped with (or expected at) the given frame counter.

@@ -8,20 +8,20 @@
 
 #include "emulator/module_emulator.h"
 #include "emulator/system_commands.h"
-#include "libquor/inherent/identity_commands.h"
 #include "libquor/buffers/scan_buffer.h"
+#include "libquor/inherent/identity_commands.h"
 
 namespace emulator {
 
 inline constexpr std::array kLinkOnlyCommands = {::kOpGetFirmwareRevision, ::kOpGetModel, ::kOpWriteScanList};
 
 inline constexpr std::array<Command, kSystemCommandRows.size() + kLinkOnlyCommands.size()> kLinkCommandRows = [] {
-  std::array<Command, kSystemCommandRows.size() + kLinkOnlyCommands.size()> rows{};
-  const auto tail = std::copy(kSystemCommandRows.begin(), kSystemCommandRows.end(), rows.begin());
-  std::transform(kLinkOnlyCommands.begin(), kLinkOnlyCommands.end(), tail, [](const CommandRow& row) {
-    return Command{row.opcode, row.name, row.request, row.reply};
-  });
-  return rows;
+    std::array<Command, kSystemCommandRows.size() + kLinkOnlyCommands.size()> rows{};
+    const auto tail = std::copy(kSystemCommandRows.begin(), kSystemCommandRows.end(), rows.begin());
+    std::transform(kLinkOnlyCommands.begin(), kLinkOnlyCommands.end(), tail, [](const CommandRow& row) {
+        return Command{row.opcode, row.name, row.request, row.reply};
+    });
+    return rows;
 }();
 
 }  // namespace emulator

@@ -7,9 +7,9 @@
 namespace emulator::detail {
 
 struct Listener {
-  int fd = -1;  // non-blocking; the caller owns it
-  std::string host;
-  uint16_t port = 0;
+    int fd = -1;  // non-blocking; the caller owns it
+    std::string host;
+    uint16_t port = 0;
 };
 
 // With `chassis_port`, tries loopback addresses 127.0.x.y on the chassis port until one is free, so that

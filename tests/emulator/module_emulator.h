@@ -29,37 +29,37 @@ inline constexpr int32_t kStatusNotSupported = static_cast<int32_t>(0xBAADF00D);
 
 // Ways a reply can go wrong. Each applies to the one reply it belongs to.
 struct Fault {
-  bool wrong_check_word = false;       // stamped as if one more frame had been sent before it
-  std::optional<uint32_t> opcode{};    // carried instead of the request's complement (the request's own: echoed)
-  std::optional<uint8_t> channel{};    // channel id of the reply frames instead of the request's
-  int payload_delta = 0;               // zero bytes added to (> 0) or cut from (< 0) the argument payload
-  bool bit15_header = false;           // a stray frame header with bit 15 set goes out first; no frame is counted
-  bool byte_by_byte = false;           // every byte leaves in a send of its own, a millisecond after the last
-  std::chrono::milliseconds delay{0};  // held back this long; later replies wait behind it
-  bool silent = false;                 // no reply at all
-  bool close = false;                  // the connection closes instead, after the replies before it went out
+    bool wrong_check_word = false;       // stamped as if one more frame had been sent before it
+    std::optional<uint32_t> opcode{};    // carried instead of the request's complement (the request's own: echoed)
+    std::optional<uint8_t> channel{};    // channel id of the reply frames instead of the request's
+    int payload_delta = 0;               // zero bytes added to (> 0) or cut from (< 0) the argument payload
+    bool bit15_header = false;           // a stray frame header with bit 15 set goes out first; no frame is counted
+    bool byte_by_byte = false;           // every byte leaves in a send of its own, a millisecond after the last
+    std::chrono::milliseconds delay{0};  // held back this long; later replies wait behind it
+    bool silent = false;                 // no reply at all
+    bool close = false;                  // the connection closes instead, after the replies before it went out
 };
 
 struct Reply {
-  int32_t status = 0;           // the first field of every argument payload
-  std::vector<Value> values{};  // the fields after the status
-  bool bare = false;            // the header frame alone, flags 0: no argument frame
-  Fault fault{};
+    int32_t status = 0;           // the first field of every argument payload
+    std::vector<Value> values{};  // the fields after the status
+    bool bare = false;            // the header frame alone, flags 0: no argument frame
+    Fault fault{};
 };
 
 struct Request {
-  int connection = 0;   // accept order on this emulator, from 0
-  uint8_t channel = 0;  // channel id of the header frame
-  uint32_t opcode = 0;
-  uint16_t check_word = 0;
-  // The check word matched the frames received before it on the connection. A request stamped wrongly is
-  // answered all the same.
-  bool check_ok = false;
-  uint16_t flags = 0;
-  std::vector<uint8_t> raw{};        // the request's frames as they arrived, frame headers included
-  std::vector<uint8_t> arguments{};  // the argument frame's payload
-  std::vector<Value> fields{};       // the argument payload decoded by the command's request format
-  bool decoded = false;              // the opcode has a command and its payload matched the format exactly
+    int connection = 0;   // accept order on this emulator, from 0
+    uint8_t channel = 0;  // channel id of the header frame
+    uint32_t opcode = 0;
+    uint16_t check_word = 0;
+    // The check word matched the frames received before it on the connection. A request stamped wrongly is
+    // answered all the same.
+    bool check_ok = false;
+    uint16_t flags = 0;
+    std::vector<uint8_t> raw{};        // the request's frames as they arrived, frame headers included
+    std::vector<uint8_t> arguments{};  // the argument frame's payload
+    std::vector<Value> fields{};       // the argument payload decoded by the command's request format
+    bool decoded = false;              // the opcode has a command and its payload matched the format exactly
 };
 
 using Handler = std::function<Reply(const Request&)>;
@@ -68,11 +68,11 @@ using Handler = std::function<Reply(const Request&)>;
 // (the reply format starts with the status word). A row with a handler answers every unscripted request
 // for its opcode.
 struct Command {
-  uint32_t opcode = 0;
-  std::string_view name{};
-  std::string_view request{};
-  std::string_view reply{};
-  Reply (*handler)(const Request&) = nullptr;
+    uint32_t opcode = 0;
+    std::string_view name{};
+    std::string_view request{};
+    std::string_view reply{};
+    Reply (*handler)(const Request&) = nullptr;
 };
 
 namespace detail {
@@ -80,62 +80,62 @@ class Server;
 }
 
 class ModuleEmulator {
- public:
-  enum class Port {
-    kChassis,    // port 7117 on a loopback address 127.0.x.y of its own
-    kEphemeral,  // a free port on 127.0.0.1
-  };
+public:
+    enum class Port {
+        kChassis,    // port 7117 on a loopback address 127.0.x.y of its own
+        kEphemeral,  // a free port on 127.0.0.1
+    };
 
-  // Throws std::invalid_argument for a bad or repeated row and std::runtime_error when no address is free.
-  explicit ModuleEmulator(std::span<const Command> commands = {}, Port port = Port::kChassis);
-  ~ModuleEmulator();
-  ModuleEmulator(const ModuleEmulator&) = delete;
-  ModuleEmulator& operator=(const ModuleEmulator&) = delete;
+    // Throws std::invalid_argument for a bad or repeated row and std::runtime_error when no address is free.
+    explicit ModuleEmulator(std::span<const Command> commands = {}, Port port = Port::kChassis);
+    ~ModuleEmulator();
+    ModuleEmulator(const ModuleEmulator&) = delete;
+    ModuleEmulator& operator=(const ModuleEmulator&) = delete;
 
-  const std::string& host() const;
-  uint16_t port() const;
-  // The address entry text "host port channel" for one of this chassis' channels.
-  std::string address_entry(uint8_t channel) const;
+    const std::string& host() const;
+    uint16_t port() const;
+    // The address entry text "host port channel" for one of this chassis' channels.
+    std::string address_entry(uint8_t channel) const;
 
-  // The answer to every following request for (channel, opcode). Throws std::invalid_argument when the
-  // opcode has a command whose reply format the reply does not match, or the reply cannot fit a frame.
-  void answer(uint8_t channel, uint32_t opcode, Reply reply);
-  // The answer to the next request only, queued ahead of the standing answer.
-  void answer_once(uint8_t channel, uint32_t opcode, Reply reply);
-  // Computes the answer to every following request, on the emulator's thread.
-  void handle(uint8_t channel, uint32_t opcode, Handler handler);
+    // The answer to every following request for (channel, opcode). Throws std::invalid_argument when the
+    // opcode has a command whose reply format the reply does not match, or the reply cannot fit a frame.
+    void answer(uint8_t channel, uint32_t opcode, Reply reply);
+    // The answer to the next request only, queued ahead of the standing answer.
+    void answer_once(uint8_t channel, uint32_t opcode, Reply reply);
+    // Computes the answer to every following request, on the emulator's thread.
+    void handle(uint8_t channel, uint32_t opcode, Handler handler);
 
-  std::vector<Request> requests() const;
-  // Waits until at least `count` requests were recorded; false when the time ran out first.
-  [[nodiscard]] bool wait_for_requests(size_t count, std::chrono::milliseconds timeout) const;
-  void clear_requests();
+    std::vector<Request> requests() const;
+    // Waits until at least `count` requests were recorded; false when the time ran out first.
+    [[nodiscard]] bool wait_for_requests(size_t count, std::chrono::milliseconds timeout) const;
+    void clear_requests();
 
- private:
-  friend class detail::Server;
+private:
+    friend class detail::Server;
 
-  struct Script {
-    std::vector<Reply> once;  // front first
-    Handler standing;
-  };
+    struct Script {
+        std::vector<Reply> once;  // front first
+        Handler standing;
+    };
 
-  struct Row {
-    Command command;
-    std::vector<Shape> request;
-    std::vector<Shape> reply;
-  };
+    struct Row {
+        Command command;
+        std::vector<Shape> request;
+        std::vector<Shape> reply;
+    };
 
-  void check_reply(uint32_t opcode, const Reply& reply) const;
-  // Decodes and records the request and picks its answer; called on the emulator's thread.
-  Reply take_answer(Request request);
+    void check_reply(uint32_t opcode, const Reply& reply) const;
+    // Decodes and records the request and picks its answer; called on the emulator's thread.
+    Reply take_answer(Request request);
 
-  std::map<uint32_t, Row> commands_;
-  std::string host_;
-  uint16_t port_ = 0;
-  mutable std::mutex mutex_;
-  mutable std::condition_variable recorded_;
-  std::map<std::pair<uint8_t, uint32_t>, Script> scripts_;
-  std::vector<Request> requests_;
-  std::unique_ptr<detail::Server> server_;
+    std::map<uint32_t, Row> commands_;
+    std::string host_;
+    uint16_t port_ = 0;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable recorded_;
+    std::map<std::pair<uint8_t, uint32_t>, Script> scripts_;
+    std::vector<Request> requests_;
+    std::unique_ptr<detail::Server> server_;
 };
 
 }  // namespace emulator

@@ -14,27 +14,27 @@
 namespace emulator {
 
 class ReadingFifo {
- public:
-  // Most readings one reply carries: with their time stamps they fill a frame.
-  static constexpr int32_t kBatchLimit = 2000;
-  static constexpr int32_t kStatusMaxTimeExceeded = static_cast<int32_t>(0x80020001);
-  static constexpr int32_t kNanosecondsPerReading = 1'000'000;
-  static constexpr int32_t kNanosecondsPerSecond = 1'000'000'000;
+public:
+    // Most readings one reply carries: with their time stamps they fill a frame.
+    static constexpr int32_t kBatchLimit = 2000;
+    static constexpr int32_t kStatusMaxTimeExceeded = static_cast<int32_t>(0x80020001);
+    static constexpr int32_t kNanosecondsPerReading = 1'000'000;
+    static constexpr int32_t kNanosecondsPerSecond = 1'000'000'000;
 
-  // Reading i of the FIFO's life (counting every reading ever pushed) is stamped i milliseconds:
-  // (i / 1000) s and (i % 1000) ms.
-  void push(std::span<const double> readings);
-  // Answers the fetch and the FIFO count of one channel of `chassis` from here on.
-  void serve(ModuleEmulator& chassis, uint8_t channel);
+    // Reading i of the FIFO's life (counting every reading ever pushed) is stamped i milliseconds:
+    // (i / 1000) s and (i % 1000) ms.
+    void push(std::span<const double> readings);
+    // Answers the fetch and the FIFO count of one channel of `chassis` from here on.
+    void serve(ModuleEmulator& chassis, uint8_t channel);
 
-  Reply fetch(const Request& request);
-  Reply count() const;
+    Reply fetch(const Request& request);
+    Reply count() const;
 
- private:
-  mutable std::mutex mutex_;
-  std::vector<double> readings_;  // what waits from next_ on; dropped once all of it was handed out
-  size_t next_ = 0;
-  size_t dropped_ = 0;  // readings handed out and dropped before readings_[0]
+private:
+    mutable std::mutex mutex_;
+    std::vector<double> readings_;  // what waits from next_ on; dropped once all of it was handed out
+    size_t next_ = 0;
+    size_t dropped_ = 0;  // readings handed out and dropped before readings_[0]
 };
 
 }  // namespace emulator

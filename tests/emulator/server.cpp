@@ -27,95 +27,96 @@ constexpr size_t kFixedFds = 2;  // the wake-up event and the listener
 
 // Milliseconds until the earliest due bytes, rounded up (0 when already due), or -1 to wait for events alone.
 int poll_timeout(const std::vector<std::unique_ptr<Connection>>& connections, Clock::time_point now) {
-  std::optional<Clock::time_point> earliest;
-  for (const auto& connection : connections) {
-    const auto due = connection->next_due();
-    if (due && (!earliest || *due < *earliest)) {
-      earliest = due;
+    std::optional<Clock::time_point> earliest;
+    for (const auto& connection : connections) {
+        const auto due = connection->next_due();
+        if (due && (!earliest || *due < *earliest)) {
+            earliest = due;
+        }
     }
-  }
-  if (!earliest) {
-    return -1;
-  }
-  return static_cast<int>(std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(*earliest - now).count()));
+    if (!earliest) {
+        return -1;
+    }
+    return static_cast<int>(
+        std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(*earliest - now).count()));
 }
 
 void accept_all(int listener_fd, std::vector<std::unique_ptr<Connection>>& connections, int& accepted) {
-  for (;;) {
-    const int fd = ::accept4(listener_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
-    if (fd < 0) {
-      return;
+    for (;;) {
+        const int fd = ::accept4(listener_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            return;
+        }
+        // A reply leaves at once, as the module's does.
+        const int on = 1;
+        ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+        connections.push_back(std::make_unique<Connection>(fd, accepted++));
     }
-    // A reply leaves at once, as the module's does.
-    const int on = 1;
-    ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-    connections.push_back(std::make_unique<Connection>(fd, accepted++));
-  }
 }
 
 }  // namespace
 
 Server::Server(ModuleEmulator& owner, Listener listener)
     : owner_(owner), listener_fd_(listener.fd), wake_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-  if (wake_fd_ < 0) {
-    const std::string reason = std::strerror(errno);
-    ::close(listener_fd_);
-    throw std::runtime_error("emulator: no event descriptor: " + reason);
-  }
-  thread_ = std::thread([this] { run(); });
+    if (wake_fd_ < 0) {
+        const std::string reason = std::strerror(errno);
+        ::close(listener_fd_);
+        throw std::runtime_error("emulator: no event descriptor: " + reason);
+    }
+    thread_ = std::thread([this] { run(); });
 }
 
 Server::~Server() {
-  const uint64_t one = 1;
-  [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
-  thread_.join();
-  ::close(wake_fd_);
-  ::close(listener_fd_);
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
+    thread_.join();
+    ::close(wake_fd_);
+    ::close(listener_fd_);
 }
 
 void Server::run() {
-  std::vector<std::unique_ptr<Connection>> connections;
-  int accepted = 0;
-  std::vector<pollfd> fds;
-  std::vector<Request> requests;
-  std::array<uint8_t, kReadChunk> chunk{};
-  for (;;) {
-    fds.assign({{wake_fd_, POLLIN, 0}, {listener_fd_, POLLIN, 0}});
-    for (const auto& connection : connections) {
-      fds.push_back({connection->fd(), static_cast<short>(POLLIN | (connection->blocked() ? POLLOUT : 0)), 0});
-    }
-    if (::poll(fds.data(), fds.size(), poll_timeout(connections, Clock::now())) < 0 && errno != EINTR) {
-      return;
-    }
-    if (fds[0].revents != 0) {
-      return;
-    }
-    const Clock::time_point now = Clock::now();
-    // Connections accepted below join the poll set on the next pass.
-    for (size_t i = 0; i < connections.size(); ++i) {
-      Connection& connection = *connections[i];
-      bool open = true;
-      if ((fds[i + kFixedFds].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
-        ssize_t received = 0;
-        while (open && (received = ::recv(connection.fd(), chunk.data(), chunk.size(), 0)) > 0) {
-          open = connection.take(std::span(chunk).first(static_cast<size_t>(received)), requests);
+    std::vector<std::unique_ptr<Connection>> connections;
+    int accepted = 0;
+    std::vector<pollfd> fds;
+    std::vector<Request> requests;
+    std::array<uint8_t, kReadChunk> chunk{};
+    for (;;) {
+        fds.assign({{wake_fd_, POLLIN, 0}, {listener_fd_, POLLIN, 0}});
+        for (const auto& connection : connections) {
+            fds.push_back({connection->fd(), static_cast<short>(POLLIN | (connection->blocked() ? POLLOUT : 0)), 0});
         }
-        open = open && (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
-        for (const Request& request : requests) {
-          connection.queue_reply(request, owner_.take_answer(request), now);
+        if (::poll(fds.data(), fds.size(), poll_timeout(connections, Clock::now())) < 0 && errno != EINTR) {
+            return;
         }
-        requests.clear();
-      }
-      open = connection.pump(now) && open;
-      if (!open) {
-        connections[i].reset();
-      }
+        if (fds[0].revents != 0) {
+            return;
+        }
+        const Clock::time_point now = Clock::now();
+        // Connections accepted below join the poll set on the next pass.
+        for (size_t i = 0; i < connections.size(); ++i) {
+            Connection& connection = *connections[i];
+            bool open = true;
+            if ((fds[i + kFixedFds].revents & (POLLIN | POLLHUP | POLLERR)) != 0) {
+                ssize_t received = 0;
+                while (open && (received = ::recv(connection.fd(), chunk.data(), chunk.size(), 0)) > 0) {
+                    open = connection.take(std::span(chunk).first(static_cast<size_t>(received)), requests);
+                }
+                open = open && (received < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR));
+                for (const Request& request : requests) {
+                    connection.queue_reply(request, owner_.take_answer(request), now);
+                }
+                requests.clear();
+            }
+            open = connection.pump(now) && open;
+            if (!open) {
+                connections[i].reset();
+            }
+        }
+        std::erase(connections, nullptr);
+        if ((fds[1].revents & POLLIN) != 0) {
+            accept_all(listener_fd_, connections, accepted);
+        }
     }
-    std::erase(connections, nullptr);
-    if ((fds[1].revents & POLLIN) != 0) {
-      accept_all(listener_fd_, connections, accepted);
-    }
-  }
 }
 
 }  // namespace emulator::detail

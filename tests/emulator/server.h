@@ -10,19 +10,19 @@
 namespace emulator::detail {
 
 class Server {
- public:
-  Server(ModuleEmulator& owner, Listener listener);
-  ~Server();
-  Server(const Server&) = delete;
-  Server& operator=(const Server&) = delete;
+public:
+    Server(ModuleEmulator& owner, Listener listener);
+    ~Server();
+    Server(const Server&) = delete;
+    Server& operator=(const Server&) = delete;
 
- private:
-  void run();
+private:
+    void run();
 
-  ModuleEmulator& owner_;
-  int listener_fd_;
-  int wake_fd_;  // eventfd that ends the loop
-  std::thread thread_;
+    ModuleEmulator& owner_;
+    int listener_fd_;
+    int wake_fd_;  // eventfd that ends the loop
+    std::thread thread_;
 };
 
 }  // namespace emulator::detail

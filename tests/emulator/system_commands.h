@@ -22,12 +22,12 @@ Reply system_reply(uint32_t opcode, int32_t status);
 Reply system_not_supported(const Request& request);
 
 inline constexpr std::array<Command, ::kSystemCommands.size()> kSystemCommandRows = [] {
-  std::array<Command, ::kSystemCommands.size()> rows{};
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    const CommandRow& row = ::kSystemCommands[i];
-    rows[i] = Command{row.opcode, row.name, row.request, row.reply, system_not_supported};
-  }
-  return rows;
+    std::array<Command, ::kSystemCommands.size()> rows{};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const CommandRow& row = ::kSystemCommands[i];
+        rows[i] = Command{row.opcode, row.name, row.request, row.reply, system_not_supported};
+    }
+    return rows;
 }();
 
 }  // namespace emulator

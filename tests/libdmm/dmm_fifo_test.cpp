@@ -31,59 +31,61 @@ constexpr int32_t kNoLimit = -1;
 constexpr double kPerCallSeconds = 60.0;
 
 TEST_F(MeasurementTest, AllWaitingReadingsComeInBatchesOfAtMost2000WithTheirTimeStamps) {
-  const std::vector<double> waiting = Waiting(5000);
-  ReadingArrays out;
-  ASSERT_EQ(dmm_.Measurement->FetchMultiPointTimeStamped(kNoLimit, out.readings, out.seconds, out.fractions), 0);
+    const std::vector<double> waiting = Waiting(5000);
+    ReadingArrays out;
+    ASSERT_EQ(dmm_.Measurement->FetchMultiPointTimeStamped(kNoLimit, out.readings, out.seconds, out.fractions), 0);
 
-  EXPECT_THAT(BatchCounts(), ElementsAre(2000, 2000, 1000));
-  EXPECT_THAT(BatchWaits(), Each(kPerCallSeconds));
-  EXPECT_EQ(out.readings, waiting);
-  ASSERT_EQ(out.seconds.size(), waiting.size());
-  ASSERT_EQ(out.fractions.size(), waiting.size());
-  for (size_t i = 0; i < waiting.size(); i += 999) {
-    EXPECT_EQ(out.seconds[i], static_cast<double>(i / 1000)) << i;
-    EXPECT_EQ(out.fractions[i], static_cast<double>((i % 1000) * 1000000) / 1e9) << i;
-  }
+    EXPECT_THAT(BatchCounts(), ElementsAre(2000, 2000, 1000));
+    EXPECT_THAT(BatchWaits(), Each(kPerCallSeconds));
+    EXPECT_EQ(out.readings, waiting);
+    ASSERT_EQ(out.seconds.size(), waiting.size());
+    ASSERT_EQ(out.fractions.size(), waiting.size());
+    for (size_t i = 0; i < waiting.size(); i += 999) {
+        EXPECT_EQ(out.seconds[i], static_cast<double>(i / 1000)) << i;
+        EXPECT_EQ(out.fractions[i], static_cast<double>((i % 1000) * 1000000) / 1e9) << i;
+    }
 }
 
 TEST_F(MeasurementTest, MultipointFetchWithoutTimeStampsLeavesNothingElseBehind) {
-  const std::vector<double> waiting = Waiting(3);
-  std::vector<double> readings{99.0};
-  ASSERT_EQ(dmm_.Measurement->FetchMultiPoint(kNoLimit, readings), 0);
-  EXPECT_EQ(readings, waiting);
-  // A FIFO count that fails leaves the fetch to take whatever the first batch brings.
-  chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kFifoCount).get,
-                  {.status = kModuleRefuses, .values = {Value::int32(0)}});
-  Waiting(2);
-  chassis_.clear_requests();
-  ASSERT_EQ(dmm_.Measurement->FetchMultiPoint(kNoLimit, readings), 0);
-  EXPECT_THAT(BatchCounts(), ElementsAre(-1));
-  EXPECT_EQ(readings.size(), 2U);
+    const std::vector<double> waiting = Waiting(3);
+    std::vector<double> readings{99.0};
+    ASSERT_EQ(dmm_.Measurement->FetchMultiPoint(kNoLimit, readings), 0);
+    EXPECT_EQ(readings, waiting);
+    // A FIFO count that fails leaves the fetch to take whatever the first batch brings.
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kFifoCount).get,
+                    {.status = kModuleRefuses, .values = {Value::int32(0)}});
+    Waiting(2);
+    chassis_.clear_requests();
+    ASSERT_EQ(dmm_.Measurement->FetchMultiPoint(kNoLimit, readings), 0);
+    EXPECT_THAT(BatchCounts(), ElementsAre(-1));
+    EXPECT_EQ(readings.size(), 2U);
 }
 
 TEST_F(MeasurementTest, TimeStampedFetchGivesTheFirstReadingAndItsStamp) {
-  Waiting(1002);
-  std::vector<double> skipped;
-  chassis_.answer_once(kDmmChannel, SettingRow(DmmSetting::kFifoCount).get, {.values = {Value::int32(1001)}});
-  ASSERT_EQ(dmm_.Measurement->FetchMultiPoint(kNoLimit, skipped), 0);
-  double reading = 0.0;
-  double seconds = -1.0;
-  double fraction = -1.0;
-  ASSERT_EQ(dmm_.Measurement->FetchTimeStamped(kNoLimit, &reading, &seconds, &fraction), 0);
-  EXPECT_EQ(reading, 1001.5);
-  EXPECT_EQ(seconds, 1.0);
-  EXPECT_EQ(fraction, 0.001);
+    Waiting(1002);
+    std::vector<double> skipped;
+    chassis_.answer_once(kDmmChannel, SettingRow(DmmSetting::kFifoCount).get, {.values = {Value::int32(1001)}});
+    ASSERT_EQ(dmm_.Measurement->FetchMultiPoint(kNoLimit, skipped), 0);
+    double reading = 0.0;
+    double seconds = -1.0;
+    double fraction = -1.0;
+    ASSERT_EQ(dmm_.Measurement->FetchTimeStamped(kNoLimit, &reading, &seconds, &fraction), 0);
+    EXPECT_EQ(reading, 1001.5);
+    EXPECT_EQ(seconds, 1.0);
+    EXPECT_EQ(fraction, 0.001);
 }
 
 // ---- Time budgets -----------------------------------------------------------------------------------------
 
 struct BudgetCase {
-  const char* name;
-  int32_t budget;
-  std::vector<double> waits;  // seconds of each batch of an empty FIFO
+    const char* name;
+    int32_t budget;
+    std::vector<double> waits;  // seconds of each batch of an empty FIFO
 };
 
-void PrintTo(const BudgetCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const BudgetCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const BudgetCase kBudgets[] = {
     {"Immediate", 0, {0.0}},
@@ -94,68 +96,74 @@ const BudgetCase kBudgets[] = {
 class BudgetTest : public MeasurementTest, public ::testing::WithParamInterface<BudgetCase> {};
 
 TEST_P(BudgetTest, AnEmptyFifoSpendsTheBudgetThenGivesTheMaxTimeCode) {
-  double reading = -1.0;
-  EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(GetParam().budget, &reading); }), kMaxTimeExceeded);
-  EXPECT_EQ(reading, -1.0);
-  EXPECT_EQ(BatchWaits(), GetParam().waits);
+    double reading = -1.0;
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(GetParam().budget, &reading); }), kMaxTimeExceeded);
+    EXPECT_EQ(reading, -1.0);
+    EXPECT_EQ(BatchWaits(), GetParam().waits);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BudgetTest, ::testing::ValuesIn(kBudgets),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MeasurementTest, ReadingsThatArrivedBeforeTheBudgetRanOutAreDelivered) {
-  Waiting(3);
-  chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kFifoCount).get, {.values = {Value::int32(5)}});
-  std::vector<double> readings;
-  EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->FetchMultiPoint(250, readings); }), kMaxTimeExceeded);
-  EXPECT_THAT(readings, ElementsAre(0.5, 1.5, 2.5));
-  EXPECT_THAT(BatchCounts(), ElementsAre(5, 2));
+    Waiting(3);
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kFifoCount).get, {.values = {Value::int32(5)}});
+    std::vector<double> readings;
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->FetchMultiPoint(250, readings); }), kMaxTimeExceeded);
+    EXPECT_THAT(readings, ElementsAre(0.5, 1.5, 2.5));
+    EXPECT_THAT(BatchCounts(), ElementsAre(5, 2));
 }
 
 TEST_F(MeasurementTest, TheSessionTimeoutIsBackAfterTheFetch) {
-  ConnectionManager& connections = session().GetConnectionManager();
-  StackTimeout before{};
-  ASSERT_EQ(connections.GetTimeout(&before.seconds, &before.nanoseconds), 0);
-  double reading = 0.0;
-  EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(0, &reading); }), kMaxTimeExceeded);
-  StackTimeout after{};
-  ASSERT_EQ(connections.GetTimeout(&after.seconds, &after.nanoseconds), 0);
-  EXPECT_EQ(after.seconds, before.seconds);
-  EXPECT_EQ(after.nanoseconds, before.nanoseconds);
+    ConnectionManager& connections = session().GetConnectionManager();
+    StackTimeout before{};
+    ASSERT_EQ(connections.GetTimeout(&before.seconds, &before.nanoseconds), 0);
+    double reading = 0.0;
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(0, &reading); }), kMaxTimeExceeded);
+    StackTimeout after{};
+    ASSERT_EQ(connections.GetTimeout(&after.seconds, &after.nanoseconds), 0);
+    EXPECT_EQ(after.seconds, before.seconds);
+    EXPECT_EQ(after.nanoseconds, before.nanoseconds);
 }
 
 // ---- Over range -------------------------------------------------------------------------------------------
 
 TEST_F(MeasurementTest, AnOverRangeReadingIsDeliveredAsNaNWithAWarning) {
-  const double nan = std::numeric_limits<double>::quiet_NaN();
-  const std::vector<double> waiting{1.0, 2.0, nan, 4.0};
-  fifo_.push(waiting);
-  std::vector<double> readings;
-  EXPECT_EQ(dmm_.Measurement->FetchMultiPoint(kNoLimit, readings), kOverRange);
-  ASSERT_EQ(readings.size(), 4U);
-  EXPECT_TRUE(std::isnan(readings[2]));
-  EXPECT_EQ(readings[3], 4.0);
-  EXPECT_TRUE(dmm_.Measurement->IsOverRange(readings[2]));
-  EXPECT_FALSE(dmm_.Measurement->IsOverRange(readings[3]));
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> waiting{1.0, 2.0, nan, 4.0};
+    fifo_.push(waiting);
+    std::vector<double> readings;
+    EXPECT_EQ(dmm_.Measurement->FetchMultiPoint(kNoLimit, readings), kOverRange);
+    ASSERT_EQ(readings.size(), 4U);
+    EXPECT_TRUE(std::isnan(readings[2]));
+    EXPECT_EQ(readings[3], 4.0);
+    EXPECT_TRUE(dmm_.Measurement->IsOverRange(readings[2]));
+    EXPECT_FALSE(dmm_.Measurement->IsOverRange(readings[3]));
 }
 
 // ---- Replies that do not hold together -------------------------------------------------------------------
 
-std::vector<double> Reals(size_t count) { return std::vector<double>(count, 1.0); }
-std::vector<int32_t> Words(size_t count) { return std::vector<int32_t>(count, 0); }
+std::vector<double> Reals(size_t count) {
+    return std::vector<double>(count, 1.0);
+}
+std::vector<int32_t> Words(size_t count) {
+    return std::vector<int32_t>(count, 0);
+}
 
 Reply Batch(size_t readings, size_t seconds, size_t nanoseconds) {
-  return Reply{.values = {Value::real(0.0), Value::reals(Reals(readings)), Value::int32s(Words(seconds)),
-                          Value::int32s(Words(nanoseconds))}};
+    return Reply{.values = {Value::real(0.0), Value::reals(Reals(readings)), Value::int32s(Words(seconds)),
+                            Value::int32s(Words(nanoseconds))}};
 }
 
 struct MalformedCase {
-  const char* name;
-  std::function<Reply()> reply;  // the answer to the first batch request
-  int32_t code;
+    const char* name;
+    std::function<Reply()> reply;  // the answer to the first batch request
+    int32_t code;
 };
 
-void PrintTo(const MalformedCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const MalformedCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const MalformedCase kMalformed[] = {
     {"MoreReadingsThanAsked", [] { return Batch(2, 2, 2); }, kStackArgumentMismatch},
@@ -163,43 +171,51 @@ const MalformedCase kMalformed[] = {
     {"FewerNanosecondsThanSeconds", [] { return Batch(1, 1, 0); }, kStackArgumentMismatch},
     {"LastArrayCutShort",
      [] {
-       Reply reply = Batch(1, 1, 1);
-       reply.fault.payload_delta = -2;
-       return reply;
+         Reply reply = Batch(1, 1, 1);
+         reply.fault.payload_delta = -2;
+         return reply;
      },
      kStackDecodeFailed},
     {"CountBeyondThePayload",
-     [] { return Reply{.values = {Value::real(0.0), Value::int32(1'000'000), Value::real(1.0)}}; },
+     [] {
+         return Reply{.values = {Value::real(0.0), Value::int32(1'000'000), Value::real(1.0)}};
+     },
      kStackDecodeFailed},
-    {"NegativeCount", [] { return Reply{.values = {Value::real(0.0), Value::int32(-5)}}; }, kStackDecodeFailed},
+    {"NegativeCount",
+     [] {
+         return Reply{.values = {Value::real(0.0), Value::int32(-5)}};
+     },
+     kStackDecodeFailed},
     {"ReplyEndsAfterTheReadings",
-     [] { return Reply{.values = {Value::real(0.0), Value::reals(Reals(1))}}; },
+     [] {
+         return Reply{.values = {Value::real(0.0), Value::reals(Reals(1))}};
+     },
      kStackArgumentMismatch},
 };
 
 class MalformedTest : public MeasurementTest, public ::testing::WithParamInterface<MalformedCase> {};
 
 TEST_P(MalformedTest, EndsInAnErrorWithNothingDelivered) {
-  const Reply reply = GetParam().reply();
-  chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [reply](const emulator::Request&) { return reply; });
-  double reading = -1.0;
-  double seconds = -1.0;
-  double fraction = -1.0;
-  EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->FetchTimeStamped(kNoLimit, &reading, &seconds, &fraction); }),
-            GetParam().code);
-  EXPECT_EQ(reading, -1.0);
-  EXPECT_EQ(seconds, -1.0);
-  EXPECT_EQ(fraction, -1.0);
+    const Reply reply = GetParam().reply();
+    chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [reply](const emulator::Request&) { return reply; });
+    double reading = -1.0;
+    double seconds = -1.0;
+    double fraction = -1.0;
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->FetchTimeStamped(kNoLimit, &reading, &seconds, &fraction); }),
+              GetParam().code);
+    EXPECT_EQ(reading, -1.0);
+    EXPECT_EQ(seconds, -1.0);
+    EXPECT_EQ(fraction, -1.0);
 
-  ReadingArrays out{{7.0}, {7.0}, {7.0}};
-  chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kFifoCount).get, {.values = {Value::int32(1)}});
-  EXPECT_EQ(ThrownCode([&] {
-              dmm_.Measurement->FetchMultiPointTimeStamped(kNoLimit, out.readings, out.seconds, out.fractions);
-            }),
-            GetParam().code);
-  EXPECT_THAT(out.readings, IsEmpty());
-  EXPECT_THAT(out.seconds, IsEmpty());
-  EXPECT_THAT(out.fractions, IsEmpty());
+    ReadingArrays out{{7.0}, {7.0}, {7.0}};
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kFifoCount).get, {.values = {Value::int32(1)}});
+    EXPECT_EQ(ThrownCode([&] {
+                  dmm_.Measurement->FetchMultiPointTimeStamped(kNoLimit, out.readings, out.seconds, out.fractions);
+              }),
+              GetParam().code);
+    EXPECT_THAT(out.readings, IsEmpty());
+    EXPECT_THAT(out.seconds, IsEmpty());
+    EXPECT_THAT(out.fractions, IsEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedTest, ::testing::ValuesIn(kMalformed),
@@ -209,23 +225,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedTest, ::testing::ValuesIn(kMalformed),
 
 int32_t RefusedSend(StackContext* context, int32_t channel, uint32_t opcode, const char* format,
                     ArgumentList arguments) {
-  if (opcode == kOpDmmFetchReadings.opcode) throw std::bad_alloc();
-  return send_request(context, channel, opcode, format, arguments);
+    if (opcode == kOpDmmFetchReadings.opcode) throw std::bad_alloc();
+    return send_request(context, channel, opcode, format, arguments);
 }
 
 constexpr CommandWire kOutOfMemoryWire{RefusedSend, receive_response};
 
 TEST_F(MeasurementTest, AnAllocationFailureIsReportedAndTheTimeoutPutBack) {
-  StackTimeout before{};
-  ConnectionManager& connections = session().GetConnectionManager();
-  ASSERT_EQ(connections.GetTimeout(&before.seconds, &before.nanoseconds), 0);
-  state().wire = &kOutOfMemoryWire;
-  std::vector<double> readings;
-  EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->FetchMultiPoint(kNoLimit, readings); }), codes::kOutOfMemory);
-  state().wire = &kStackWire;
-  StackTimeout after{};
-  ASSERT_EQ(connections.GetTimeout(&after.seconds, &after.nanoseconds), 0);
-  EXPECT_EQ(after.seconds, before.seconds);
+    StackTimeout before{};
+    ConnectionManager& connections = session().GetConnectionManager();
+    ASSERT_EQ(connections.GetTimeout(&before.seconds, &before.nanoseconds), 0);
+    state().wire = &kOutOfMemoryWire;
+    std::vector<double> readings;
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->FetchMultiPoint(kNoLimit, readings); }), codes::kOutOfMemory);
+    state().wire = &kStackWire;
+    StackTimeout after{};
+    ASSERT_EQ(connections.GetTimeout(&after.seconds, &after.nanoseconds), 0);
+    EXPECT_EQ(after.seconds, before.seconds);
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 #include "emulator/dmm_commands.h"
 #include "emulator/module_emulator.h"
 #include "emulator/system_commands.h"
-#include "libquor/libdmm/imp_dmm.h"
 #include "libquor/errors/quor_exception.h"
+#include "libquor/libdmm/imp_dmm.h"
 
 inline constexpr const char* kSimulated = "Simulate=True,QueryInstrStatus=False";
 inline constexpr const char* kSimulatedResource = "TCPIP0::10.1.2.3::INSTR";
@@ -25,51 +25,51 @@ inline constexpr int32_t kModuleWarns = 0x00020001;
 // The code an error thrown by `call` carries; 0 when nothing was thrown.
 template <typename Call>
 int32_t ThrownCode(Call&& call) {
-  try {
-    call();
-  } catch (const QUORException& error) {
-    return error.code;
-  }
-  return 0;
+    try {
+        call();
+    } catch (const QUORException& error) {
+        return error.code;
+    }
+    return 0;
 }
 
 class DmmTest : public ::testing::Test {
- protected:
-  void InitializeSimulated() { ASSERT_EQ(dmm_.Initialize(kSimulatedResource, false, false, kSimulated), 0); }
+protected:
+    void InitializeSimulated() { ASSERT_EQ(dmm_.Initialize(kSimulatedResource, false, false, kSimulated), 0); }
 
-  // Connects slot 3 of the emulated chassis; the read-back then finds every setting at zero (the input at
-  // its backplane value).
-  void InitializeLive() {
-    chassis_.answer(kDmmChannel, kOpSlotOpen.opcode, {});
-    for (const SettingCommands& row : kDmmSettings) {
-      chassis_.answer(kDmmChannel, row.get, emulator::full_reply(row.reply, 0));
+    // Connects slot 3 of the emulated chassis; the read-back then finds every setting at zero (the input at
+    // its backplane value).
+    void InitializeLive() {
+        chassis_.answer(kDmmChannel, kOpSlotOpen.opcode, {});
+        for (const SettingCommands& row : kDmmSettings) {
+            chassis_.answer(kDmmChannel, row.get, emulator::full_reply(row.reply, 0));
+        }
+        chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kInput).get,
+                        {.values = {emulator::Value::int32(ImpDmmMeasurement::kInputInternal)}});
+        ASSERT_EQ(dmm_.Initialize("TCPIP0::" + chassis_.host() + "::INSTR", false, false,
+                                  "Simulate=False,QueryInstrStatus=False, DriverSetup = Slots=(3)"),
+                  0);
+        chassis_.clear_requests();
     }
-    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kInput).get,
-                    {.values = {emulator::Value::int32(ImpDmmMeasurement::kInputInternal)}});
-    ASSERT_EQ(dmm_.Initialize("TCPIP0::" + chassis_.host() + "::INSTR", false, false,
-                              "Simulate=False,QueryInstrStatus=False, DriverSetup = Slots=(3)"),
-              0);
-    chassis_.clear_requests();
-  }
 
-  // Requests of one opcode that reached the chassis.
-  std::vector<emulator::Request> RequestsFor(uint32_t opcode) const {
-    std::vector<emulator::Request> found;
-    for (const emulator::Request& request : chassis_.requests()) {
-      if (request.opcode == opcode) found.push_back(request);
+    // Requests of one opcode that reached the chassis.
+    std::vector<emulator::Request> RequestsFor(uint32_t opcode) const {
+        std::vector<emulator::Request> found;
+        for (const emulator::Request& request : chassis_.requests()) {
+            if (request.opcode == opcode) found.push_back(request);
+        }
+        return found;
     }
-    return found;
-  }
 
-  std::vector<uint32_t> Opcodes() const {
-    std::vector<uint32_t> opcodes;
-    for (const emulator::Request& request : chassis_.requests()) opcodes.push_back(request.opcode);
-    return opcodes;
-  }
+    std::vector<uint32_t> Opcodes() const {
+        std::vector<uint32_t> opcodes;
+        for (const emulator::Request& request : chassis_.requests()) opcodes.push_back(request.opcode);
+        return opcodes;
+    }
 
-  DriverSession& session() { return dmm_.GetSession(); }
-  ImpDmmState& state() { return dmm_.GetDmmState(); }
+    DriverSession& session() { return dmm_.GetSession(); }
+    ImpDmmState& state() { return dmm_.GetDmmState(); }
 
-  emulator::ModuleEmulator chassis_{emulator::kDmmCommandRows};
-  ImpDmm dmm_;
+    emulator::ModuleEmulator chassis_{emulator::kDmmCommandRows};
+    ImpDmm dmm_;
 };

@@ -13,21 +13,25 @@ namespace {
 // A wire whose every send fails; it counts the receives that still follow.
 int gReceives = 0;
 
-int32_t FailingSend(StackContext*, int32_t, uint32_t, const char*, ArgumentList) { return kStackNotSent; }
+int32_t FailingSend(StackContext*, int32_t, uint32_t, const char*, ArgumentList) {
+    return kStackNotSent;
+}
 int32_t CountingReceive(StackContext*, int32_t*, uint32_t, const char*, ArgumentList) {
-  ++gReceives;
-  return 0;
+    ++gReceives;
+    return 0;
 }
 
 constexpr CommandWire kFailingWire{FailingSend, CountingReceive};
 
 struct DisciplineCase {
-  const char* name;
-  std::function<int32_t(ImpDmm&)> call;
-  int receives;  // replies read after the failed send
+    const char* name;
+    std::function<int32_t(ImpDmm&)> call;
+    int receives;  // replies read after the failed send
 };
 
-void PrintTo(const DisciplineCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const DisciplineCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 int32_t day = 0;
 int32_t month = 0;
@@ -39,22 +43,22 @@ const DisciplineCase kCases[] = {
     {"SaveData", [](ImpDmm& d) { return d.Calibration->SaveData(1); }, 0},
     {"ReadData",
      [](ImpDmm& d) {
-       double data = 0.0;
-       return d.Calibration->ReadData(1001, 1000, 1000, 1.0, &data);
+         double data = 0.0;
+         return d.Calibration->ReadData(1001, 1000, 1000, 1.0, &data);
      },
      0},
     {"WriteData", [](ImpDmm& d) { return d.Calibration->WriteData(1001, 1000, 1000, 1.0, 0.5); }, 0},
     {"GetBypassK2",
      [](ImpDmm& d) {
-       bool value = false;
-       return d.Calibration->get_LowFreqACCalBypassK2(&value);
+         bool value = false;
+         return d.Calibration->get_LowFreqACCalBypassK2(&value);
      },
      0},
     {"PutBypassK2", [](ImpDmm& d) { return d.Calibration->put_LowFreqACCalBypassK2(true); }, 0},
     {"GetIsReferenceJunction",
      [](ImpDmm& d) {
-       bool value = false;
-       return static_cast<ImpDmmTemperature&>(*d.Temperature).get_IsReferenceJunction(&value);
+         bool value = false;
+         return static_cast<ImpDmmTemperature&>(*d.Temperature).get_IsReferenceJunction(&value);
      },
      0},
     {"PutIsReferenceJunction",
@@ -67,22 +71,22 @@ const DisciplineCase kCases[] = {
 };
 
 class ReplyDisciplineTest : public ::testing::TestWithParam<DisciplineCase> {
- protected:
-  void SetUp() override {
-    gReceives = 0;
-    dmm_.GetDmmState().wire = &kFailingWire;
-    dmm_.GetDmmState().dmmSlot = 3;
-    dmm_.GetDmmState().SetConnected(true);
-    dmm_.GetSession().GetErrorQueue().SetThrowFlags(0, 0);
-  }
-  void TearDown() override { gReceives = 0; }
+protected:
+    void SetUp() override {
+        gReceives = 0;
+        dmm_.GetDmmState().wire = &kFailingWire;
+        dmm_.GetDmmState().dmmSlot = 3;
+        dmm_.GetDmmState().SetConnected(true);
+        dmm_.GetSession().GetErrorQueue().SetThrowFlags(0, 0);
+    }
+    void TearDown() override { gReceives = 0; }
 
-  ImpDmm dmm_;
+    ImpDmm dmm_;
 };
 
 TEST_P(ReplyDisciplineTest, AFailedSendIsTheResult) {
-  EXPECT_EQ(GetParam().call(dmm_), kStackNotSent);
-  EXPECT_EQ(gReceives, GetParam().receives);
+    EXPECT_EQ(GetParam().call(dmm_), kStackNotSent);
+    EXPECT_EQ(gReceives, GetParam().receives);
 }
 
 INSTANTIATE_TEST_SUITE_P(Exchanges, ReplyDisciplineTest, ::testing::ValuesIn(kCases),

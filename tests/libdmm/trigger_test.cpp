@@ -13,13 +13,15 @@ using emulator::Value;
 
 // An int32 trigger or multipoint getter and whether it hands over what a refusing reply carried.
 struct RefusedGetter {
-  const char* name;
-  DmmSetting id;
-  std::function<int32_t(ImpDmm&, int32_t*)> get;
-  bool written;
+    const char* name;
+    DmmSetting id;
+    std::function<int32_t(ImpDmm&, int32_t*)> get;
+    bool written;
 };
 
-void PrintTo(const RefusedGetter& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const RefusedGetter& c, std::ostream* out) {
+    *out << c.name;
+}
 
 const RefusedGetter kRefusedGetters[] = {
     {"Count", DmmSetting::kMultiPointCount,
@@ -39,27 +41,27 @@ const RefusedGetter kRefusedGetters[] = {
 class RefusedGetterTest : public DmmTest, public ::testing::WithParamInterface<RefusedGetter> {};
 
 TEST_P(RefusedGetterTest, KeepsTheCacheAndWritesOnlyWhereTheRowSaysSo) {
-  const RefusedGetter& getter = GetParam();
-  InitializeLive();
-  const uint32_t opcode = SettingRow(getter.id).get;
-  chassis_.answer_once(kDmmChannel, opcode, {.status = kModuleRefuses, .values = {Value::int32(77)}});
-  int32_t value = -5;
-  EXPECT_EQ(ThrownCode([&] { getter.get(dmm_, &value); }), kModuleRefuses);
-  EXPECT_EQ(value, getter.written ? 77 : -5);
-  // A reply without payload answers the cache, still the read-back's 0.
-  chassis_.answer(kDmmChannel, opcode, {.bare = true});
-  ASSERT_EQ(getter.get(dmm_, &value), 0);
-  EXPECT_EQ(value, 0);
+    const RefusedGetter& getter = GetParam();
+    InitializeLive();
+    const uint32_t opcode = SettingRow(getter.id).get;
+    chassis_.answer_once(kDmmChannel, opcode, {.status = kModuleRefuses, .values = {Value::int32(77)}});
+    int32_t value = -5;
+    EXPECT_EQ(ThrownCode([&] { getter.get(dmm_, &value); }), kModuleRefuses);
+    EXPECT_EQ(value, getter.written ? 77 : -5);
+    // A reply without payload answers the cache, still the read-back's 0.
+    chassis_.answer(kDmmChannel, opcode, {.bare = true});
+    ASSERT_EQ(getter.get(dmm_, &value), 0);
+    EXPECT_EQ(value, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(IntegerGetters, RefusedGetterTest, ::testing::ValuesIn(kRefusedGetters),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DmmTest, ValuesOutsideTheEnumerationsAreSentUnchanged) {
-  InitializeLive();
-  chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kTriggerSource).set, {});
-  ASSERT_EQ(dmm_.Trigger->put_Source(9), 0);
-  EXPECT_EQ(RequestsFor(SettingRow(DmmSetting::kTriggerSource).set).at(0).fields, std::vector{Value::int32(9)});
+    InitializeLive();
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kTriggerSource).set, {});
+    ASSERT_EQ(dmm_.Trigger->put_Source(9), 0);
+    EXPECT_EQ(RequestsFor(SettingRow(DmmSetting::kTriggerSource).set).at(0).fields, std::vector{Value::int32(9)});
 }
 
 }  // namespace

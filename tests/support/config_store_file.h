@@ -12,5 +12,6 @@ inline void WriteConfigStore(const TempSystemRoot& root, const std::string& body
     const std::filesystem::path folder = root.path() / "ivi";
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "IviConfigurationStore.xml", std::ios::binary | std::ios::trunc)
-        << "<?xml version=\"1.0\"?>\n<IviConfigurationStore>\n" << body << "\n</IviConfigurationStore>\n";
+        << "<?xml version=\"1.0\"?>\n<IviConfigurationStore>\n"
+        << body << "\n</IviConfigurationStore>\n";
 }

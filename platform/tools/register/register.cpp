@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/com/text_conversion.h"
 #include "platform/com/hresult.h"
+#include "platform/com/text_conversion.h"
 
 namespace {
 

@@ -3,15 +3,17 @@
 #include <functional>
 
 #include "call_stack_provider.h"
-#include "driver/interfaces/guids.h"
 #include "driver/errors/quordmm_error_reporter.h"
+#include "driver/interfaces/guids.h"
 #include "error_object_reader.h"
 #include "error_slot_test.h"
 #include "platform/com/testing.h"
 #include "registered_progid.h"
 
 // Test names and failure messages show the message id rather than the row's bytes.
-void PrintTo(const MessageTableRow& row, std::ostream* out) { *out << "message " << row.id; }
+void PrintTo(const MessageTableRow& row, std::ostream* out) {
+    *out << "message " << row.id;
+}
 
 namespace {
 
@@ -73,8 +75,7 @@ TEST_F(ErrorReporterTest, WhiteSpaceAtTheEndsOfTheMessageIsTrimmed) {
 
 TEST_F(ErrorReporterTest, ExtraTextFollowsAfterCrLf) {
     ScopedCall call(calls_, kPutRange);
-    EXPECT_EQ(reporter_.ReportEx(kMsgUnknownResource, "Resource descriptor = TCPIP::1.2.3.4::INSTR."),
-              Hr(0x80047060));
+    EXPECT_EQ(reporter_.ReportEx(kMsgUnknownResource, "Resource descriptor = TCPIP::1.2.3.4::INSTR."), Hr(0x80047060));
     EXPECT_EQ(TakePublishedError().description,
               "QUORDmm: Unknown resource.\r\nResource descriptor = TCPIP::1.2.3.4::INSTR.");
     reporter_.ReportEx(kMsgUnknownResource, "");
@@ -101,7 +102,9 @@ TEST_F(ErrorReporterTest, SourceIsTheProgIdOnceTheDriverIsRegistered) {
     EXPECT_EQ(TakePublishedError().source, kDriverProgId);
 }
 
-TEST_F(ErrorReporterTest, DriverClsidIsTheCoclassOfTheGuidTable) { EXPECT_EQ(GetDriverClsid(), CLSID_QUORDmm); }
+TEST_F(ErrorReporterTest, DriverClsidIsTheCoclassOfTheGuidTable) {
+    EXPECT_EQ(GetDriverClsid(), CLSID_QUORDmm);
+}
 
 TEST_F(ErrorReporterTest, UnknownIdPublishesTheInternalErrorText) {
     ASSERT_TRUE(RegisterDriverProgId());
@@ -166,14 +169,14 @@ const NamedReport kNamedReports[] = {
      "QUORDmm: The 'yes' value in the option string is unknown."},
     {"ModelNotSupported", [](IErrorReporter& r) { return r.ReportModelNotSupported(std::string("Math"), {}); },
      0x80044216, "QUORDmm: Instrument model does not support this feature: Math."},
-    {"SelectorRange", [](IErrorReporter& r) { return r.ReportInvalidSelectorRange("1-3", "Channel", {}); },
-     0x80047064, "QUORDmm: The range '1-3' is not valid for the repeated capability 'Channel'."},
+    {"SelectorRange", [](IErrorReporter& r) { return r.ReportInvalidSelectorRange("1-3", "Channel", {}); }, 0x80047064,
+     "QUORDmm: The range '1-3' is not valid for the repeated capability 'Channel'."},
     {"NullPointer", [](IErrorReporter& r) { return r.ReportNullPointer("get_Range", "val", {}); }, 0x80047058,
      "QUORDmm: Null pointer passed for method 'get_Range', parameter 'val'."},
     {"NullPointerForCall", [](IErrorReporter& r) { return r.ReportNullPointerForCall("val", {}); }, 0x80047058,
      "QUORDmm: Null pointer passed for method 'put_Range', parameter 'val'."},
-    {"MethodNotSupportedForCall", [](IErrorReporter& r) { return r.ReportMethodNotSupportedForCall({}); },
-     0x80047011, "QUORDmm: Does not support this class-compliant feature: method 'put_Range'."},
+    {"MethodNotSupportedForCall", [](IErrorReporter& r) { return r.ReportMethodNotSupportedForCall({}); }, 0x80047011,
+     "QUORDmm: Does not support this class-compliant feature: method 'put_Range'."},
     {"PropertyNotSupportedForCall", [](IErrorReporter& r) { return r.ReportPropertyNotSupportedForCall({}); },
      0x80047012, "QUORDmm: Does not support this class-compliant feature: property 'put_Range'."},
     {"EnumValue", [](IErrorReporter& r) { return r.ReportEnumValueNotSupported("5", "val", "put_Function", {}); },
@@ -186,34 +189,34 @@ const NamedReport kNamedReports[] = {
      "parameter 'val' in method 'put_Range'."},
     {"InvalidBool", [](IErrorReporter& r) { return r.ReportInvalidValue("m", "p", true, {}); }, 0x80047010,
      "QUORDmm: Invalid value 'True' for method 'm', parameter 'p'."},
-    {"InvalidLong", [](IErrorReporter& r) { return r.ReportInvalidValue("m", "p", LONG{-5}, "%d", {}); },
-     0x80047010, "QUORDmm: Invalid value '-5' for method 'm', parameter 'p'."},
-    {"InvalidDouble", [](IErrorReporter& r) { return r.ReportInvalidValue("m", "p", 0.1, "%.15g", {}); },
-     0x80047010, "QUORDmm: Invalid value '0.1' for method 'm', parameter 'p'."},
+    {"InvalidLong", [](IErrorReporter& r) { return r.ReportInvalidValue("m", "p", LONG{-5}, "%d", {}); }, 0x80047010,
+     "QUORDmm: Invalid value '-5' for method 'm', parameter 'p'."},
+    {"InvalidDouble", [](IErrorReporter& r) { return r.ReportInvalidValue("m", "p", 0.1, "%.15g", {}); }, 0x80047010,
+     "QUORDmm: Invalid value '0.1' for method 'm', parameter 'p'."},
     {"InvalidText", [](IErrorReporter& r) { return r.ReportInvalidValue("m", "p", "x", {}); }, 0x80047010,
      "QUORDmm: Invalid value 'x' for method 'm', parameter 'p'."},
     {"InvalidWide", [](IErrorReporter& r) { return r.ReportInvalidValue("m", "p", u"\u00b5V", {}); }, 0x80047010,
      "QUORDmm: Invalid value '\xc2\xb5V' for method 'm', parameter 'p'."},
     {"InvalidString", [](IErrorReporter& r) { return r.ReportInvalidValue("m", "p", std::string("s"), {}); },
      0x80047010, "QUORDmm: Invalid value 's' for method 'm', parameter 'p'."},
-    {"InvalidLongForCall",
-     [](IErrorReporter& r) { return r.ReportInvalidValueForCall("val", LONG{-5}, "%d", {}); }, 0x80047010,
-     "QUORDmm: Invalid value '-5' for method 'put_Range', parameter 'val'."},
-    {"InvalidBoolForCall", [](IErrorReporter& r) { return r.ReportInvalidValueForCall("val", false, {}); },
-     0x80047010, "QUORDmm: Invalid value 'False' for method 'put_Range', parameter 'val'."},
-    {"InvalidWideForCall", [](IErrorReporter& r) { return r.ReportInvalidValueForCall("val", u"w", {}); },
-     0x80047010, "QUORDmm: Invalid value 'w' for method 'put_Range', parameter 'val'."},
+    {"InvalidLongForCall", [](IErrorReporter& r) { return r.ReportInvalidValueForCall("val", LONG{-5}, "%d", {}); },
+     0x80047010, "QUORDmm: Invalid value '-5' for method 'put_Range', parameter 'val'."},
+    {"InvalidBoolForCall", [](IErrorReporter& r) { return r.ReportInvalidValueForCall("val", false, {}); }, 0x80047010,
+     "QUORDmm: Invalid value 'False' for method 'put_Range', parameter 'val'."},
+    {"InvalidWideForCall", [](IErrorReporter& r) { return r.ReportInvalidValueForCall("val", u"w", {}); }, 0x80047010,
+     "QUORDmm: Invalid value 'w' for method 'put_Range', parameter 'val'."},
     {"WrappedDriverError", [](IErrorReporter& r) { return r.ReportWrappedDriverError("-1", {}); }, 0x80044218,
      "QUORDmm: Error in call to wrapped driver: ViStatus = -1."},
     {"NoIviRepresentation", [](IErrorReporter& r) { return r.ReportNoIviRepresentation("Function", "7", {}); },
      0x80044001,
      "QUORDmm: The DMM's configuration for Function has the value 7 - there is no class compliant representation "
      "for it."},
-    {"DriverMessage", [](IErrorReporter& r) { return r.ReportDriverMessage("abc", {}); }, 0x80044002,
-     "QUORDmm: abc"},
+    {"DriverMessage", [](IErrorReporter& r) { return r.ReportDriverMessage("abc", {}); }, 0x80044002, "QUORDmm: abc"},
 };
 
-void PrintTo(const NamedReport& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const NamedReport& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class NamedReportTest : public ErrorReporterTest, public testing::WithParamInterface<NamedReport> {};
 
@@ -235,7 +238,9 @@ struct PlainReport {
     const char* description;
 };
 
-void PrintTo(const PlainReport& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const PlainReport& row, std::ostream* out) {
+    *out << row.name;
+}
 
 const PlainReport kPlainReports[] = {
     {"AlreadyInitialized", &IErrorReporter::ReportAlreadyInitialized, "The driver is already initialized."},
@@ -252,10 +257,8 @@ const PlainReport kPlainReports[] = {
      "Instrument error detected.  Use ErrorQuery() to determine error(s)."},
     {"InvalidFileFormat", &IErrorReporter::ReportInvalidFileFormat, "Invalid file format."},
     {"InvalidPathName", &IErrorReporter::ReportInvalidPathName, "The path name is invalid."},
-    {"MissingOptionName", &IErrorReporter::ReportMissingOptionName,
-     "The option string is missing an option name."},
-    {"MissingOptionValue", &IErrorReporter::ReportMissingOptionValue,
-     "The option string is missing an option value."},
+    {"MissingOptionName", &IErrorReporter::ReportMissingOptionName, "The option string is missing an option name."},
+    {"MissingOptionValue", &IErrorReporter::ReportMissingOptionValue, "The option string is missing an option value."},
     {"NotInitialized", &IErrorReporter::ReportNotInitialized,
      "A connection to the instrument has not been established."},
     {"OperationPending", &IErrorReporter::ReportOperationPending, "Operation in progress."},

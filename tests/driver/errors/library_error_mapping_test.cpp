@@ -1,11 +1,12 @@
+#include "driver/errors/library_error_mapping.h"
+
 #include <gtest/gtest.h>
 
-#include "driver/errors/library_error_mapping.h"
+#include "driver/framework/test_driver.h"
+#include "driver/framework/test_driver_fixture.h"
 #include "error_object_reader.h"
 #include "error_slot_test.h"
 #include "platform/atl/creator.h"
-#include "driver/framework/test_driver_fixture.h"
-#include "driver/framework/test_driver.h"
 
 namespace {
 
@@ -24,22 +25,56 @@ struct MappingCase {
 };
 
 const MappingCase kMappings[] = {
-    {"NullPointerWithItsTwoInserts", Hr(0x80047058), "", {"ImpInherentCapabilityDriverOperation::get_Cache", "val", ""},
+    {"NullPointerWithItsTwoInserts",
      Hr(0x80047058),
-     "QUORDmm: Null pointer passed for method 'ImpInherentCapabilityDriverOperation::get_Cache', parameter 'val'.", 0},
-    {"InvalidOptionWithThreeInserts", Hr(0x80047010), "", {"cache=maybe", "Initialize", "optionsString"},
-     Hr(0x80047010), "QUORDmm: Invalid value 'cache=maybe' for method 'Initialize', parameter 'optionsString'.", 0},
-    {"UnknownOptionValueTakesOneInsertOnly", Hr(0x8004704C), "", {"yes", "extra", "more"}, Hr(0x8004704C),
-     "QUORDmm: The 'yes' value in the option string is unknown.", 0},
-    {"MaxTimeExceeded", Hr(0x80020001), "Max Time Exceeded.", {"", "", ""}, Hr(0x80042003),
-     "QUORDmm: Max Time Exceeded", 200},
-    {"TriggerNotSoftware", Hr(0x80020002), "", {"", "", ""}, Hr(0x80041001),
-     "QUORDmm: The trigger source is not set to software trigger.", 200},
+     "",
+     {"ImpInherentCapabilityDriverOperation::get_Cache", "val", ""},
+     Hr(0x80047058),
+     "QUORDmm: Null pointer passed for method 'ImpInherentCapabilityDriverOperation::get_Cache', parameter 'val'.",
+     0},
+    {"InvalidOptionWithThreeInserts",
+     Hr(0x80047010),
+     "",
+     {"cache=maybe", "Initialize", "optionsString"},
+     Hr(0x80047010),
+     "QUORDmm: Invalid value 'cache=maybe' for method 'Initialize', parameter 'optionsString'.",
+     0},
+    {"UnknownOptionValueTakesOneInsertOnly",
+     Hr(0x8004704C),
+     "",
+     {"yes", "extra", "more"},
+     Hr(0x8004704C),
+     "QUORDmm: The 'yes' value in the option string is unknown.",
+     0},
+    {"MaxTimeExceeded",
+     Hr(0x80020001),
+     "Max Time Exceeded.",
+     {"", "", ""},
+     Hr(0x80042003),
+     "QUORDmm: Max Time Exceeded",
+     200},
+    {"TriggerNotSoftware",
+     Hr(0x80020002),
+     "",
+     {"", "", ""},
+     Hr(0x80041001),
+     "QUORDmm: The trigger source is not set to software trigger.",
+     200},
     {"OverRangeWarning", Hr(0x00020001), "", {"", "", ""}, Hr(0x00042001), "QUORDmm: Over Range", 200},
-    {"WarningOfTheInherentTableIsNotLookedUp", Hr(0x00047065), "ID query.", {"", "", ""}, Hr(0x80044002),
-     "QUORDmm: ID query.", 0},
-    {"StackCodeKeepsTheLibraryText", Hr(0xBAAD0006), "Connection refused by peer", {"", "", ""}, Hr(0x80044002),
-     "QUORDmm: Connection refused by peer", 0},
+    {"WarningOfTheInherentTableIsNotLookedUp",
+     Hr(0x00047065),
+     "ID query.",
+     {"", "", ""},
+     Hr(0x80044002),
+     "QUORDmm: ID query.",
+     0},
+    {"StackCodeKeepsTheLibraryText",
+     Hr(0xBAAD0006),
+     "Connection refused by peer",
+     {"", "", ""},
+     Hr(0x80044002),
+     "QUORDmm: Connection refused by peer",
+     0},
     {"ReturnedPositiveCodeWithoutText", Hr(0x7FFF4001), "", {"", "", ""}, Hr(0x80044002), "QUORDmm:", 0},
     {"MinusOneMatchesNoRow", -1, "Unknown.", {"", "", ""}, Hr(0x80044002), "QUORDmm: Unknown.", 0},
 };

@@ -90,9 +90,12 @@ TEST(MessageTableTest, IdsOutsideTheTableAreMissing) {
 
 TEST(MessageTableTest, ErrorCodesEnumHasThePublishedValues) {
     const std::map<HRESULT, uint32_t> codes{
-        {E_QUORDMM_IO_GENERAL, 0x80044214},           {E_QUORDMM_IO_TIMEOUT, 0x80044215},
-        {E_QUORDMM_MODEL_NOT_SUPPORTED, 0x80044216},  {E_QUORDMM_WRAPPED_DRIVER_ERROR, 0x80044218},
-        {E_QUORDMM_NO_IVI_REPRESENTATION, 0x80044001}, {E_QUORDMM_SPECIFIC_DRIVER_EXCEPTION, 0x80044002},
+        {E_QUORDMM_IO_GENERAL, 0x80044214},
+        {E_QUORDMM_IO_TIMEOUT, 0x80044215},
+        {E_QUORDMM_MODEL_NOT_SUPPORTED, 0x80044216},
+        {E_QUORDMM_WRAPPED_DRIVER_ERROR, 0x80044218},
+        {E_QUORDMM_NO_IVI_REPRESENTATION, 0x80044001},
+        {E_QUORDMM_SPECIFIC_DRIVER_EXCEPTION, 0x80044002},
     };
     for (const auto& [code, bits] : codes) EXPECT_EQ(static_cast<uint32_t>(code), bits);
 }

@@ -15,7 +15,9 @@ struct QualifiedNameCase {
     const char* qualifiedName;
 };
 
-void PrintTo(const QualifiedNameCase& c, std::ostream* os) { *os << c.memberName; }
+void PrintTo(const QualifiedNameCase& c, std::ostream* os) {
+    *os << c.memberName;
+}
 
 const QualifiedNameCase kQualifiedNames[] = {
     {"IQUORDmmPlatform", "get_SerialNumber", "IQUORDmmPlatform.SerialNumber"},

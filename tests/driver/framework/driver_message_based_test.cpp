@@ -5,8 +5,8 @@
 #include "driver/errors/error_slot_test.h"
 #include "mock_formatted_io.h"
 #include "platform/atl/creator.h"
-#include "test_driver_fixture.h"
 #include "test_driver.h"
+#include "test_driver_fixture.h"
 
 namespace {
 
@@ -149,12 +149,13 @@ TEST_F(MessageBasedTest, AFailedStatusExchangeClearsTheChannelAndIsAnInstrumentE
 
 TEST_F(MessageBasedTest, ErrorQueryGivesTheCodeAndTheUnquotedTextWithTheStatusPollOff) {
     driver_->queryInstrumentStatus_ = true;
-    EXPECT_CALL(io_, QueryFormatted(":SYST:ERR?", "%d,%$Ct", _)).WillOnce(Invoke([this](auto, auto, IoArguments values) {
-        EXPECT_FALSE(driver_->IsQueryInstrStatusEnabled());
-        *values[0].plVal = -113;
-        *values[1].pbstrVal = SysAllocString(u" \"Undefined header\"\n");
-        return S_OK;
-    }));
+    EXPECT_CALL(io_, QueryFormatted(":SYST:ERR?", "%d,%$Ct", _))
+        .WillOnce(Invoke([this](auto, auto, IoArguments values) {
+            EXPECT_FALSE(driver_->IsQueryInstrStatusEnabled());
+            *values[0].plVal = -113;
+            *values[1].pbstrVal = SysAllocString(u" \"Undefined header\"\n");
+            return S_OK;
+        }));
     LONG code = 0;
     BSTR message = SysAllocString(u"stale");
     EXPECT_EQ(utility_->ErrorQuery(&code, &message), S_OK);

@@ -7,8 +7,8 @@
 #include "platform/atl/creator.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/testing.h"
-#include "test_driver_fixture.h"
 #include "test_driver.h"
+#include "test_driver_fixture.h"
 
 namespace {
 
@@ -51,9 +51,9 @@ TEST_F(DriverTest, CreationMakesTheCoercionQueueAndAClosedTrace) {
 TEST_F(DriverTest, AFailingInitHookDuringCreationReportsWithoutACall) {
     TestDriver::failNextInitHook = true;
     IIviDriverOperation* operation = nullptr;
-    EXPECT_EQ(CComCreator<TestDriver>::CreateInstance(nullptr, IID_IIviDriverOperation,
-                                                      reinterpret_cast<void**>(&operation)),
-              Hr(0x80047056));
+    EXPECT_EQ(
+        CComCreator<TestDriver>::CreateInstance(nullptr, IID_IIviDriverOperation, reinterpret_cast<void**>(&operation)),
+        Hr(0x80047056));
     EXPECT_EQ(operation, nullptr);
     const PublishedError error = TakePublishedError();
     EXPECT_EQ(error.description, "QUORDmm: Could not allocate necessary memory.");
@@ -85,7 +85,9 @@ const SimulateCase kSimulateCases[] = {
     {"AnyNonZeroIsTrue", true, 1, 0, true},
 };
 
-void PrintTo(const SimulateCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const SimulateCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class PutSimulateTest : public DriverTest, public testing::WithParamInterface<SimulateCase> {};
 
@@ -116,7 +118,9 @@ const InterchangeCase kInterchangeCases[] = {
     {"SupportedAcceptsFalse", true, VARIANT_FALSE, 0, false},
 };
 
-void PrintTo(const InterchangeCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const InterchangeCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class PutInterchangeCheckTest : public DriverTest, public testing::WithParamInterface<InterchangeCase> {};
 
@@ -187,8 +191,8 @@ const Refusal kRefusals[] = {
      0x80047011, "method 'GetNextInterchangeWarning'"},
     {"ResetInterchangeCheck", [](IIviDriverOperation& o, auto&, auto&) { return o.ResetInterchangeCheck(); },
      0x80047011, "method 'ResetInterchangeCheck'"},
-    {"AttachToExistingCSession", [](auto&, auto&, TestDriver& d) { return d.AttachToExistingCSession(); },
-     0x80047011, "method 'AttachToExistingCSession'"},
+    {"AttachToExistingCSession", [](auto&, auto&, TestDriver& d) { return d.AttachToExistingCSession(); }, 0x80047011,
+     "method 'AttachToExistingCSession'"},
     {"NativeCHandle",
      [](auto&, auto&, TestDriver& d) {
          LONG handle = 7;
@@ -198,7 +202,9 @@ const Refusal kRefusals[] = {
      0x80047012, "property 'get_NativeCHandle'"},
 };
 
-void PrintTo(const Refusal& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const Refusal& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class RefusalTest : public DriverTest, public testing::WithParamInterface<Refusal> {};
 
@@ -227,10 +233,10 @@ struct NullOut {
 const NullOut kNullOuts[] = {
     {"get_Initialized", [](TestDriver& d) { return d.CDriver::get_Initialized(nullptr); }, "val"},
     {"get_Description", [](TestDriver& d) { return d.CDriver::get_Description(nullptr); }, "val"},
-    {"get_InstrumentFirmwareRevision",
-     [](TestDriver& d) { return d.CDriver::get_InstrumentFirmwareRevision(nullptr); }, "val"},
-    {"get_SpecificationMajorVersion",
-     [](TestDriver& d) { return d.CDriver::get_SpecificationMajorVersion(nullptr); }, "val"},
+    {"get_InstrumentFirmwareRevision", [](TestDriver& d) { return d.CDriver::get_InstrumentFirmwareRevision(nullptr); },
+     "val"},
+    {"get_SpecificationMajorVersion", [](TestDriver& d) { return d.CDriver::get_SpecificationMajorVersion(nullptr); },
+     "val"},
     {"get_Cache", [](TestDriver& d) { return d.CDriver::get_Cache(nullptr); }, "val"},
     {"get_DriverSetup", [](TestDriver& d) { return d.CDriver::get_DriverSetup(nullptr); }, "val"},
     {"GetNextInterchangeWarning", [](TestDriver& d) { return d.CDriver::GetNextInterchangeWarning(nullptr); },
@@ -239,15 +245,16 @@ const NullOut kNullOuts[] = {
     {"get_NativeCHandle", [](TestDriver& d) { return d.CDriver::get_NativeCHandle(nullptr); }, "val"},
 };
 
-void PrintTo(const NullOut& row, std::ostream* out) { *out << row.member; }
+void PrintTo(const NullOut& row, std::ostream* out) {
+    *out << row.member;
+}
 
 class NullOutTest : public DriverTest, public testing::WithParamInterface<NullOut> {};
 
 TEST_P(NullOutTest, IsRefusedNamingMemberAndParameter) {
     EXPECT_EQ(GetParam().call(*driver_), Hr(0x80047058));
     EXPECT_EQ(TakePublishedError().description, std::string("QUORDmm: Null pointer passed for method '") +
-                                                    GetParam().member + "', parameter '" + GetParam().parameter +
-                                                    "'.");
+                                                    GetParam().member + "', parameter '" + GetParam().parameter + "'.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Members, NullOutTest, testing::ValuesIn(kNullOuts),
@@ -299,7 +306,9 @@ struct TextGetter {
     HRESULT (IIviDriverOperation::*get)(BSTR*);
 };
 
-void PrintTo(const TextGetter& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const TextGetter& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class TextOutOfMemoryTest : public DriverTest, public testing::WithParamInterface<TextGetter> {};
 

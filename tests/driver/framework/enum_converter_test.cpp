@@ -1,8 +1,8 @@
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "driver/framework/enum_command_converter.h"
 #include "driver/framework/enum_converters.h"
@@ -94,10 +94,9 @@ TEST_P(ModelPrecedenceTest, ModelEntryWinsOverFamilyEntry) {
     EXPECT_EQ(converter.GetMaxCommandLength(), 11);
 }
 
-INSTANTIATE_TEST_SUITE_P(Orders, ModelPrecedenceTest, testing::Bool(),
-                         [](const testing::TestParamInfo<bool>& info) {
-                             return info.param ? "FamilyFirst" : "ModelFirst";
-                         });
+INSTANTIATE_TEST_SUITE_P(Orders, ModelPrecedenceTest, testing::Bool(), [](const testing::TestParamInfo<bool>& info) {
+    return info.param ? "FamilyFirst" : "ModelFirst";
+});
 
 TEST(EnumCommandTest, AllTextsAreAcceptedTheFirstIsSentAndLaterEntriesReplace) {
     CEnumCommand<short> command("", {{3, {"THREE", "3", "III"}}, {4, {"3"}}, {5, {}}});
@@ -167,10 +166,10 @@ TEST(GetEnumConverterTest, KnownNamesAreEachEnumerationInFourFormsAfterVariantBo
         firstClass.push_back(names[1 + 24 * kForms + i].name);
         last.push_back(names[names.size() - kForms + i].name);
     }
-    EXPECT_EQ(firstDriver, (std::vector<std::string>{"Function", "QUORDmmFunctionEnum", "QUORDmmFunction",
-                                                     "FunctionEnum"}));
-    EXPECT_EQ(firstClass, (std::vector<std::string>{"Function", "IviDmmFunctionEnum", "IviDmmFunction",
-                                                    "FunctionEnum"}));
+    EXPECT_EQ(firstDriver,
+              (std::vector<std::string>{"Function", "QUORDmmFunctionEnum", "QUORDmmFunction", "FunctionEnum"}));
+    EXPECT_EQ(firstClass,
+              (std::vector<std::string>{"Function", "IviDmmFunctionEnum", "IviDmmFunction", "FunctionEnum"}));
     EXPECT_EQ(last, (std::vector<std::string>{"TriggerDelay", "IviDmmTriggerDelayEnum", "IviDmmTriggerDelay",
                                               "TriggerDelayEnum"}));
     EXPECT_EQ(names[1 + 23 * kForms + 1].name, "QUORDmmCalibrationItemEnum");

@@ -16,8 +16,8 @@ TEST(ModelTableTest, ModelWithoutFamilyIsInNoFamilyAndLaterPairsReplace) {
     CInstrumentModelTable table(pairs);
     EXPECT_EQ(table.Models(), (CInstrumentModelTable::ModelMap{{"solo", ""}, {"a", "G"}, {"b", "F"}}));
     // The family set only grows: "a" stays listed under F as well.
-    EXPECT_EQ(table.Families(), (CInstrumentModelTable::FamilyMap{{"F", {{"a", "F"}, {"b", "F"}}},
-                                                                   {"G", {{"a", "G"}}}}));
+    EXPECT_EQ(table.Families(),
+              (CInstrumentModelTable::FamilyMap{{"F", {{"a", "F"}, {"b", "F"}}}, {"G", {{"a", "G"}}}}));
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include "driver/errors/error_slot_test.h"
 #include "mock_formatted_io.h"
 #include "platform/atl/creator.h"
-#include "test_driver_fixture.h"
 #include "test_driver.h"
+#include "test_driver_fixture.h"
 #include "test_node.h"
 
 namespace {
@@ -34,11 +34,12 @@ struct HelperRow {
     std::function<HRESULT(CNode&)> call;
 };
 
-#define QUOR_HELPER_ROW(helper, ...) {#helper, [](CNode& node) { return CallWithEmptyArguments(node, &CNode::helper); }},
-#define QUOR_HELPER_ROWS(GROUP) GROUP(QUOR_HELPER_ROW, QUOR_HELPER_ROW, QUOR_HELPER_ROW, QUOR_HELPER_ROW, QUOR_HELPER_ROW)
-const HelperRow kHelpers[] = {
-    QUOR_HELPER_ROWS(QUOR_IO_HELPERS_FIRST) QUOR_HELPER_ROWS(QUOR_IO_HELPERS_SECOND)
-        QUOR_HELPER_ROWS(QUOR_IO_HELPERS_THIRD)};
+#define QUOR_HELPER_ROW(helper, ...) \
+    {#helper, [](CNode& node) { return CallWithEmptyArguments(node, &CNode::helper); }},
+#define QUOR_HELPER_ROWS(GROUP) \
+    GROUP(QUOR_HELPER_ROW, QUOR_HELPER_ROW, QUOR_HELPER_ROW, QUOR_HELPER_ROW, QUOR_HELPER_ROW)
+const HelperRow kHelpers[] = {QUOR_HELPER_ROWS(QUOR_IO_HELPERS_FIRST) QUOR_HELPER_ROWS(QUOR_IO_HELPERS_SECOND)
+                                  QUOR_HELPER_ROWS(QUOR_IO_HELPERS_THIRD)};
 #undef QUOR_HELPER_ROWS
 #undef QUOR_HELPER_ROW
 

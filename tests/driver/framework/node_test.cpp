@@ -206,7 +206,9 @@ const ModelCheck kModelChecks[] = {
     {"ModelOfUnknownFamily", false, [](CNode& n) { return n.IsModelOfFamily("kz7700-dmm", "KZ9"); }, false},
 };
 
-void PrintTo(const ModelCheck& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const ModelCheck& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ModelCheckTest : public testing::TestWithParam<ModelCheck> {};
 
@@ -247,7 +249,9 @@ const ValueForm kValueForms[] = {
      ""},
 };
 
-void PrintTo(const ValueForm& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const ValueForm& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class ValueFormTest : public NodeReportTest, public testing::WithParamInterface<ValueForm> {};
 
@@ -262,7 +266,8 @@ INSTANTIATE_TEST_SUITE_P(Forms, ValueFormTest, testing::ValuesIn(kValueForms),
 
 TEST_F(NodeReportTest, ReportErrorIdFormatsTheInserts) {
     EXPECT_EQ(node_.ReportErrorId(kMsgNullPointer, "get_Range", "val"), static_cast<HRESULT>(0x80047058));
-    EXPECT_EQ(TakePublishedError().description, "QUORDmm: Null pointer passed for method 'get_Range', parameter 'val'.");
+    EXPECT_EQ(TakePublishedError().description,
+              "QUORDmm: Null pointer passed for method 'get_Range', parameter 'val'.");
     node_.ReportErrorIdEx(kMsgIdQueryFailed, "Unrecognized model: x.");
     EXPECT_EQ(TakePublishedError().description, "QUORDmm: Instrument ID query failed.\r\nUnrecognized model: x.");
 }

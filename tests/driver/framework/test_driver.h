@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "driver/interfaces/ivi_driver_operation.h"
-#include "driver/interfaces/ivi_driver_utility.h"
+#include "driver/errors/quordmm_error_reporter.h"
 #include "driver/framework/driver_object.h"
 #include "driver/interfaces/guids.h"
-#include "driver/errors/quordmm_error_reporter.h"
+#include "driver/interfaces/ivi_driver_operation.h"
+#include "driver/interfaces/ivi_driver_utility.h"
 #include "wrapper_double.h"
 
 template <class T>
@@ -126,15 +126,17 @@ public:
     // The state that Initialize would set, open to the tests.
     using CDriver::cache_;
     using CDriver::driverSetup_;
+    using CDriver::driverSetupValues_;
+    using CDriver::identificationText_;
     using CDriver::identity_;
     using CDriver::initialCache_;
     using CDriver::initialInterchangeCheck_;
+    using CDriver::initialized_;
     using CDriver::initialQueryInstrumentStatus_;
     using CDriver::initialRangeCheck_;
     using CDriver::initialRecordCoercions_;
     using CDriver::initialSettings_;
     using CDriver::initialSimulate_;
-    using CDriver::initialized_;
     using CDriver::instrumentFirmwareRevision_;
     using CDriver::instrumentManufacturer_;
     using CDriver::instrumentModel_;
@@ -142,16 +144,14 @@ public:
     using CDriver::ioResourceDescriptor_;
     using CDriver::logicalName_;
     using CDriver::options_;
-    using CDriver::driverSetupValues_;
     using CDriver::physicalNames_;
     using CDriver::qualifiedNames_;
     using CDriver::queryInstrumentStatus_;
     using CDriver::rangeCheck_;
     using CDriver::recordCoercions_;
+    using CDriver::serialNumber_;
     using CDriver::simulate_;
     using CDriver::virtualNames_;
-    using CDriver::identificationText_;
-    using CDriver::serialNumber_;
     using CNode::commandFormats_;
     using CNode::Parent;
     using CNode::responseFormats_;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "driver/interfaces/guids.h"
-#include "driver/framework/node.h"
 #include "driver/errors/quordmm_error_reporter.h"
+#include "driver/framework/node.h"
+#include "driver/interfaces/guids.h"
 #include "platform/com/hresult_error.h"
 
 using EventLog = std::vector<std::string>;

@@ -28,8 +28,8 @@ HRESULT RunAsWrapper(Driver& driver, const CCallContext& context, Body&& body) {
 }
 
 // One wrapper member of a face: its call context, built once, around `call`.
-#define QUOR_TEST_WRAPPER(Interface, member, params, call)                                             \
-    HRESULT member params override {                                                                    \
-        static const CCallContext kContext = MakeCallContext(IID_##Interface, #Interface, #member);    \
-        return RunAsWrapper(Self(), kContext, [&] { return call; });                                  \
+#define QUOR_TEST_WRAPPER(Interface, member, params, call)                                          \
+    HRESULT member params override {                                                                \
+        static const CCallContext kContext = MakeCallContext(IID_##Interface, #Interface, #member); \
+        return RunAsWrapper(Self(), kContext, [&] { return call; });                                \
     }

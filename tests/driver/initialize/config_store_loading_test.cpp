@@ -31,7 +31,8 @@ protected:
     // A session "dmm" on the asset at kAddress with the given attributes and children, known as "MyDmm" too.
     void StoreSession(const std::string& attributes, const std::string& children = {}) {
         Store(kModule + R"(<HardwareAsset name="chassis" ioResourceDescriptor=")" + kAddress + R"("/>
-            <DriverSession name="dmm" hardwareAsset="chassis" )" + attributes + ">" + children + R"(</DriverSession>
+            <DriverSession name="dmm" hardwareAsset="chassis" )" +
+              attributes + ">" + children + R"(</DriverSession>
             <LogicalName name="MyDmm" session="dmm"/>)");
     }
 };
@@ -139,9 +140,13 @@ struct RangeCase {
 
 const RangeCase kRanges[] = {
     {"Empty", R"(min="3" max="1" startingPhysicalIndex="0")", S_OK, {}},
-    {"UpToTheLargestIndex", R"(min="2147483647" max="2147483647" startingPhysicalIndex="-4")", S_OK,
+    {"UpToTheLargestIndex",
+     R"(min="2147483647" max="2147483647" startingPhysicalIndex="-4")",
+     S_OK,
      {{"ch2147483647", "c-4"}}},
-    {"PhysicalIndexBeyond32Bits", R"(min="0" max="1" startingPhysicalIndex="2147483647")", E_INVALIDARG,
+    {"PhysicalIndexBeyond32Bits",
+     R"(min="0" max="1" startingPhysicalIndex="2147483647")",
+     E_INVALIDARG,
      {{"ch0", "c2147483647"}}},
 };
 

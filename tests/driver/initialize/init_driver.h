@@ -5,13 +5,13 @@
 
 #include <string>
 
-#include "driver/trace/method_trace.h"
 #include "driver/errors/error_object_reader.h"
 #include "driver/errors/error_slot_test.h"
+#include "driver/framework/test_driver.h"
+#include "driver/trace/method_trace.h"
 #include "platform/atl/creator.h"
 #include "platform/com/com_ref.h"
 #include "platform/com/text_conversion.h"
-#include "driver/framework/test_driver.h"
 
 class InitDriver : public TestDriver {
 public:

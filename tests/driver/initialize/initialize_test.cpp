@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-
 #include <pugixml.hpp>
 
-#include "support/temp_folder.h"
 #include "init_driver.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -37,25 +36,48 @@ struct OptionCase {
 const OptionCase kOptionCases[] = {
     {"Empty", "", S_OK, "", {}, "", {}},
     {"OnlyBlanksAndCommas", " , ,, ", S_OK, "", {}, "", {}},
-    {"DriverSetupComesLastAndKeepsItsCase", "Simulate=true, DriverSetup=debugprint=true, logfile=c:\\T.log", S_OK, "",
-     {{"simulate", "true"}}, "debugprint=true, logfile=c:\\T.log",
+    {"DriverSetupComesLastAndKeepsItsCase",
+     "Simulate=true, DriverSetup=debugprint=true, logfile=c:\\T.log",
+     S_OK,
+     "",
+     {{"simulate", "true"}},
+     "debugprint=true, logfile=c:\\T.log",
      {{"debugprint", "true"}, {"logfile", "c:\\T.log"}}},
-    {"DriverSetupNameAnywhereInAnyCase", "Cache=1driversetup =x", S_OK, "", {{"cache", "1"}}, "x",
-     {}},
+    {"DriverSetupNameAnywhereInAnyCase", "Cache=1driversetup =x", S_OK, "", {{"cache", "1"}}, "x", {}},
     {"DriverSetupNameWithBlanksOnly", "Cache=1,DriverSetup  ", S_OK, "", {{"cache", "1"}}, "", {}},
     {"DriverSetupNameFollowedByTextIsAPlainName", "DriverSetup x=1", S_OK, "", {{"driversetup x", "1"}}, "", {}},
     {"LongerNameIsAnOrdinaryPair", "DriverSetupX=1", S_OK, "", {{"driversetupx", "1"}}, "", {}},
-    {"WordsInAnyCaseWithBlanks", "Cache= VI_TRUE ,RangeCheck=vi_false", S_OK, "",
-     {{"cache", "VI_TRUE"}, {"rangecheck", "vi_false"}}, "", {}},
+    {"WordsInAnyCaseWithBlanks",
+     "Cache= VI_TRUE ,RangeCheck=vi_false",
+     S_OK,
+     "",
+     {{"cache", "VI_TRUE"}, {"rangecheck", "vi_false"}},
+     "",
+     {}},
     {"UnknownNamesAreKept", "Foo=bar", S_OK, "", {{"foo", "bar"}}, "", {}},
     {"PartsWithoutPairsAreSkipped", "Cache, a=b=c", S_OK, "", {{"a", "b"}}, "", {}},
     {"NotAWord", "Cache=yes", kUnknownOptionValue, UnknownValue("yes"), {}, "", {}},
-    {"BlankName", " =v", kInvalidValue,
-     "QUORDmm: Invalid value '0' for method 'ProcessInitOption', parameter 'strNameIn'.", {}, "", {}},
-    {"DriverSetupValueKeepsItsLeadingBlank", "DriverSetup=Trace = true", kUnknownOptionValue, UnknownValue(" true"),
-     {}, "Trace = true", {{"trace", " true"}}},
-    {"DriverSetupFailureStopsBeforeTheOptions", "Simulate=true,DriverSetup=TraceArray=on", kUnknownOptionValue,
-     UnknownValue("on"), {}, "TraceArray=on", {{"tracearray", "on"}}},
+    {"BlankName",
+     " =v",
+     kInvalidValue,
+     "QUORDmm: Invalid value '0' for method 'ProcessInitOption', parameter 'strNameIn'.",
+     {},
+     "",
+     {}},
+    {"DriverSetupValueKeepsItsLeadingBlank",
+     "DriverSetup=Trace = true",
+     kUnknownOptionValue,
+     UnknownValue(" true"),
+     {},
+     "Trace = true",
+     {{"trace", " true"}}},
+    {"DriverSetupFailureStopsBeforeTheOptions",
+     "Simulate=true,DriverSetup=TraceArray=on",
+     kUnknownOptionValue,
+     UnknownValue("on"),
+     {},
+     "TraceArray=on",
+     {{"tracearray", "on"}}},
     {"NumPhasesColonCountsAsEquals", "DriverSetup=NumPhases:3", S_OK, "", {}, "NumPhases:3", {{"numphases", "3"}}},
 };
 
@@ -96,8 +118,9 @@ TEST_F(InitializeTest, FlagsStartFromTheDefaultsAndAreCopiedAtTheEnd) {
 }
 
 TEST_F(InitializeTest, DriverSetupKeysSetTheModelAndTheTrace) {
-    ASSERT_EQ(Initialize(kResource, "DriverSetup=Model=m1, TraceName=t, TraceSizeMax= 12kb, TraceArray=1,"
-                                    "TraceArraySizeMax=x, TraceSaveInterval=-3, TraceTransform= s.xslt"),
+    ASSERT_EQ(Initialize(kResource,
+                         "DriverSetup=Model=m1, TraceName=t, TraceSizeMax= 12kb, TraceArray=1,"
+                         "TraceArraySizeMax=x, TraceSaveInterval=-3, TraceTransform= s.xslt"),
               S_OK);
     const CTraceFile::Settings& settings = driver_->GetTraceFile()->GetSettings();
     EXPECT_EQ(settings.TraceName, "t");
@@ -160,8 +183,7 @@ TEST_F(InitializeTest, FailureAfterOpenClosesTheLibraryOnceAndKeepsTheFirstError
 
 TEST_F(InitializeTest, IdQueryRefusesAModelOutsideTheTable) {
     EXPECT_EQ(Initialize(kResource, "Simulate=1, DriverSetup=Model=kz9", false, /*idQuery=*/true), Hr(0x8004705E));
-    EXPECT_EQ(TakePublishedError().description,
-              "QUORDmm: Instrument ID query failed.\r\nUnrecognized model: kz9.");
+    EXPECT_EQ(TakePublishedError().description, "QUORDmm: Instrument ID query failed.\r\nUnrecognized model: kz9.");
     EXPECT_EQ(driver_->closeIoCalls, 1);
     EXPECT_FALSE(driver_->IsInitialized());
     EXPECT_EQ(Initialize(kResource, "Simulate=1", false, /*idQuery=*/true), Hr(0x8004705E))
@@ -202,14 +224,15 @@ TEST_F(InitializeTest, SecondInitializeWithoutDriverSetupHandsTheLibraryNone) {
     ASSERT_EQ(Initialize(kResource, "DriverSetup=slots=(1), logfile=/tmp/x.log"), S_OK);
     ASSERT_EQ(Close(), S_OK);
     ASSERT_EQ(Initialize(kResource, "Simulate=1"), S_OK);
-    EXPECT_EQ(driver_->libraryDriverSetups,
-              (std::vector<std::string>{"slots=(1), logfile=/tmp/x.log", ""}));
+    EXPECT_EQ(driver_->libraryDriverSetups, (std::vector<std::string>{"slots=(1), logfile=/tmp/x.log", ""}));
 }
 
 // Traced sessions: the trace file in a temporary folder.
 class TracedInitializeTest : public InitializeTest {
 protected:
-    std::string TraceSetup(const std::string& trace) const { return "DriverSetup=Trace=" + trace + ", TraceName=" + path_; }
+    std::string TraceSetup(const std::string& trace) const {
+        return "DriverSetup=Trace=" + trace + ", TraceName=" + path_;
+    }
 
     // The whole file, which must be well-formed XML.
     pugi::xml_document Parse() const {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "driver/initialize/library_driver_setup.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -11,7 +11,8 @@ struct SetupCase {
 };
 
 const SetupCase kSetups[] = {
-    {"LibraryKeysPassUntouched", "debugprint=true, logfile=/tmp/My Log.txt", "debugprint=true, logfile=/tmp/My Log.txt"},
+    {"LibraryKeysPassUntouched", "debugprint=true, logfile=/tmp/My Log.txt",
+     "debugprint=true, logfile=/tmp/My Log.txt"},
     {"CoreKeysInAnyCaseAreDropped", "Trace=true, debugprint=true,TRACENAME = t.xml", " debugprint=true"},
     {"EveryCoreKey",
      "Model=kz7700-dmm,Trace=1,TraceName=a,TraceSizeMax=9,TraceArray=0,TraceArraySizeMax=4,TraceSaveInterval=2,"

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "driver/initialize/name_value_pairs.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 

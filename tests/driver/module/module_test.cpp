@@ -1,18 +1,19 @@
+#include "driver/module/module.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
 
-#include "driver/module/exports.h"
-#include "driver/interfaces/guids.h"
-#include "driver/module/module.h"
-#include "driver/module/registration.h"
 #include "driver/errors/error_slot_test.h"
+#include "driver/interfaces/guids.h"
+#include "driver/module/exports.h"
+#include "driver/module/registration.h"
+#include "driver/quordmm/test_quordmm.h"
 #include "platform/atl/creator.h"
 #include "platform/com/activation.h"
 #include "platform/com/class_info.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/typelib.h"
-#include "driver/quordmm/test_quordmm.h"
 
 namespace {
 
@@ -22,9 +23,9 @@ class ModuleTest : public ErrorSlotTest {};
 
 TEST_F(ModuleTest, TheClassIsCreatableInTheProcessWithoutRegistration) {
     IUnknown* driver = nullptr;
-    ASSERT_EQ(CoCreateInstance(CLSID_QUORDmm, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
-                               reinterpret_cast<void**>(&driver)),
-              S_OK);
+    ASSERT_EQ(
+        CoCreateInstance(CLSID_QUORDmm, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&driver)),
+        S_OK);
     EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
     driver->Release();
     EXPECT_EQ(DllCanUnloadNow(), S_OK);
@@ -116,7 +117,8 @@ protected:
 };
 
 TEST_F(DriverFacesTest, ErrorInformationForTheCoclassInterfacesButItsOwn) {
-    for (const IID* iid : {&IID_IIviDmm, &IID_IProvideClassInfo, &IID_IIviComponentIdentity, &IID_IQUORDmmCalibration}) {
+    for (const IID* iid :
+         {&IID_IIviDmm, &IID_IProvideClassInfo, &IID_IIviComponentIdentity, &IID_IQUORDmmCalibration}) {
         EXPECT_EQ(errors_->InterfaceSupportsErrorInfo(*iid), S_OK);
     }
     for (const IID* iid : {&IID_IUnknown, &IID_ISupportErrorInfo, &IID_IDispatch}) {

@@ -1,7 +1,8 @@
+#include "driver/module/registration.h"
+
 #include <gtest/gtest.h>
 
 #include "driver/interfaces/guids.h"
-#include "driver/module/registration.h"
 #include "platform/registry/registry_fixture.h"
 
 namespace {
@@ -74,7 +75,8 @@ TEST_P(RegistrationTest, UnregistrationRemovesAllButTheSharedKeysAndWhatOthersKe
     ASSERT_EQ(RegisterServer(GetParam().scope, kModule), S_OK);
     ASSERT_EQ(UnregisterServer(GetParam().scope), S_OK);
 
-    for (const std::string& gone : std::vector<std::string>{"AppID\\QUORDmm.dll", "QUORDmm.QUORDmm.1", "TypeLib\\" + kLibid}) {
+    for (const std::string& gone :
+         std::vector<std::string>{"AppID\\QUORDmm.dll", "QUORDmm.QUORDmm.1", "TypeLib\\" + kLibid}) {
         HKEY key = nullptr;
         EXPECT_EQ(RegOpenKeyEx(root, Classes(gone).c_str(), 0, KEY_READ, &key), ERROR_FILE_NOT_FOUND) << gone;
     }

@@ -11,9 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "driver/framework/cache_entry.h"
+#include "driver/framework/wrapper_double.h"
 #include "driver/interfaces/ivi_driver_operation.h"
 #include "driver/interfaces/ivi_driver_utility.h"
-#include "driver/framework/cache_entry.h"
 #include "driver/quordmm/quordmm.h"
 #include "emulator/dmm_commands.h"
 #include "emulator/module_emulator.h"
@@ -21,7 +22,6 @@
 #include "libquor/libdmm/imp_dmm.h"
 #include "platform/atl/creator.h"
 #include "platform/com/error_info.h"
-#include "driver/framework/wrapper_double.h"
 
 inline constexpr const char* kSimulatedOptions = "Simulate=True,QueryInstrStatus=False";
 inline constexpr const char* kSimulatedResource = "TCPIP0::10.1.2.3::INSTR";
@@ -62,20 +62,48 @@ public:
     QUOR_SCRIPTED_PUT(put_RecordCoercions)
     QUOR_SCRIPTED_PUT(put_Simulate)
 #undef QUOR_SCRIPTED_PUT
-    HRESULT get_LogicalName(BSTR*) override { return E_FAIL; }
-    HRESULT get_IoResourceDescriptor(BSTR*) override { return E_FAIL; }
-    HRESULT get_Cache(VARIANT_BOOL*) override { return E_FAIL; }
-    HRESULT get_InterchangeCheck(VARIANT_BOOL*) override { return E_FAIL; }
-    HRESULT get_QueryInstrumentStatus(VARIANT_BOOL*) override { return E_FAIL; }
-    HRESULT get_RangeCheck(VARIANT_BOOL*) override { return E_FAIL; }
-    HRESULT get_RecordCoercions(VARIANT_BOOL*) override { return E_FAIL; }
-    HRESULT get_Simulate(VARIANT_BOOL*) override { return E_FAIL; }
-    HRESULT get_DriverSetup(BSTR*) override { return E_FAIL; }
-    HRESULT InvalidateAllAttributes() override { return E_FAIL; }
-    HRESULT ClearInterchangeWarnings() override { return E_FAIL; }
-    HRESULT GetNextInterchangeWarning(BSTR*) override { return E_FAIL; }
-    HRESULT ResetInterchangeCheck() override { return E_FAIL; }
-    HRESULT GetNextCoercionRecord(BSTR*) override { return E_FAIL; }
+    HRESULT get_LogicalName(BSTR*) override {
+        return E_FAIL;
+    }
+    HRESULT get_IoResourceDescriptor(BSTR*) override {
+        return E_FAIL;
+    }
+    HRESULT get_Cache(VARIANT_BOOL*) override {
+        return E_FAIL;
+    }
+    HRESULT get_InterchangeCheck(VARIANT_BOOL*) override {
+        return E_FAIL;
+    }
+    HRESULT get_QueryInstrumentStatus(VARIANT_BOOL*) override {
+        return E_FAIL;
+    }
+    HRESULT get_RangeCheck(VARIANT_BOOL*) override {
+        return E_FAIL;
+    }
+    HRESULT get_RecordCoercions(VARIANT_BOOL*) override {
+        return E_FAIL;
+    }
+    HRESULT get_Simulate(VARIANT_BOOL*) override {
+        return E_FAIL;
+    }
+    HRESULT get_DriverSetup(BSTR*) override {
+        return E_FAIL;
+    }
+    HRESULT InvalidateAllAttributes() override {
+        return E_FAIL;
+    }
+    HRESULT ClearInterchangeWarnings() override {
+        return E_FAIL;
+    }
+    HRESULT GetNextInterchangeWarning(BSTR*) override {
+        return E_FAIL;
+    }
+    HRESULT ResetInterchangeCheck() override {
+        return E_FAIL;
+    }
+    HRESULT GetNextCoercionRecord(BSTR*) override {
+        return E_FAIL;
+    }
 };
 
 // A library object whose measurement object a test may replace with a subclass of its own.

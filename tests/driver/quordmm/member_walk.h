@@ -34,7 +34,9 @@ struct CallRow {
     std::function<HRESULT(QUORDmm&)> call;
 };
 
-inline void PrintTo(const CallRow& row, std::ostream* out) { *out << row.operation; }
+inline void PrintTo(const CallRow& row, std::ostream* out) {
+    *out << row.operation;
+}
 
 // The out arguments of the call rows; the texts and arrays are freed after each row.
 namespace walk {
@@ -47,12 +49,12 @@ inline SAFEARRAY* a2;
 inline SAFEARRAY* a3;
 }  // namespace walk
 
-#define QUOR_CALL(operation, ...)                                                  \
-    CallRow {                                                                      \
-        operation, [](QUORDmm& dmm) {                                              \
-            using namespace walk;                                                  \
-            return dmm.__VA_ARGS__;                                                \
-        }                                                                          \
+#define QUOR_CALL(operation, ...)     \
+    CallRow {                         \
+        operation, [](QUORDmm& dmm) { \
+            using namespace walk;     \
+            return dmm.__VA_ARGS__;   \
+        }                             \
     }
 
 class CallRowTest : public MemberDriverTest, public ::testing::WithParamInterface<CallRow> {

@@ -4,9 +4,9 @@
 
 #include <string>
 
+#include "driver/errors/error_object_reader.h"
 #include "driver/framework/cache_entry.h"
 #include "driver/quordmm/member_conversions.h"
-#include "driver/errors/error_object_reader.h"
 #include "member_walk.h"
 #include "quordmm_session.h"
 
@@ -20,7 +20,9 @@ constexpr const char* kInterchangeCheckRefusal =
     "QUORDmm: Does not support this class-compliant feature: Enumeration value 'VARIANT_TRUE' passed as the value "
     "for parameter 'val' in method 'put_InterchangeCheck'.";
 
-std::string Narrow(BSTR text) { return detail::NarrowText(text); }
+std::string Narrow(BSTR text) {
+    return detail::NarrowText(text);
+}
 
 // The members of the inherent interfaces, walked as the other members are (the walk's test is with their rows).
 const CallRow kInherentCallRows[] = {

@@ -72,7 +72,9 @@ struct ArrayMember {
     bool timeStamped;
 };
 
-void PrintTo(const ArrayMember& member, std::ostream* out) { *out << member.name; }
+void PrintTo(const ArrayMember& member, std::ostream* out) {
+    *out << member.name;
+}
 
 const ArrayMember kArrayMembers[] = {
     {"FetchMultiPoint",

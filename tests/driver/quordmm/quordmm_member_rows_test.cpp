@@ -172,7 +172,9 @@ const CallRow kCallRows[] = {
 };
 #undef QUOR_CALL
 
-TEST_P(CallRowTest, ReachesTheOperationOfItsRow) { ExpectReachesTheOperationOfItsRow(); }
+TEST_P(CallRowTest, ReachesTheOperationOfItsRow) {
+    ExpectReachesTheOperationOfItsRow();
+}
 
 INSTANTIATE_TEST_SUITE_P(Members, CallRowTest, ::testing::ValuesIn(kCallRows), kCallRowName);
 

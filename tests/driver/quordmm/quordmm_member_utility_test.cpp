@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "driver/errors/error_object_reader.h"
 #include "driver/framework/cache_entry.h"
 #include "driver/quordmm/member_conversions.h"
-#include "driver/errors/error_object_reader.h"
 #include "member_driver.h"
 
 namespace {

@@ -17,8 +17,7 @@ protected:
     void SetUp() override {
         ErrorSlotTest::SetUp();
         TestQUORDmm::nextLibrary = TestQUORDmm::Library::kReal;
-        ASSERT_EQ(CComCreator<TestQUORDmm>::CreateInstance(nullptr, IID_ISupportErrorInfo, unknown_.putVoid()),
-                  S_OK);
+        ASSERT_EQ(CComCreator<TestQUORDmm>::CreateInstance(nullptr, IID_ISupportErrorInfo, unknown_.putVoid()), S_OK);
         driver_ = static_cast<TestQUORDmm*>(static_cast<ISupportErrorInfo*>(unknown_.get()));
     }
     void TearDown() override {

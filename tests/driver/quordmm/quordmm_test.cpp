@@ -68,7 +68,8 @@ const OptionCase kOptions[] = {
      "Simulate=False,QueryInstrStatus=True, DriverSetup = debugprint=true"},
     {"TraceKeysStayWithTheDriver", true, false, "Trace=true, debugprint=true",
      "Simulate=True,QueryInstrStatus=False, DriverSetup =  debugprint=true"},
-    {"OnlyDriverKeysGiveNoSetup", false, false, "Model=kz7700-dmm,TraceName=t.xml", "Simulate=False,QueryInstrStatus=False"},
+    {"OnlyDriverKeysGiveNoSetup", false, false, "Model=kz7700-dmm,TraceName=t.xml",
+     "Simulate=False,QueryInstrStatus=False"},
     {"SlotListsKeepTheirCommas", true, true, "slots=(1-3=m,105)",
      "Simulate=True,QueryInstrStatus=True, DriverSetup = slots=(1-3=m,105)"},
 };

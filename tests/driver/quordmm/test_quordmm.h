@@ -134,10 +134,14 @@ public:
 protected:
     LibDmm* CreateLibrary() override {
         switch (nextLibrary) {
-            case Library::kRecording: return new RecordingDmm(*script);
-            case Library::kReal: return QUORDmm::CreateLibrary();
-            case Library::kNone: return nullptr;
-            case Library::kThrow: throw creationError;
+            case Library::kRecording:
+                return new RecordingDmm(*script);
+            case Library::kReal:
+                return QUORDmm::CreateLibrary();
+            case Library::kNone:
+                return nullptr;
+            case Library::kThrow:
+                throw creationError;
         }
         return nullptr;
     }

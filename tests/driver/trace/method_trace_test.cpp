@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "trace_fixture.h"
 #include "platform/com/error_info.h"
 #include "platform/com/testing.h"
+#include "trace_fixture.h"
 
 namespace trace_test {
 namespace {

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
+#include "driver/framework/test_driver.h"
+#include "platform/atl/creator.h"
 #include "test_listener.h"
 #include "trace_fixture.h"
-#include "platform/atl/creator.h"
-#include "driver/framework/test_driver.h"
 
 namespace trace_test {
 namespace {

@@ -7,9 +7,9 @@
 #include <ostream>
 #include <string>
 
-#include "trace_fixture.h"
 #include "driver/trace/trace_paths_internal.h"
 #include "platform/com/error_info.h"
+#include "trace_fixture.h"
 
 namespace trace_test {
 namespace {
@@ -154,7 +154,9 @@ struct NamedPathCase {
     const char* path;  // relative paths are below the current directory
 };
 
-void PrintTo(const NamedPathCase& c, std::ostream* os) { *os << c.traceName; }
+void PrintTo(const NamedPathCase& c, std::ostream* os) {
+    *os << c.traceName;
+}
 
 class NamedPathTest : public TraceFileTest, public testing::WithParamInterface<NamedPathCase> {};
 
@@ -227,7 +229,9 @@ struct RootValueCase {
     bool accepted;
 };
 
-void PrintTo(const RootValueCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const RootValueCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class IviRootTest : public TraceFileTest, public testing::WithParamInterface<RootValueCase> {};
 
@@ -268,7 +272,9 @@ struct SaveCheckCase {
     HRESULT result;
 };
 
-void PrintTo(const SaveCheckCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const SaveCheckCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 class SaveCheckTest : public TraceFileTest, public testing::WithParamInterface<SaveCheckCase> {};
 

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "platform/process/process.h"
 #include "test_listener.h"
 #include "trace_fixture.h"
-#include "platform/process/process.h"
 
 namespace trace_test {
 namespace {

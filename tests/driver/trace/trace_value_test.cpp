@@ -15,7 +15,9 @@ struct ValueCase {
     const char* type;
 };
 
-void PrintTo(const ValueCase& c, std::ostream* os) { *os << c.label; }
+void PrintTo(const ValueCase& c, std::ostream* os) {
+    *os << c.label;
+}
 
 template <auto Member, typename T>
 VARIANT Make(VARTYPE vt, T value) {

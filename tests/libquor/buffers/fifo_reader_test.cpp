@@ -24,95 +24,97 @@ constexpr StackTimeout kReadTimeout{65, 0};  // the per-call wait plus a margin
 constexpr int32_t kContexts = 2;
 
 bool operator==(const StackTimeout& a, const StackTimeout& b) {
-  return a.seconds == b.seconds && a.nanoseconds == b.nanoseconds;
+    return a.seconds == b.seconds && a.nanoseconds == b.nanoseconds;
 }
 
 struct Batch {
-  int32_t result;
-  int32_t fetched;
+    int32_t result;
+    int32_t fetched;
 };
 
 // What FetchBatch was asked.
 struct Call {
-  int32_t count;
-  int32_t wait;
-  bool operator==(const Call&) const = default;
+    int32_t count;
+    int32_t wait;
+    bool operator==(const Call&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Call& call) {
-  return out << "{count " << call.count << ", wait " << call.wait << "}";
+    return out << "{count " << call.count << ", wait " << call.wait << "}";
 }
 
 // A FIFO whose batches answer from a script and record what they were asked, and the timeout every context
 // had meanwhile.
 class ScriptedFifo : public FifoReader {
- public:
-  ScriptedFifo(DriverSession& session, std::deque<Batch> script, int32_t waiting = 0, int32_t perCall = kPerCall)
-      : FifoReader(session, perCall, kTolerated), session_(session), script_(std::move(script)), waiting_(waiting) {}
+public:
+    ScriptedFifo(DriverSession& session, std::deque<Batch> script, int32_t waiting = 0, int32_t perCall = kPerCall)
+        : FifoReader(session, perCall, kTolerated), session_(session), script_(std::move(script)), waiting_(waiting) {}
 
-  std::vector<Call> calls;
-  std::vector<StackTimeout> timeoutsDuringBatches;
-  bool throwInBatch = false;
+    std::vector<Call> calls;
+    std::vector<StackTimeout> timeoutsDuringBatches;
+    bool throwInBatch = false;
 
- protected:
-  int32_t FetchBatch(int32_t count, int32_t milliseconds, int32_t* fetched) override {
-    calls.push_back({count, milliseconds});
-    for (int32_t i = 0; i < kContexts; ++i) {
-      StackTimeout timeout{};
-      get_stack_timeout(session_.GetConnectionManager().GetContext(i), &timeout);
-      timeoutsDuringBatches.push_back(timeout);
+protected:
+    int32_t FetchBatch(int32_t count, int32_t milliseconds, int32_t* fetched) override {
+        calls.push_back({count, milliseconds});
+        for (int32_t i = 0; i < kContexts; ++i) {
+            StackTimeout timeout{};
+            get_stack_timeout(session_.GetConnectionManager().GetContext(i), &timeout);
+            timeoutsDuringBatches.push_back(timeout);
+        }
+        if (throwInBatch) throw std::bad_alloc();
+        if (script_.empty()) return kScriptEnded;
+        const Batch batch = script_.front();
+        script_.pop_front();
+        *fetched = batch.fetched;
+        return batch.result;
     }
-    if (throwInBatch) throw std::bad_alloc();
-    if (script_.empty()) return kScriptEnded;
-    const Batch batch = script_.front();
-    script_.pop_front();
-    *fetched = batch.fetched;
-    return batch.result;
-  }
-  int32_t GetFifoCount(int32_t* count) override {
-    *count = waiting_;
-    return 0;
-  }
+    int32_t GetFifoCount(int32_t* count) override {
+        *count = waiting_;
+        return 0;
+    }
 
- private:
-  DriverSession& session_;
-  std::deque<Batch> script_;
-  const int32_t waiting_;
+private:
+    DriverSession& session_;
+    std::deque<Batch> script_;
+    const int32_t waiting_;
 };
 
 class FifoReaderTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // Contexts without connections are enough to carry timeouts.
-    session_.GetSettings().simulate = true;
-    ConnectionManager& connections = session_.GetConnectionManager();
-    ASSERT_EQ(connections.Connect({SlotRecord("", kModuleTypeDmm, 1)}, ConnectionManager::kSkipTypeCheck, kContexts),
-              0);
-    ASSERT_EQ(connections.SetTimeout(kSessionTimeout.seconds, kSessionTimeout.nanoseconds), 0);
-  }
-
-  void ExpectSessionTimeoutBack() {
-    for (int32_t i = 0; i < kContexts; ++i) {
-      StackTimeout timeout{};
-      get_stack_timeout(session_.GetConnectionManager().GetContext(i), &timeout);
-      EXPECT_TRUE(timeout == kSessionTimeout) << "context " << i << ": " << timeout.seconds << " s";
+protected:
+    void SetUp() override {
+        // Contexts without connections are enough to carry timeouts.
+        session_.GetSettings().simulate = true;
+        ConnectionManager& connections = session_.GetConnectionManager();
+        ASSERT_EQ(
+            connections.Connect({SlotRecord("", kModuleTypeDmm, 1)}, ConnectionManager::kSkipTypeCheck, kContexts), 0);
+        ASSERT_EQ(connections.SetTimeout(kSessionTimeout.seconds, kSessionTimeout.nanoseconds), 0);
     }
-  }
 
-  DriverSession session_;
+    void ExpectSessionTimeoutBack() {
+        for (int32_t i = 0; i < kContexts; ++i) {
+            StackTimeout timeout{};
+            get_stack_timeout(session_.GetConnectionManager().GetContext(i), &timeout);
+            EXPECT_TRUE(timeout == kSessionTimeout) << "context " << i << ": " << timeout.seconds << " s";
+        }
+    }
+
+    DriverSession session_;
 };
 
 struct ReadCase {
-  const char* name;
-  int32_t count;
-  int32_t budget;
-  int32_t waiting;  // what GetFifoCount answers
-  std::deque<Batch> script;
-  int32_t expected;
-  std::vector<Call> calls;
+    const char* name;
+    int32_t count;
+    int32_t budget;
+    int32_t waiting;  // what GetFifoCount answers
+    std::deque<Batch> script;
+    int32_t expected;
+    std::vector<Call> calls;
 };
 
-std::ostream& operator<<(std::ostream& out, const ReadCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const ReadCase& c) {
+    return out << c.name;
+}
 
 const ReadCase kReadCases[] = {
     {"no_budget_one_batch_without_waiting", 1, 0, 0, {{kTolerated, 0}}, kTolerated, {{1, 0}}},
@@ -163,29 +165,29 @@ const ReadCase kReadCases[] = {
 class FifoRead : public FifoReaderTest, public ::testing::WithParamInterface<ReadCase> {};
 
 TEST_P(FifoRead, BatchesWithinTheBudgetUnderTheReadTimeout) {
-  const ReadCase& c = GetParam();
-  ScriptedFifo fifo(session_, c.script, c.waiting);
-  EXPECT_EQ(fifo.Read(c.count, c.budget), c.expected);
-  EXPECT_THAT(fifo.calls, ElementsAreArray(c.calls));
-  for (const StackTimeout& timeout : fifo.timeoutsDuringBatches) EXPECT_TRUE(timeout == kReadTimeout);
-  ExpectSessionTimeoutBack();
+    const ReadCase& c = GetParam();
+    ScriptedFifo fifo(session_, c.script, c.waiting);
+    EXPECT_EQ(fifo.Read(c.count, c.budget), c.expected);
+    EXPECT_THAT(fifo.calls, ElementsAreArray(c.calls));
+    for (const StackTimeout& timeout : fifo.timeoutsDuringBatches) EXPECT_TRUE(timeout == kReadTimeout);
+    ExpectSessionTimeoutBack();
 }
 
 INSTANTIATE_TEST_SUITE_P(Reads, FifoRead, ::testing::ValuesIn(kReadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(FifoReaderTest, TimeoutIsRestoredWhenABatchThrows) {
-  ScriptedFifo fifo(session_, {});
-  fifo.throwInBatch = true;
-  EXPECT_THROW(static_cast<void>(fifo.Read(1, FifoReader::kNoLimit)), std::bad_alloc);
-  ExpectSessionTimeoutBack();
+    ScriptedFifo fifo(session_, {});
+    fifo.throwInBatch = true;
+    EXPECT_THROW(static_cast<void>(fifo.Read(1, FifoReader::kNoLimit)), std::bad_alloc);
+    ExpectSessionTimeoutBack();
 }
 
 TEST_F(FifoReaderTest, AReadTimeoutThatCannotBeSetEndsTheReadBeforeAnyBatch) {
-  ScriptedFifo fifo(session_, {{0, 1}}, 0, -20000);
-  EXPECT_EQ(fifo.Read(1, FifoReader::kNoLimit), kStackBadTime);
-  EXPECT_TRUE(fifo.calls.empty());
-  ExpectSessionTimeoutBack();
+    ScriptedFifo fifo(session_, {{0, 1}}, 0, -20000);
+    EXPECT_EQ(fifo.Read(1, FifoReader::kNoLimit), kStackBadTime);
+    EXPECT_TRUE(fifo.calls.empty());
+    ExpectSessionTimeoutBack();
 }
 
 }  // namespace

@@ -13,15 +13,17 @@ using utils::EncodeScanWord;
 using utils::ScanWordFlags;
 
 struct WordCase {
-  const char* name;
-  int32_t first;
-  int32_t second;
-  int32_t count;
-  ScanWordFlags flags;
-  uint32_t expected;  // with the sequence value 15
+    const char* name;
+    int32_t first;
+    int32_t second;
+    int32_t count;
+    ScanWordFlags flags;
+    uint32_t expected;  // with the sequence value 15
 };
 
-std::ostream& operator<<(std::ostream& out, const WordCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const WordCase& c) {
+    return out << c.name;
+}
 
 const WordCase kWordCases[] = {
     {"entry", 0x12, 0x12, 0x34, {.single = true}, 0xF0123440},
@@ -37,36 +39,36 @@ const WordCase kWordCases[] = {
 class ScanWordLayout : public ::testing::TestWithParam<WordCase> {};
 
 TEST_P(ScanWordLayout, PlacesEveryFieldAndStepsTheSequence) {
-  const WordCase& c = GetParam();
-  int32_t sequence = utils::kScanSequenceStart;
-  uint32_t word = 0;
-  ASSERT_EQ(EncodeScanWord(&sequence, c.first, c.second, c.count, c.flags, &word), 0);
-  EXPECT_EQ(word, c.expected) << std::hex << word;
-  EXPECT_EQ(sequence, 14);
+    const WordCase& c = GetParam();
+    int32_t sequence = utils::kScanSequenceStart;
+    uint32_t word = 0;
+    ASSERT_EQ(EncodeScanWord(&sequence, c.first, c.second, c.count, c.flags, &word), 0);
+    EXPECT_EQ(word, c.expected) << std::hex << word;
+    EXPECT_EQ(sequence, 14);
 }
 
 INSTANTIATE_TEST_SUITE_P(Words, ScanWordLayout, ::testing::ValuesIn(kWordCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ScanWord, SequenceRunsThroughFifteenValuesAndRepeats) {
-  constexpr std::array<int32_t, 16> kExpected{15, 14, 12, 8, 1, 2, 4, 9, 3, 6, 13, 10, 5, 11, 7, 15};
-  int32_t sequence = utils::kScanSequenceStart;
-  for (const int32_t expected : kExpected) {
-    uint32_t word = 0;
-    ASSERT_EQ(EncodeScanWord(&sequence, 0, 0, 0, {}, &word), 0);
-    EXPECT_EQ(word >> 28, static_cast<uint32_t>(expected));
-  }
+    constexpr std::array<int32_t, 16> kExpected{15, 14, 12, 8, 1, 2, 4, 9, 3, 6, 13, 10, 5, 11, 7, 15};
+    int32_t sequence = utils::kScanSequenceStart;
+    for (const int32_t expected : kExpected) {
+        uint32_t word = 0;
+        ASSERT_EQ(EncodeScanWord(&sequence, 0, 0, 0, {}, &word), 0);
+        EXPECT_EQ(word >> 28, static_cast<uint32_t>(expected));
+    }
 }
 
 // Cutting 256 to its low byte would turn it into 0 and corrupt the list.
 TEST(ScanWord, RefusesValuesThatDoNotFitAByte) {
-  for (const auto& [value, count] : {std::pair{256, 1}, std::pair{1, 256}, std::pair{-1, 1}}) {
-    int32_t sequence = utils::kScanSequenceStart;
-    uint32_t word = 0x12345678;
-    EXPECT_EQ(EncodeScanWord(&sequence, value, value, count, {}, &word), kStackBadDataSize);
-    EXPECT_EQ(word, 0x12345678u);
-    EXPECT_EQ(sequence, utils::kScanSequenceStart);
-  }
+    for (const auto& [value, count] : {std::pair{256, 1}, std::pair{1, 256}, std::pair{-1, 1}}) {
+        int32_t sequence = utils::kScanSequenceStart;
+        uint32_t word = 0x12345678;
+        EXPECT_EQ(EncodeScanWord(&sequence, value, value, count, {}, &word), kStackBadDataSize);
+        EXPECT_EQ(word, 0x12345678u);
+        EXPECT_EQ(sequence, utils::kScanSequenceStart);
+    }
 }
 
 }  // namespace

@@ -22,80 +22,82 @@ constexpr int32_t kHookFailure = -5;
 constexpr int32_t kLibraryError = static_cast<int32_t>(0x80028006);
 
 bool Initialized(TestInstrument& instrument) {
-  bool initialized = false;
-  EXPECT_EQ(instrument.get_Initialized(&initialized), 0);
-  return initialized;
+    bool initialized = false;
+    EXPECT_EQ(instrument.get_Initialized(&initialized), 0);
+    return initialized;
 }
 
 TEST_F(InherentTest, InitializeInSimulationAndClose) {
-  EXPECT_FALSE(Initialized(instrument_));
-  ASSERT_EQ(instrument_.Initialize(kSimulatedResource, true, true, kSimulated), 0);
-  EXPECT_TRUE(Initialized(instrument_));
-  EXPECT_THAT(instrument_.openResets, ElementsAre(true));
-  EXPECT_TRUE(session().IsSimulating());
-  EXPECT_TRUE(session().WasSimulatingAtInitialize());
-  EXPECT_TRUE(session().GetSettings().idQuery);
-  EXPECT_TRUE(session().GetSettings().reset);
+    EXPECT_FALSE(Initialized(instrument_));
+    ASSERT_EQ(instrument_.Initialize(kSimulatedResource, true, true, kSimulated), 0);
+    EXPECT_TRUE(Initialized(instrument_));
+    EXPECT_THAT(instrument_.openResets, ElementsAre(true));
+    EXPECT_TRUE(session().IsSimulating());
+    EXPECT_TRUE(session().WasSimulatingAtInitialize());
+    EXPECT_TRUE(session().GetSettings().idQuery);
+    EXPECT_TRUE(session().GetSettings().reset);
 
-  EXPECT_EQ(instrument_.Close(), 0);
-  EXPECT_EQ(instrument_.closeCalls, 1);
-  EXPECT_FALSE(Initialized(instrument_));
-  EXPECT_TRUE(chassis_.requests().empty());
+    EXPECT_EQ(instrument_.Close(), 0);
+    EXPECT_EQ(instrument_.closeCalls, 1);
+    EXPECT_FALSE(Initialized(instrument_));
+    EXPECT_TRUE(chassis_.requests().empty());
 }
 
 TEST_F(InherentTest, InitializeAgainstTheChassisConnectsTheSlotAndTheChassis) {
-  InitializeLive();
-  EXPECT_TRUE(Initialized(instrument_));
-  EXPECT_FALSE(session().IsSimulating());
-  ConnectionManager& connections = session().GetConnectionManager();
-  EXPECT_THAT(connections.FindSlots(kModuleTypeDmm), ElementsAre(0));
-  EXPECT_THAT(connections.FindSlots(kModuleTypeInstrument), ElementsAre(1));
+    InitializeLive();
+    EXPECT_TRUE(Initialized(instrument_));
+    EXPECT_FALSE(session().IsSimulating());
+    ConnectionManager& connections = session().GetConnectionManager();
+    EXPECT_THAT(connections.FindSlots(kModuleTypeDmm), ElementsAre(0));
+    EXPECT_THAT(connections.FindSlots(kModuleTypeInstrument), ElementsAre(1));
 
-  EXPECT_EQ(instrument_.Close(), 0);
-  // Closing closes both slots on the chassis.
-  EXPECT_EQ(RequestsFor(kOpSlotClose.opcode).size(), 2u);
+    EXPECT_EQ(instrument_.Close(), 0);
+    // Closing closes both slots on the chassis.
+    EXPECT_EQ(RequestsFor(kOpSlotClose.opcode).size(), 2u);
 }
 
 TEST_F(InherentTest, CloseWhenNotInitializedIsRefused) {
-  EXPECT_EQ(ThrownMessage(codes::kNotConnected, [&] { instrument_.Close(); }),
-            "A connection to the instrument has not been established.");
-  EXPECT_EQ(instrument_.closeCalls, 0);
+    EXPECT_EQ(ThrownMessage(codes::kNotConnected, [&] { instrument_.Close(); }),
+              "A connection to the instrument has not been established.");
+    EXPECT_EQ(instrument_.closeCalls, 0);
 }
 
 TEST_F(InherentTest, NullInitializedPointerIsRefused) {
-  EXPECT_EQ(ThrownMessage(codes::kNullPointerArgument, [&] { instrument_.get_Initialized(nullptr); }),
-            "Null pointer passed for method ImpInherent::get_Initialized, parameter val.");
+    EXPECT_EQ(ThrownMessage(codes::kNullPointerArgument, [&] { instrument_.get_Initialized(nullptr); }),
+              "Null pointer passed for method ImpInherent::get_Initialized, parameter val.");
 }
 
 // A second Initialize must not tear down the connection that works.
 TEST_F(InherentTest, SecondInitializeIsRefusedAndKeepsTheConnection) {
-  InitializeLive();
-  ThrownMessage(codes::kAlreadyInitialized, [&] { instrument_.Initialize(Resource(), false, false, kSimulated); });
-  EXPECT_TRUE(Initialized(instrument_));
-  EXPECT_EQ(instrument_.closeCalls, 0);
-  EXPECT_FALSE(session().IsSimulating());
-  EXPECT_NE(session().GetConnectionManager().GetContext(0), nullptr);
-  EXPECT_EQ(instrument_.Close(), 0);
+    InitializeLive();
+    ThrownMessage(codes::kAlreadyInitialized, [&] { instrument_.Initialize(Resource(), false, false, kSimulated); });
+    EXPECT_TRUE(Initialized(instrument_));
+    EXPECT_EQ(instrument_.closeCalls, 0);
+    EXPECT_FALSE(session().IsSimulating());
+    EXPECT_NE(session().GetConnectionManager().GetContext(0), nullptr);
+    EXPECT_EQ(instrument_.Close(), 0);
 }
 
 // A live session switched into simulation leaves it when it closes.
 TEST_F(InherentTest, CloseTurnsOffASimulationSwitchedOnAfterInitialize) {
-  InitializeLive();
-  ASSERT_EQ(instrument_.operation.put_Simulate(true), 0);
-  EXPECT_TRUE(session().IsSimulating());
-  EXPECT_EQ(instrument_.Close(), 0);
-  EXPECT_FALSE(session().IsSimulating());
+    InitializeLive();
+    ASSERT_EQ(instrument_.operation.put_Simulate(true), 0);
+    EXPECT_TRUE(session().IsSimulating());
+    EXPECT_EQ(instrument_.Close(), 0);
+    EXPECT_FALSE(session().IsSimulating());
 }
 
 struct FailureCase {
-  const char* name;
-  const char* options;
-  std::function<int32_t()> open;
-  int32_t expected;
-  bool opened;  // whether the open hook ran
+    const char* name;
+    const char* options;
+    std::function<int32_t()> open;
+    int32_t expected;
+    bool opened;  // whether the open hook ran
 };
 
-std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
+std::ostream& operator<<(std::ostream& out, const FailureCase& c) {
+    return out << c.name;
+}
 
 const FailureCase kFailures[] = {
     {"unknown_option", "Simulate=True,Bogus=1", [] { return 0; }, codes::kInvalidValue, false},
@@ -109,67 +111,67 @@ const FailureCase kFailures[] = {
 class InitializeFailure : public InherentTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(InitializeFailure, ClosesTheInstrumentAgainAndLeavesItNotConnected) {
-  instrument_.open = GetParam().open;
-  ThrownMessage(GetParam().expected,
-                [&] { instrument_.Initialize(kSimulatedResource, false, false, GetParam().options); });
-  EXPECT_EQ(instrument_.openResets.size(), GetParam().opened ? 1u : 0u);
-  EXPECT_EQ(instrument_.closeCalls, 1);
-  EXPECT_FALSE(Initialized(instrument_));
-  // The object can be initialized again.
-  instrument_.open = [] { return 0; };
-  InitializeSimulated();
+    instrument_.open = GetParam().open;
+    ThrownMessage(GetParam().expected,
+                  [&] { instrument_.Initialize(kSimulatedResource, false, false, GetParam().options); });
+    EXPECT_EQ(instrument_.openResets.size(), GetParam().opened ? 1u : 0u);
+    EXPECT_EQ(instrument_.closeCalls, 1);
+    EXPECT_FALSE(Initialized(instrument_));
+    // The object can be initialized again.
+    instrument_.open = [] { return 0; };
+    InitializeSimulated();
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, InitializeFailure, ::testing::ValuesIn(kFailures),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InherentTest, ARefusedConnectionFailsInitializeAndClosesAgain) {
-  std::string deadResource;
-  {
-    emulator::ModuleEmulator gone;
-    deadResource = "TCPIP0::" + gone.host() + "::INSTR";
-  }
-  ThrownMessage(codes::kUnableToConnect, [&] {
-    instrument_.Initialize(deadResource, false, false,
-                           "Simulate=False,QueryInstrStatus=False, DriverSetup = Slots=(3)");
-  });
-  EXPECT_TRUE(instrument_.openResets.empty());
-  EXPECT_EQ(instrument_.closeCalls, 1);
-  EXPECT_FALSE(Initialized(instrument_));
+    std::string deadResource;
+    {
+        emulator::ModuleEmulator gone;
+        deadResource = "TCPIP0::" + gone.host() + "::INSTR";
+    }
+    ThrownMessage(codes::kUnableToConnect, [&] {
+        instrument_.Initialize(deadResource, false, false,
+                               "Simulate=False,QueryInstrStatus=False, DriverSetup = Slots=(3)");
+    });
+    EXPECT_TRUE(instrument_.openResets.empty());
+    EXPECT_EQ(instrument_.closeCalls, 1);
+    EXPECT_FALSE(Initialized(instrument_));
 }
 
 TEST_F(InherentTest, OperationsTraceTheirNameAndArguments) {
-  TempFolder folder;
-  const std::string log = folder.File("trace.log");
-  ASSERT_EQ(session().GetLogFile().Open(log, "w"), 0);
-  InitializeSimulated();
-  bool cache = false;
-  ASSERT_EQ(instrument_.operation.put_Cache(false), 0);
-  ASSERT_EQ(instrument_.operation.get_Cache(&cache), 0);
-  ASSERT_EQ(session().GetLogFile().Close(), 0);
-  const std::string text = ReadFile(log);
-  EXPECT_THAT(text, ::testing::HasSubstr("  ImpInherent::Initialize    resourceName = TCPIP0::10.1.2.3::INSTR, "
-                                         "idQuery = false, reset = false, "
-                                         "optionString = Simulate=True,QueryInstrStatus=False\n"));
-  EXPECT_THAT(text, ::testing::HasSubstr("  ImpInherentCapabilityDriverOperation::put_Cache    val = false\n"));
-  EXPECT_THAT(text, ::testing::HasSubstr("  ImpInherentCapabilityDriverOperation::get_Cache    val\n"));
+    TempFolder folder;
+    const std::string log = folder.File("trace.log");
+    ASSERT_EQ(session().GetLogFile().Open(log, "w"), 0);
+    InitializeSimulated();
+    bool cache = false;
+    ASSERT_EQ(instrument_.operation.put_Cache(false), 0);
+    ASSERT_EQ(instrument_.operation.get_Cache(&cache), 0);
+    ASSERT_EQ(session().GetLogFile().Close(), 0);
+    const std::string text = ReadFile(log);
+    EXPECT_THAT(text, ::testing::HasSubstr("  ImpInherent::Initialize    resourceName = TCPIP0::10.1.2.3::INSTR, "
+                                           "idQuery = false, reset = false, "
+                                           "optionString = Simulate=True,QueryInstrStatus=False\n"));
+    EXPECT_THAT(text, ::testing::HasSubstr("  ImpInherentCapabilityDriverOperation::put_Cache    val = false\n"));
+    EXPECT_THAT(text, ::testing::HasSubstr("  ImpInherentCapabilityDriverOperation::get_Cache    val\n"));
 }
 
 TEST(ImpInherentSession, AGivenSessionIsUsedAndNotOwned) {
-  auto session = std::make_unique<DriverSession>();
-  {
-    class Given : public ImpInherent {
-     public:
-      explicit Given(DriverSession* s) : ImpInherent(s) {}
+    auto session = std::make_unique<DriverSession>();
+    {
+        class Given : public ImpInherent {
+        public:
+            explicit Given(DriverSession* s) : ImpInherent(s) {}
 
-     protected:
-      int32_t OpenInstrument(bool) override { return 0; }
-      int32_t CloseInstrument() override { return 0; }
-    } given(session.get());
-    EXPECT_EQ(&given.GetSession(), session.get());
-  }
-  // Still usable after the object is gone.
-  EXPECT_EQ(session->GetErrorQueue().Report(0), 0);
+        protected:
+            int32_t OpenInstrument(bool) override { return 0; }
+            int32_t CloseInstrument() override { return 0; }
+        } given(session.get());
+        EXPECT_EQ(&given.GetSession(), session.get());
+    }
+    // Still usable after the object is gone.
+    EXPECT_EQ(session->GetErrorQueue().Report(0), 0);
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
+#include "platform/atl/com_object.h"
+
 #include <gtest/gtest.h>
 
 #include <ostream>
 
-#include "platform/atl/com_object.h"
 #include "platform/atl/creator.h"
 #include "platform/atl/module.h"
 #include "test_coclass.h"
@@ -86,7 +87,9 @@ struct FailureCase {
     HRESULT expected;
 };
 
-void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const FailureCase kFailures[] = {
     {"returned", Construct::kFail, E_FAIL},

@@ -40,7 +40,8 @@ TEST(ObjectMap, OneFactoryServesConcurrentCallers) {
             }
             for (int n = 0; n < kObjectsPerThread; ++n) {
                 ICounter* counter = nullptr;
-                if (SUCCEEDED(factories[i]->CreateInstance(nullptr, IID_ICounter, reinterpret_cast<void**>(&counter)))) {
+                if (SUCCEEDED(
+                        factories[i]->CreateInstance(nullptr, IID_ICounter, reinterpret_cast<void**>(&counter)))) {
                     created[i] += counter->Increment();
                     counter->Release();
                 }
@@ -60,8 +61,7 @@ TEST(ObjectMap, OneFactoryServesConcurrentCallers) {
 
 TEST(ClassFactory, AggregationAsksForIUnknownOnlyAndLockServerLocksTheModule) {
     IClassFactory* factory = nullptr;
-    ASSERT_EQ(AtlGetClassObject(gMap, CLSID_TestCoclass, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
-              S_OK);
+    ASSERT_EQ(AtlGetClassObject(gMap, CLSID_TestCoclass, IID_IClassFactory, reinterpret_cast<void**>(&factory)), S_OK);
     IUnknown* outer = factory;  // any unknown will do: creation stops before using it
     void* object = &object;
     EXPECT_EQ(factory->CreateInstance(outer, IID_ICounter, &object), CLASS_E_NOAGGREGATION);

@@ -47,9 +47,9 @@ TEST_F(ActivationTest, RegisteredClassIsCreatedInProcessOnly) {
               REGDB_E_CLASSNOTREG);
 
     IClassFactory* factory = nullptr;
-    EXPECT_EQ(CoGetClassObject(kFirst, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory,
-                               reinterpret_cast<void**>(&factory)),
-              S_OK);
+    EXPECT_EQ(
+        CoGetClassObject(kFirst, CLSCTX_INPROC_SERVER, nullptr, IID_IClassFactory, reinterpret_cast<void**>(&factory)),
+        S_OK);
     factory->Release();
 
     EXPECT_EQ(CoRevokeInprocClass(kFirst), S_OK);

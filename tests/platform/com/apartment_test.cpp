@@ -31,8 +31,8 @@ TEST(Apartment, KeepsTheFirstKindAndCountsEntries) {
         r.push_back(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
         r.push_back(CoInitializeEx(reinterpret_cast<void*>(1), COINIT_MULTITHREADED));
     });
-    EXPECT_EQ(results, (std::vector<HRESULT>{S_OK, S_FALSE, RPC_E_CHANGED_MODE, RPC_E_CHANGED_MODE, S_OK, S_OK,
-                                             E_INVALIDARG}));
+    EXPECT_EQ(results,
+              (std::vector<HRESULT>{S_OK, S_FALSE, RPC_E_CHANGED_MODE, RPC_E_CHANGED_MODE, S_OK, S_OK, E_INVALIDARG}));
 }
 
 TEST(Apartment, ThreadsDoNotShareTheirApartment) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
-
 #include <string>
 
 namespace {
@@ -14,14 +13,18 @@ struct WideCase {
     std::string narrow;
 };
 
-void PrintTo(const WideCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const WideCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const WideCase kWideToNarrow[] = {
     {"ascii", u"Range 10", "Range 10"},
     {"two_byte", u"\u00B5V", "\xC2\xB5V"},
     {"three_byte", u"\u2126", "\xE2\x84\xA6"},
     {"astral_pair", u"\U0001F600", "\xF0\x9F\x98\x80"},
-    {"lone_high", std::u16string{u'a', char16_t(0xD83D), u'b'}, "a\xEF\xBF\xBD" "b"},
+    {"lone_high", std::u16string{u'a', char16_t(0xD83D), u'b'},
+     "a\xEF\xBF\xBD"
+     "b"},
     {"lone_low", std::u16string{char16_t(0xDE00)}, "\xEF\xBF\xBD"},
     {"reversed_pair", std::u16string{char16_t(0xDE00), char16_t(0xD83D)}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
     {"high_at_end", std::u16string{char16_t(0xD83D)}, "\xEF\xBF\xBD"},
@@ -30,7 +33,9 @@ const WideCase kWideToNarrow[] = {
 
 class WideToNarrow : public ::testing::TestWithParam<WideCase> {};
 
-TEST_P(WideToNarrow, ConvertsOrReplaces) { EXPECT_EQ(Utf8FromUtf16(GetParam().wide), GetParam().narrow); }
+TEST_P(WideToNarrow, ConvertsOrReplaces) {
+    EXPECT_EQ(Utf8FromUtf16(GetParam().wide), GetParam().narrow);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, WideToNarrow, ::testing::ValuesIn(kWideToNarrow),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -41,7 +46,9 @@ struct NarrowCase {
     std::u16string wide;
 };
 
-void PrintTo(const NarrowCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NarrowCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const std::u16string kBad(1, char16_t(0xFFFD));
 
@@ -61,7 +68,9 @@ const NarrowCase kNarrowToWide[] = {
 
 class NarrowToWide : public ::testing::TestWithParam<NarrowCase> {};
 
-TEST_P(NarrowToWide, ConvertsOrReplaces) { EXPECT_EQ(Utf16FromUtf8(GetParam().narrow), GetParam().wide); }
+TEST_P(NarrowToWide, ConvertsOrReplaces) {
+    EXPECT_EQ(Utf16FromUtf8(GetParam().narrow), GetParam().wide);
+}
 
 INSTANTIATE_TEST_SUITE_P(Cases, NarrowToWide, ::testing::ValuesIn(kNarrowToWide),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -73,7 +82,9 @@ TEST(WideCharToMultiByte, SizeQueryThenConversionCountsTheTerminator) {
     char buffer[4];
     BOOL replaced = true;
     EXPECT_EQ(WideCharToMultiByte(CP_ACP, 0, text, -1, buffer, size, nullptr, &replaced), 4);
-    EXPECT_STREQ(buffer, "\xC2\xB5" "A");
+    EXPECT_STREQ(buffer,
+                 "\xC2\xB5"
+                 "A");
     EXPECT_FALSE(replaced);
 }
 

@@ -1,6 +1,7 @@
+#include "platform/com/typelib.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/com/typelib.h"
 #include "platform/registry/registry_fixture.h"
 
 namespace {
@@ -8,8 +9,8 @@ namespace {
 constexpr GUID kLibid = MakeGuid("7D1B0A00-0000-4000-8000-00000000AB01");
 constexpr CLSID kClsid = MakeGuid("7D1B0A00-0000-4000-8000-00000000AB02");
 constexpr TypeLibraryCoclass kCoclasses[] = {{kClsid, "Meter"}};
-constexpr TypeLibraryDescription kLibrary{kLibid, "MeterLib", 3, 13, 0, "Meter 3.13 Type Library", "Meter.chm", 1,
-                                          kCoclasses};
+constexpr TypeLibraryDescription kLibrary{kLibid,      "MeterLib", 3,         13, 0, "Meter 3.13 Type Library",
+                                          "Meter.chm", 1,          kCoclasses};
 
 const std::string kVersionKey = "TypeLib\\" + GuidToString(kLibid) + "\\3.13";
 const std::string kMachineVersionKey = "Software\\Classes\\" + kVersionKey;

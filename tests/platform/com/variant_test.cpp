@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
-
 #include <optional>
+#include <ostream>
 #include <string>
 #include <type_traits>
 
@@ -42,7 +41,9 @@ struct ChangeCase {
     std::optional<double> expected;  // nothing: DISP_E_TYPEMISMATCH
 };
 
-void PrintTo(const ChangeCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ChangeCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 double ValueOf(const VARIANT& v) {
     switch (v.vt) {

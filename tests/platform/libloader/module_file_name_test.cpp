@@ -1,12 +1,11 @@
-#include <gtest/gtest.h>
+#include "platform/libloader/module_file_name.h"
 
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <array>
 #include <filesystem>
 #include <string>
-
-#include "platform/libloader/module_file_name.h"
 
 namespace {
 
@@ -24,7 +23,8 @@ TEST(ModuleFileNameTest, AnAddressInTheProgramNamesItsFile) {
     const DWORD length =
         GetModuleFileName(reinterpret_cast<HMODULE>(&InThisProgram), buffer.data(), static_cast<DWORD>(buffer.size()));
     ASSERT_GT(length, 0u);
-    EXPECT_EQ(std::filesystem::canonical(std::string(buffer.data(), length)), std::filesystem::canonical(ProgramPath()));
+    EXPECT_EQ(std::filesystem::canonical(std::string(buffer.data(), length)),
+              std::filesystem::canonical(ProgramPath()));
 }
 
 TEST(ModuleFileNameTest, ALongPathIsCutToTheBuffer) {

@@ -24,7 +24,9 @@ struct SubstitutionCase {
     std::string expected;
 };
 
-void PrintTo(const SubstitutionCase& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const SubstitutionCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class SubstituteInsertsTest : public testing::TestWithParam<SubstitutionCase> {};
 
@@ -33,20 +35,19 @@ TEST_P(SubstituteInsertsTest, Formats) {
     EXPECT_EQ(msgtable::SubstituteInserts(c.text, c.inserts), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inserts, SubstituteInsertsTest,
-    testing::ValuesIn(std::vector<SubstitutionCase>{
-        {"InOrder", "a %1 b %2 c %3", {"x", "y", "z"}, "a x b y c z"},
-        {"OutOfOrder", "%3-%1", {"x", "y", "z"}, "z-x"},
-        {"MissingInsertIsEmpty", "'%1' '%2'", {"x"}, "'x' ''"},
-        {"NoInsertsAtAll", "value '%1'.", {}, "value ''."},
-        {"InsertedTextIsNotRescanned", "%1", {"%2 100%"}, "%2 100%"},
-        {"TwoDigitNumber", "%10", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"}, "ten"},
-        {"ThirdDigitIsText", "%123", {"x"}, "3"},
-        {"PercentWithoutNumberKept", "100% %0 %a %", {"x"}, "100% %0 %a %"},
-        {"AdjacentInserts", "%1%2", {"a", "b"}, "ab"},
-    }),
-    [](const testing::TestParamInfo<SubstitutionCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Inserts, SubstituteInsertsTest,
+                         testing::ValuesIn(std::vector<SubstitutionCase>{
+                             {"InOrder", "a %1 b %2 c %3", {"x", "y", "z"}, "a x b y c z"},
+                             {"OutOfOrder", "%3-%1", {"x", "y", "z"}, "z-x"},
+                             {"MissingInsertIsEmpty", "'%1' '%2'", {"x"}, "'x' ''"},
+                             {"NoInsertsAtAll", "value '%1'.", {}, "value ''."},
+                             {"InsertedTextIsNotRescanned", "%1", {"%2 100%"}, "%2 100%"},
+                             {"TwoDigitNumber", "%10", {"1", "2", "3", "4", "5", "6", "7", "8", "9", "ten"}, "ten"},
+                             {"ThirdDigitIsText", "%123", {"x"}, "3"},
+                             {"PercentWithoutNumberKept", "100% %0 %a %", {"x"}, "100% %0 %a %"},
+                             {"AdjacentInserts", "%1%2", {"a", "b"}, "ab"},
+                         }),
+                         [](const testing::TestParamInfo<SubstitutionCase>& info) { return info.param.name; });
 
 TEST(FormatMessageTest, FindsRowsAndFormats) {
     std::array<std::string_view, 3> inserts{"v", "m", "p"};

@@ -1,13 +1,12 @@
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_fixture.h"
@@ -55,8 +54,13 @@ TEST_F(HiveFileTest, StaleTemporaryFileOfACrashedWriterDoesNoHarm) {
 }
 
 TEST_F(HiveFileTest, TextThatIsNotUtf8IsStoredAsReplacementCharacters) {
-    ASSERT_EQ(Write(HKEY_CURRENT_USER, "K", "v", "a\xFF" "b"), ERROR_SUCCESS);
-    EXPECT_EQ(Text(HKEY_CURRENT_USER, "K", "v"), "a\xEF\xBF\xBD" "b");
+    ASSERT_EQ(Write(HKEY_CURRENT_USER, "K", "v",
+                    "a\xFF"
+                    "b"),
+              ERROR_SUCCESS);
+    EXPECT_EQ(Text(HKEY_CURRENT_USER, "K", "v"),
+              "a\xEF\xBF\xBD"
+              "b");
 }
 
 // Two processes each add their own values to one key at the same time; the writer lock must keep every one.

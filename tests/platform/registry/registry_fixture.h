@@ -1,9 +1,9 @@
 // A registry in a fresh temporary system root, with helpers that write and read text values.
 #pragma once
 
-#include <string>
-
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "platform/registry/registry.h"
 #include "support/temp_system_root.h"
@@ -14,8 +14,8 @@ protected:
     static LSTATUS Write(HKEY root, const char* subKey, const char* name, const std::string& text,
                          DWORD type = REG_SZ) {
         HKEY key = nullptr;
-        LSTATUS status = RegCreateKeyEx(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key,
-                                        nullptr);
+        LSTATUS status =
+            RegCreateKeyEx(root, subKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_WRITE, nullptr, &key, nullptr);
         if (status != ERROR_SUCCESS) return status;
         status = RegSetValueEx(key, name, 0, type, reinterpret_cast<const BYTE*>(text.c_str()),
                                static_cast<DWORD>(text.size() + 1));

@@ -1,9 +1,9 @@
 #include "platform/registry/registry.h"
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "platform/registry/registry_fixture.h"
 
@@ -27,8 +27,7 @@ TEST_F(ValuesTest, KeepsTextBytesAndTypeAsWritten) {
 
 TEST_F(ValuesTest, ValueWithoutTerminatingZeroStaysWithout) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "A", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_CURRENT_USER, "A", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
     ASSERT_EQ(RegSetValueEx(key, "v", 0, REG_SZ, reinterpret_cast<const BYTE*>("abc"), 3), ERROR_SUCCESS);
     RegCloseKey(key);
     std::string bytes;
@@ -65,8 +64,7 @@ TEST_F(ValuesTest, NullAndEmptyNameAreTheDefaultValue) {
 
 TEST_F(ValuesTest, RefusesWhatItDoesNotKeep) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "K", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "K", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
     constexpr DWORD kDword = 4;
     const BYTE data[4] = {};
     EXPECT_EQ(RegSetValueEx(key, "n", 0, kDword, data, sizeof data), ERROR_INVALID_PARAMETER);
@@ -232,8 +230,7 @@ using HandleTest = RegistryTest;
 
 TEST_F(HandleTest, ClosedAndForeignHandlesAreRefused) {
     HKEY key = nullptr;
-    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "K", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
-              ERROR_SUCCESS);
+    ASSERT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, "K", 0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr), ERROR_SUCCESS);
     ASSERT_EQ(RegCloseKey(key), ERROR_SUCCESS);
     DWORD size = 0;
     HKEY other = nullptr;

@@ -59,7 +59,9 @@ struct ExtensionCase {
     const char* withXml;    // after PathAddExtensionA(".xml")
 };
 
-void PrintTo(const ExtensionCase& c, std::ostream* os) { *os << c.path; }
+void PrintTo(const ExtensionCase& c, std::ostream* os) {
+    *os << c.path;
+}
 
 class ExtensionTest : public testing::TestWithParam<ExtensionCase> {};
 

@@ -1,12 +1,11 @@
 #include "platform/system_root/system_root.h"
 
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <array>
 #include <optional>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -37,7 +36,8 @@ protected:
         }
     }
     void TearDown() override {
-        for (std::size_t i = 0; i < kVariables.size(); ++i) Put(kVariables[i], saved_[i] ? saved_[i]->c_str() : nullptr);
+        for (std::size_t i = 0; i < kVariables.size(); ++i)
+            Put(kVariables[i], saved_[i] ? saved_[i]->c_str() : nullptr);
     }
     static void Put(const char* name, const char* value) {
         if (value != nullptr) {

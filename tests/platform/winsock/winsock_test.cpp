@@ -9,37 +9,37 @@ namespace {
 using namespace winsock;
 
 TEST(Winsock, ErrnoValuesReadAsWinsockNumbers) {
-  EXPECT_EQ(wsa_error_from_errno(0), 0);
-  EXPECT_EQ(wsa_error_from_errno(EINPROGRESS), WSAEWOULDBLOCK);
-  EXPECT_EQ(wsa_error_from_errno(EAGAIN), WSAEWOULDBLOCK);
-  EXPECT_EQ(wsa_error_from_errno(EPIPE), WSAECONNRESET);
-  EXPECT_EQ(wsa_error_from_errno(ECONNREFUSED), WSAECONNREFUSED);
-  EXPECT_EQ(wsa_error_from_errno(EBADF), WSAENOTSOCK);
-  EXPECT_EQ(wsa_error_from_errno(EDOM), WSASYSCALLFAILURE);
+    EXPECT_EQ(wsa_error_from_errno(0), 0);
+    EXPECT_EQ(wsa_error_from_errno(EINPROGRESS), WSAEWOULDBLOCK);
+    EXPECT_EQ(wsa_error_from_errno(EAGAIN), WSAEWOULDBLOCK);
+    EXPECT_EQ(wsa_error_from_errno(EPIPE), WSAECONNRESET);
+    EXPECT_EQ(wsa_error_from_errno(ECONNREFUSED), WSAECONNREFUSED);
+    EXPECT_EQ(wsa_error_from_errno(EBADF), WSAENOTSOCK);
+    EXPECT_EQ(wsa_error_from_errno(EDOM), WSASYSCALLFAILURE);
 }
 
 TEST(Winsock, StartupGrantsTheVersionAskedUpToTwoTwo) {
-  WSADATA data{};
-  ASSERT_EQ(WSAStartup(MAKEWORD(2, 0), &data), 0);
-  EXPECT_EQ(data.wVersion, MAKEWORD(2, 0));
-  ASSERT_EQ(WSAStartup(MAKEWORD(3, 1), &data), 0);
-  EXPECT_EQ(data.wVersion, MAKEWORD(2, 2));
-  EXPECT_EQ(WSAStartup(MAKEWORD(0, 9), &data), WSAVERNOTSUPPORTED);
-  EXPECT_EQ(WSACleanup(), 0);
-  EXPECT_EQ(WSACleanup(), 0);
-  EXPECT_EQ(WSACleanup(), SOCKET_ERROR);
-  EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
+    WSADATA data{};
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 0), &data), 0);
+    EXPECT_EQ(data.wVersion, MAKEWORD(2, 0));
+    ASSERT_EQ(WSAStartup(MAKEWORD(3, 1), &data), 0);
+    EXPECT_EQ(data.wVersion, MAKEWORD(2, 2));
+    EXPECT_EQ(WSAStartup(MAKEWORD(0, 9), &data), WSAVERNOTSUPPORTED);
+    EXPECT_EQ(WSACleanup(), 0);
+    EXPECT_EQ(WSACleanup(), 0);
+    EXPECT_EQ(WSACleanup(), SOCKET_ERROR);
+    EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
 }
 
 TEST(Winsock, SocketsNeedAStartup) {
-  EXPECT_EQ(winsock::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP), INVALID_SOCKET);
-  EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
-  WSADATA data{};
-  ASSERT_EQ(WSAStartup(MAKEWORD(2, 0), &data), 0);
-  const SOCKET s = winsock::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
-  EXPECT_NE(s, INVALID_SOCKET);
-  EXPECT_EQ(closesocket(s), 0);
-  EXPECT_EQ(WSACleanup(), 0);
+    EXPECT_EQ(winsock::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP), INVALID_SOCKET);
+    EXPECT_EQ(WSAGetLastError(), WSANOTINITIALISED);
+    WSADATA data{};
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 0), &data), 0);
+    const SOCKET s = winsock::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    EXPECT_NE(s, INVALID_SOCKET);
+    EXPECT_EQ(closesocket(s), 0);
+    EXPECT_EQ(WSACleanup(), 0);
 }
 
 }  // namespace

@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -19,7 +18,9 @@ int RunTool(const std::string& arguments) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::string Library() { return std::string("'") + QUOR_DRIVER_LIBRARY + "'"; }
+std::string Library() {
+    return std::string("'") + QUOR_DRIVER_LIBRARY + "'";
+}
 
 class RegisterToolTest : public RegistryTest {};
 
