@@ -4,19 +4,25 @@
 
 namespace {
 
-constexpr TypeLibraryCoclass kCoclasses[] = {{CLSID_QUORDmm, "QUORDmm"}};
-constexpr DWORD kLibraryHelpContext = 1;
 constexpr LCID kLanguageNeutral = 0;
+constexpr WORD kNoLibraryFlags = 0;
+constexpr DWORD kLibraryHelpContext = 1;
+constexpr DWORD kCoclassHelpContext = 1000;
+
+constexpr TypeLibraryType kTypes[] = {
+    {"QUORDmm", CLSID_QUORDmm, TYPEFLAG_FCANCREATE, kCoclassHelpContext, nullptr, TypeLibraryCoclass{}}};
 
 constexpr TypeLibraryDescription kLibrary{LIBID_QUORDmmLib,
                                           "QUORDmmLib",
                                           kTypeLibraryMajorVersion,
                                           kTypeLibraryMinorVersion,
                                           kLanguageNeutral,
+                                          kNoLibraryFlags,
                                           "IVI QUORDmm 3.13 Type Library",
                                           "QUORDmm.chm",
                                           kLibraryHelpContext,
-                                          kCoclasses};
+                                          {},
+                                          kTypes};
 
 }  // namespace
 
