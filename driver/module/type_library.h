@@ -12,7 +12,8 @@ inline constexpr uint16_t kTypeLibraryMajorVersion = 3;
 inline constexpr uint16_t kTypeLibraryMinorVersion = 13;
 
 // The instrument-specific interfaces in the library's order, IQUORDmm first, each described from the table of
-// interface members.
+// interface members. The module assembles its library while it loads, during static initialisation: what this
+// returns must be constant-initialised or built inside the function.
 std::span<const TypeLibraryType> QUORDmmInterfaceTypes();
 
 // The library's types in order: the enumerations, `interfaces`, then the coclass QUORDmm.
