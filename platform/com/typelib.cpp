@@ -100,8 +100,8 @@ public:
         for (std::size_t library = 0; library < description_.imports.size(); ++library) {
             const auto& interfaces = description_.imports[library].interfaces;
             for (std::size_t i = 0; i < interfaces.size(); ++i) {
-                if (interfaces[i].iid == guid)
-                    return kImportedReference | HREFTYPE(library) << kImportShift | HREFTYPE(i);
+                if (interfaces[i].iid != guid) continue;
+                return kImportedReference | static_cast<HREFTYPE>(library) << kImportShift | static_cast<HREFTYPE>(i);
             }
         }
         return std::nullopt;
@@ -120,11 +120,11 @@ public:
         return index < interfaces.size() ? &interfaces[index] : nullptr;
     }
 
-    // The vtable entries of the interface `base` (none for GUID_NULL); nothing when it is not an interface
-    // the library knows.
-    std::optional<std::size_t> Entries(REFIID base) const {
-        if (base == GUID_NULL) return 0;
-        const std::optional<HREFTYPE> reference = Find(base);
+    // The vtable entries of the interface `iid`, its bases' included (none for GUID_NULL); nothing when it is
+    // not an interface the library knows.
+    std::optional<std::size_t> Entries(REFIID iid) const {
+        if (iid == GUID_NULL) return 0;
+        const std::optional<HREFTYPE> reference = Find(iid);
         if (!reference) return std::nullopt;
         if (const TypeLibraryImportedInterface* imported = Imported(*reference)) {
             const std::optional<std::size_t> inherited = Entries(imported->base);
