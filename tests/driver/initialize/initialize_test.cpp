@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <pugixml.hpp>
 
+#include "driver/trace/strict_xml.h"
 #include "init_driver.h"
 #include "support/temp_folder.h"
 
@@ -234,8 +235,9 @@ protected:
         return "DriverSetup=Trace=" + trace + ", TraceName=" + path_;
     }
 
-    // The whole file, which must be well-formed XML.
+    // The whole file, which must be well-formed XML to a strict parser.
     pugi::xml_document Parse() const {
+        EXPECT_EQ(StrictXmlError(ReadWholeFile(path_ + ".xml")), "");
         pugi::xml_document document;
         EXPECT_TRUE(document.load_file((path_ + ".xml").c_str()));
         return document;
@@ -258,6 +260,25 @@ TEST_F(TracedInitializeTest, FailureEndsTheTraceSoTheNextInitializeReopensIt) {
     ASSERT_EQ(Close(), S_OK);
     EXPECT_EQ(trace.GetState(), CTraceFile::State::Closed);
     EXPECT_STREQ(Parse().child("TraceRecords").child("Method").attribute("Name").value(), "Close");
+}
+
+// A class-compliant Close calls the instrument-specific one: the inner record must not end the file under the
+// outer one.
+TEST_F(TracedInitializeTest, ANestedCloseLeavesBothRecordsWhole) {
+    static const CCallContext kOuterClose = MakeCallContext(IID_IIviDriver, "IIviDmm", "Close");
+    ASSERT_EQ(Initialize(kResource, TraceSetup("true")), S_OK);
+    ASSERT_EQ(Traced(kOuterClose, [this] { return Close(); }), S_OK);
+    EXPECT_EQ(driver_->GetTraceFile()->GetState(), CTraceFile::State::Closed);
+
+    const pugi::xml_document document = Parse();
+    const pugi::xml_node outer = document.child("TraceRecords").child("Method");
+    EXPECT_STREQ(outer.attribute("Interface").value(), "IIviDmm");
+    for (const pugi::xml_node record : {outer, outer.child("Method")}) {
+        EXPECT_STREQ(record.attribute("Name").value(), "Close");
+        EXPECT_STREQ(record.child("HRESULT").attribute("Value").value(), "0x00000000");
+        EXPECT_TRUE(record.child("Execution").attribute("ExecutionTime"));
+    }
+    EXPECT_STREQ(outer.child("Method").attribute("Interface").value(), "IIviDriver");
 }
 
 TEST_F(TracedInitializeTest, TraceOffClosesAnOpenFileAndAcceptsAClosedOne) {
