@@ -150,8 +150,10 @@ HRESULT CDriver::ResolveResourceName(BSTR resourceName, BSTR optionString) {
     logicalName_.clear();
     options_.clear();
     driverSetupValues_.clear();
-    // The library must never get the slots or log file of an earlier Initialize.
+    // The library must never get the slots or log file of an earlier Initialize, nor the trace file the trace
+    // settings of one: a session without trace keys would otherwise write over the earlier session's file.
     driverSetup_.clear();
+    traceFile_->GetSettings() = CTraceFile::Settings();
     initialSettings_.clear();
     virtualNames_.Clear();
     for (const InherentFlag& flag : InherentFlags()) this->*flag.flag = flag.defaultValue;

@@ -5,6 +5,7 @@
 #include "driver/errors/library_error_mapping.h"
 #include "driver/initialize/library_driver_setup.h"
 #include "driver/module/type_library.h"
+#include "driver/quordmm/member_runner.h"
 #include "platform/com/class_info.h"
 #include "platform/com/typelib.h"
 
@@ -192,7 +193,13 @@ HRESULT QUORDmm::IIviDriver_Close() {
 HRESULT QUORDmm::IIviDriver_Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset, BSTR OptionString) {
     idQuery_ = IdQuery != VARIANT_FALSE;
     reset_ = Reset != VARIANT_FALSE;
-    return Initialize(ResourceName, IdQuery, Reset, OptionString);
+    // Initialize undoes itself on every way out; an exception (memory exhausted) ends here as message 0x14, as
+    // in every other member.
+    try {
+        return Initialize(ResourceName, IdQuery, Reset, OptionString);
+    } catch (...) {
+        return detail::ReportCurrentException(*this);
+    }
 }
 
 HRESULT QUORDmm::ReadIdentification() {
