@@ -6,6 +6,7 @@
 #include "driver/initialize/library_driver_setup.h"
 #include "driver/module/type_library.h"
 #include "driver/quordmm/member_runner.h"
+#include "driver/quordmm/returned_status.h"
 #include "platform/com/class_info.h"
 #include "platform/com/typelib.h"
 
@@ -159,7 +160,7 @@ HRESULT QUORDmm::InitIO() {
         options += ", DriverSetup = " + *setup;
     }
     try {
-        record.code = library_->Initialize(GetIoResourceDescriptor(), idQuery_, reset_, options);
+        KeepReturnedStatus(record, library_->Initialize(GetIoResourceDescriptor(), idQuery_, reset_, options));
     } catch (const QUORException& error) {
         record = error;
     }
@@ -169,7 +170,7 @@ HRESULT QUORDmm::InitIO() {
 HRESULT QUORDmm::CloseIO() {
     QUORException record;
     try {
-        record.code = library_->Close();
+        KeepReturnedStatus(record, library_->Close());
     } catch (const QUORException& error) {
         record = error;
     }

@@ -112,9 +112,10 @@ TEST_F(QUORDmmTest, LibraryFailuresOfOpenAndCloseAreMapped) {
               "QUORDmm: Invalid value 'cache=maybe' for method 'Initialize', parameter 'optionsString'.");
 
     script_.initializeError.reset();
+    // A returned warning carries the library's message as a thrown error does.
     script_.initializeStatus = Hr(0x7FFF4001);
     EXPECT_EQ(driver_->InitIO(), Hr(0x80044002));
-    EXPECT_EQ(TakePublishedError().description, "QUORDmm:");
+    EXPECT_EQ(TakePublishedError().description, "QUORDmm: Driver error code 0x7fff4001 : IO layer error on close.");
 
     EXPECT_EQ(driver_->CloseIO(), S_OK);
     EXPECT_EQ(script_.closes, 1);
