@@ -8,10 +8,8 @@
 #include <vector>
 
 #include "driver/errors/error_object_reader.h"
-#include "driver/trace/trace_fixture.h"
-#include "driver_object.h"
 #include "platform/com/text_conversion.h"
-#include "support/bstr_argument.h"
+#include "traced_driver_test.h"
 
 namespace {
 
@@ -31,17 +29,12 @@ public:
     std::optional<std::string> serial = "4711";
 };
 
-class CachedMemberTest : public trace_test::TraceEnvironment {
+class CachedMemberTest : public TracedDriverTest<SerialNumberDriver> {
 protected:
     void SetUp() override {
-        SetErrorInfo(0, nullptr);
-        const BstrArgument resource("TCPIP0::127.0.0.2::INSTR");
-        const BstrArgument options("Simulate=True, DriverSetup=Trace=true, TraceName=" + trace_);
-        ASSERT_EQ(Face<IIviDriver>(*driver_).Initialize(resource.get(), VARIANT_FALSE, VARIANT_FALSE, options.get()),
-                  S_OK);
+        TracedDriverTest::SetUp();
         ASSERT_TRUE(driver_->IsCachingEnabled());
     }
-    void TearDown() override { SetErrorInfo(0, nullptr); }
 
     // The serial number as a client reads it, or the failure.
     std::string Read() {
@@ -52,9 +45,6 @@ protected:
         return text;
     }
     void PutCache(VARIANT_BOOL on) { ASSERT_EQ(Face<IIviDriverOperation>(*driver_).put_Cache(on), S_OK); }
-
-    std::string trace_ = folder_ / "serial";
-    DriverObject<SerialNumberDriver> driver_;
 };
 
 // A stored value answers without the implementation, and the trace still records each call with its value.
@@ -64,8 +54,7 @@ TEST_F(CachedMemberTest, TheFirstSuccessIsKeptAndAnswersTheNextCalls) {
     EXPECT_EQ(Read(), "4711");
     EXPECT_EQ(driver_->calls, 1);
 
-    ASSERT_EQ(Face<IIviDriver>(*driver_).Close(), S_OK);
-    const pugi::xml_document document = Parse(trace_ + ".xml");
+    const pugi::xml_document document = CloseAndParseTrace();
     std::vector<std::string> values;
     for (const pugi::xml_node method : document.child("TraceRecords").children("Method")) {
         if (std::string(method.attribute("Name").value()) != "get_SerialNumber") continue;

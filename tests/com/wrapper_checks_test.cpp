@@ -9,11 +9,11 @@
 #include <utility>
 
 #include "driver/errors/error_object_reader.h"
-#include "driver/trace/trace_fixture.h"
 #include "driver_object.h"
 #include "member_calls.h"
 #include "scripted_quordmm.h"
-#include "support/bstr_argument.h"
+#include "support/temp_system_root.h"
+#include "traced_driver_test.h"
 
 namespace {
 
@@ -124,20 +124,7 @@ TEST_F(WrapperChecksTest, TheInheritedDriverMembersAreTheSameThroughEveryFace) {
 
 // A driver initialized in simulation with the trace on: every member with a pointer parameter, called with its
 // first pointer null and the others valid, names member and parameter and is neither traced nor run.
-class NullPointerTest : public trace_test::TraceEnvironment {
-protected:
-    void SetUp() override {
-        SetErrorInfo(0, nullptr);
-        const BstrArgument resource("TCPIP0::127.0.0.2::INSTR");
-        const BstrArgument options("Simulate=True, DriverSetup=Trace=true, TraceName=" + trace_);
-        ASSERT_EQ(Face<IIviDriver>(*driver_).Initialize(resource.get(), VARIANT_FALSE, VARIANT_FALSE, options.get()),
-                  S_OK);
-    }
-    void TearDown() override { SetErrorInfo(0, nullptr); }
-
-    std::string trace_ = folder_ / "calls";
-    DriverObject<QUORDmm> driver_;
-};
+using NullPointerTest = TracedDriverTest<QUORDmm>;
 
 TEST_F(NullPointerTest, TheFirstNullPointerIsReportedBeforeAnythingElse) {
     for (const MemberCall& member : MemberCalls()) {
@@ -152,9 +139,7 @@ TEST_F(NullPointerTest, TheFirstNullPointerIsReportedBeforeAnythingElse) {
         EXPECT_EQ(error.guid, *member.row->iid);
         EXPECT_TRUE(variables.Untouched());
     }
-    ASSERT_EQ(Face<IIviDriver>(*driver_).Close(), S_OK);
-
-    const pugi::xml_document document = Parse(trace_ + ".xml");
+    const pugi::xml_document document = CloseAndParseTrace();
     std::vector<std::string> traced;
     for (const pugi::xml_node method : document.child("TraceRecords").children("Method")) {
         traced.push_back(method.attribute("Name").value());
