@@ -117,7 +117,7 @@ int32_t unmarshal_values(StackContext* context, StackSocket* s, void* destinatio
     while (amount > 0) {
         const int32_t status = fill_payload(context, s, std::max(size, 1));
         if (status != 0) return status;
-        if (s->buffered < std::max(size, 1)) return kStackTimeout;
+        if (s->buffered < std::max(size, 1)) return fall_out_of_step(context, s, kStackTimeout);
         const uint8_t* wire = s->receive_ring + s->read_position;
         // Every whole element already buffered is decoded before the ring moves on: arrays arrive in runs.
         const auto step = static_cast<int32_t>(std::min<int64_t>({s->buffered, s->pending_payload, amount}));

@@ -356,21 +356,26 @@ TEST_F(ReceiveArgumentsTest, BufferWithoutCapacityIsNotWritten) {
     EXPECT_EQ(buffer[0], 'z');
 }
 
-TEST_F(ReceiveArgumentsTest, ShortPayloadLeavesLaterValuesAsPreset) {
-    serve(frame(kId, be32(9)) + frame(kId, be32(9)));
+// Only the fields the payload held are counted, so a caller can tell a value that never came from its preset.
+TEST_F(ReceiveArgumentsTest, ShortPayloadCountsOnlyWhatItHeld) {
+    serve(frame(kId, be32(9)) + frame(kId, be32(9)) + frame(kId, be32(9) + be32(0)) + frame(kId, {}));
     int32_t first = -1;
     int32_t second = -1;
     int32_t channel = kChannel;
-    EXPECT_EQ(receive_arguments(context_, &channel, "%4 %4", &first, &second), 2);
+    EXPECT_EQ(receive_arguments(context_, &channel, "%4 %4", &first, &second), 1);
     EXPECT_EQ(first, 9);
     EXPECT_EQ(second, -1);
     // An array after the payload's end: the caller's count and buffer stay as they were.
     char buffer[] = "abc";
     char* text = buffer;
     int32_t capacity = sizeof buffer;
-    EXPECT_EQ(receive_arguments(context_, &channel, "%4 %a1", &first, &capacity, &text), 3);
+    EXPECT_EQ(receive_arguments(context_, &channel, "%4 %a1", &first, &capacity, &text), 1);
     EXPECT_EQ(capacity, 4);
     EXPECT_STREQ(buffer, "abc");
+    // An empty array that ends the payload is there all the same.
+    EXPECT_EQ(receive_arguments(context_, &channel, "%4 %a1", &first, &capacity, &text), 3);
+    EXPECT_EQ(capacity, 0);
+    EXPECT_EQ(receive_arguments(context_, &channel, "%4", &first), 0);
 }
 
 TEST_F(ReceiveArgumentsTest, ValueCutByPayloadEndIsRefusedAndNextFrameUntouched) {

@@ -186,12 +186,14 @@ TEST_F(FrameTest, PeerThatStopsReadingEndsTheFlushWithinTheBudget) {
     LoopbackPeer stalled(kStackBufferSize);
     stalled.hold().start();
     ASSERT_EQ(create({stalled.entry(kId)}), 0);
-    const Bytes chunk(kMaxFramePayload, 0x11);
-    constexpr int kMaxChunks = 4096;  // far more than the connection's buffers hold
+    // Whole frames that fill the send buffer: every flush starts and ends at a frame boundary.
+    constexpr int32_t kChunk = kStackBufferSize - kFrameHeaderSize;
+    const Bytes chunk(kChunk, 0x11);
+    constexpr int kMaxChunks = 65536;  // far more than the connection's buffers hold
     int32_t status = 0;
     const auto start = Clock::now();
     for (int i = 0; i < kMaxChunks && status >= 0; ++i) {
-        status = send_raw(context_, kChannel, chunk.data(), kMaxFramePayload);
+        status = send_raw(context_, kChannel, chunk.data(), kChunk);
         if (status >= 0) status = flush_stack_sends(context_);
     }
     EXPECT_EQ(status, kStackTimeout);
