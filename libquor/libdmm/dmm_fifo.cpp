@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <span>
 
 #include "libquor/buffers/received_array.h"
@@ -60,13 +61,9 @@ int32_t DmmFifo::FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* re
 void DmmFifo::AppendStamps(std::span<const int32_t> seconds, std::span<const int32_t> nanoseconds) {
     // A second without its nanoseconds, or the other way round, is no time stamp.
     const size_t count = std::min(seconds.size(), nanoseconds.size());
-    const size_t base = stamps_->seconds.size();
-    stamps_->seconds.resize(base + count);
-    stamps_->fractions.resize(base + count);
-    for (size_t i = 0; i < count; ++i) {
-        stamps_->seconds[base + i] = seconds[i];
-        stamps_->fractions[base + i] = nanoseconds[i] / kNanosecondsPerSecond;
-    }
+    stamps_->seconds.insert(stamps_->seconds.end(), seconds.begin(), seconds.begin() + count);
+    std::transform(nanoseconds.begin(), nanoseconds.begin() + count, std::back_inserter(stamps_->fractions),
+                   [](int32_t n) { return n / kNanosecondsPerSecond; });
 }
 
 int32_t DmmFifo::GetFifoCount(int32_t* fifoCount) {

@@ -163,6 +163,15 @@ int32_t fill_payload(StackContext* context, StackSocket* s, int32_t contiguous) 
     return 0;
 }
 
+int32_t receive_payload_into(StackContext* context, StackSocket* s, uint8_t* destination, int32_t length) {
+    StackTimeout budget = context->timeout;
+    const int32_t n = socket_receive(s, destination, length, &budget);
+    if (n < 0) return n;
+    if (n < length) return fall_out_of_step(context, s, kStackTimeout);
+    s->pending_payload -= length;
+    return 0;
+}
+
 void consume_payload(StackSocket* s, int32_t bytes) {
     s->buffered -= bytes;
     s->pending_payload -= bytes;

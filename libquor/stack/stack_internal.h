@@ -120,6 +120,9 @@ int32_t fall_out_of_step(StackContext* context, StackSocket* socket, int32_t sta
 // Makes more of the pending payload available. Compacts first when fewer than `contiguous` bytes lie between
 // the read position and the end of the ring (0: never).
 [[nodiscard]] int32_t fill_payload(StackContext* context, StackSocket* socket, int32_t contiguous);
+// Receives `length` bytes of the pending payload straight into `destination`, past an empty ring: 0, or a code.
+[[nodiscard]] int32_t receive_payload_into(StackContext* context, StackSocket* socket, uint8_t* destination,
+                                           int32_t length);
 void consume_payload(StackSocket* socket, int32_t bytes);
 void end_payload_read(StackContext* context, StackSocket* socket);
 void drain_socket_payload(StackContext* context, StackSocket* socket);

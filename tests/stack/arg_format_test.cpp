@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "stack/stack_fixture.h"
 
@@ -304,6 +306,36 @@ TEST_F(ReceiveArgumentsTest, TextIntoNullPointerIsAllocatedZeroFilledAndTerminat
     EXPECT_EQ(std::string(text, 11), "hello world");
     EXPECT_EQ(text[11], '\0');
     free_received_array(text);
+}
+
+// More values than the receive ring holds, each telling its place, in both forms of an 8-byte element: whole
+// and big-endian, or as two big-endian halves in memory order.
+TEST_F(ReceiveArgumentsTest, RunsLongerThanTheRingArriveWhole) {
+    constexpr int32_t kValues = 1100;
+    std::vector<double> values(kValues);
+    Bytes whole = be32(kValues);
+    Bytes halves = be32(kValues);
+    for (int32_t i = 0; i < kValues; ++i) {
+        const double value = i + 0.25;
+        values[static_cast<size_t>(i)] = value;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        uint32_t words[2] = {};
+        std::memcpy(words, &value, sizeof words);
+        whole = whole + be32(static_cast<uint32_t>(bits >> 32)) + be32(static_cast<uint32_t>(bits));
+        halves = halves + be32(words[0]) + be32(words[1]);
+    }
+    serve(frame(kId, whole) + frame(kId, halves) + kNextFrame);
+    for (const char* format : {"%a8", "%a84"}) {
+        int32_t count = 0;
+        double* received = nullptr;
+        int32_t channel = kChannel;
+        ASSERT_EQ(receive_arguments(context_, &channel, format, &count, &received), 2) << format;
+        ASSERT_EQ(count, kValues);
+        EXPECT_TRUE(std::equal(values.begin(), values.end(), received)) << format;
+        free_received_array(received);
+    }
+    expect_next_frame_intact();
 }
 
 TEST_F(ReceiveArgumentsTest, ArrayLongerThanCapacityIsRefused) {

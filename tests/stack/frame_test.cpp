@@ -101,6 +101,21 @@ TEST_F(FrameTest, FramesArrivingOneByteAtATime) {
     EXPECT_EQ(second, 0x05060708);
 }
 
+// A run of values longer than the ring, trickling in, still lands whole and in order.
+TEST_F(FrameTest, LongRunArrivingOneByteAtATime) {
+    constexpr uint32_t kValues = 1500;
+    Bytes payload = be32(kValues);
+    for (uint32_t i = 0; i < kValues; ++i) payload = payload + be32(i * 3);
+    serve(frame(kId, payload), true);
+    int32_t count = 0;
+    uint32_t* values = nullptr;
+    int32_t channel = kChannel;
+    ASSERT_EQ(receive_arguments(context_, &channel, "%a4", &count, &values), 2);
+    ASSERT_EQ(count, static_cast<int32_t>(kValues));
+    for (uint32_t i = 0; i < kValues; ++i) ASSERT_EQ(values[i], i * 3) << i;
+    free_received_array(values);
+}
+
 // The first frame leaves 2 bytes at the end of the ring, so the next header straddles it; the third frame's
 // payload is larger than the ring.
 TEST_F(FrameTest, HeadersAndPayloadsStraddlingTheRingEnd) {
