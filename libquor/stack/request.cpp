@@ -103,7 +103,7 @@ int32_t send_request(StackContext* context, int32_t channel, uint32_t opcode, co
     int32_t status = send_op_header(context, channel, opcode);
     if (status < 0) return status;
     status = send_arguments(context, channel, format, arguments);
-    if (status < 0) return c->socket->out_of_step ? status : fall_out_of_step(context, c->socket, status);
+    if (status < 0) return fall_out_of_step(context, c->socket, status);
     ++c->awaited;
     return status;
 }
