@@ -148,8 +148,7 @@ TypeLibraryDescription QUORDmmTypeLibraryDescription(std::span<const TypeLibrary
 }
 
 const TypeLibraryDescription& QUORDmmTypeLibrary() {
-    // The instrument-specific interfaces join here, as QUORDmmInterfaceTypes(), with the table of their members.
-    static const std::vector<TypeLibraryType> types = QUORDmmTypeLibraryTypes({});
+    static const std::vector<TypeLibraryType> types = QUORDmmTypeLibraryTypes(QUORDmmInterfaceTypes());
     static const TypeLibraryDescription library = QUORDmmTypeLibraryDescription(types);
     return library;
 }

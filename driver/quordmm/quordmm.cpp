@@ -188,7 +188,7 @@ bool QUORDmm::IsIoOpen() {
 }
 
 HRESULT QUORDmm::IIviDriver_Close() {
-    return Close();
+    return CDriver::Close();
 }
 
 HRESULT QUORDmm::IIviDriver_Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset, BSTR OptionString) {
@@ -197,7 +197,7 @@ HRESULT QUORDmm::IIviDriver_Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, 
     // Initialize undoes itself on every way out; an exception (memory exhausted) ends here as message 0x14, as
     // in every other member.
     try {
-        return Initialize(ResourceName, IdQuery, Reset, OptionString);
+        return CDriver::Initialize(ResourceName, IdQuery, Reset, OptionString);
     } catch (...) {
         return detail::ReportCurrentException(*this);
     }

@@ -1,6 +1,7 @@
-// A stand-in for the COM method wrappers of the interface layer, enough to drive the driver object as its
-// callers will: object lock, call context pushed, initialization check, the thread's error object cleared,
-// the call, and the context popped on every way out. Each call's member name is logged.
+// A stand-in for the COM method wrappers of the interface layer, for the framework's test driver, which is not
+// the driver class the real wrappers serve; enough to drive it as its callers will: object lock, call context
+// pushed, initialization check, the thread's error object cleared, the call, and the context popped on every
+// way out. Each call's member name is logged.
 #pragma once
 
 #include <string>

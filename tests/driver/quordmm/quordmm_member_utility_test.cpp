@@ -20,7 +20,13 @@ constexpr HRESULT kPropertyNotSupportedHr = static_cast<HRESULT>(0x80047012);
 constexpr HRESULT kUnrecoverableHr = static_cast<HRESULT>(0x80047000);
 constexpr HRESULT kOutOfMemoryHr = static_cast<HRESULT>(0x80047056);
 
-class MemberUtilityTest : public MemberDriverTest {};
+class MemberUtilityTest : public MemberDriverTest {
+protected:
+    void SetUp() override {
+        MemberDriverTest::SetUp();
+        driver().scriptPuts = true;
+    }
+};
 
 TEST_F(MemberUtilityTest, IdentityTextsNeedNoOpenLibrary) {
     std::string description;
@@ -63,7 +69,7 @@ TEST_F(MemberUtilityTest, ResetInvalidatesTheCachedSerialNumberAlsoWhenTheLibrar
 
 TEST_F(MemberUtilityTest, ResetWithDefaultsStopsAtAFailingResetBeforeAnythingIsPut) {
     EXPECT_EQ(driver().IIviDriverUtility_ResetWithDefaults(), kNotConnectedHr);
-    EXPECT_EQ(driver().calls, std::vector<std::string>{"Reset"});
+    EXPECT_EQ(driver().resets, 1);
     EXPECT_TRUE(driver().puts.empty());
 }
 
