@@ -3,7 +3,7 @@
 
 #include "platform/com/unknown.h"
 
-// Type information; this system hands none out, so the interface stays opaque.
+// A class's type information, declared with the type libraries (platform/com/typelib.h).
 struct ITypeInfo;
 
 inline constexpr IID IID_IProvideClassInfo = MakeGuid("B196B283-BAB4-101A-B69C-00AA00341D07");

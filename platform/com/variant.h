@@ -27,6 +27,12 @@ enum VARENUM : VARTYPE {
     VT_I8 = 20,
     VT_UI8 = 21,
     VT_INT = 22,
+    // Types a type library describes, which no VARIANT holds.
+    VT_VOID = 24,
+    VT_HRESULT = 25,
+    VT_PTR = 26,
+    VT_SAFEARRAY = 27,
+    VT_USERDEFINED = 29,
     VT_ARRAY = 0x2000,
     VT_BYREF = 0x4000,
 };
