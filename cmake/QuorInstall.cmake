@@ -8,6 +8,7 @@ include(CMakePackageConfigHelpers)
 set(QUOR_PUBLIC_HEADERS
   ${PROJECT_SOURCE_DIR}/ivic/QUORDmm.h
   ${PROJECT_SOURCE_DIR}/platform/ivisession/ivic_types.h
+  ${PROJECT_SOURCE_DIR}/driver/interfaces/quordmm_enums.h
 )
 set(QUOR_INCLUDE_SUBDIR ${CMAKE_INSTALL_INCLUDEDIR}/QUORDmm)
 set(QUOR_CMAKE_DIR ${CMAKE_INSTALL_LIBDIR}/cmake/QUORDmm)

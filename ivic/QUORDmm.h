@@ -7,6 +7,7 @@
 #define QUORDMM_H
 
 #include "ivic_types.h"
+#include "quordmm_enums.h"
 
 #ifdef __cplusplus
 extern "C" {
@@ -201,9 +202,10 @@ ViStatus QUORDmm_close(ViSession Vi);
  * Reading the whole text clears the record. */
 ViStatus QUORDmm_GetError(ViSession Vi, ViStatus* ErrorCode, ViInt32 BufferSize, ViChar Description[]);
 ViStatus QUORDmm_ClearError(ViSession Vi);
-/* The session's lock, recursive within a thread; while one thread holds it, every other thread's calls on the
- * session wait. With CallerHasLock, locking does nothing while *CallerHasLock is VI_TRUE and sets it, unlocking
- * does nothing while it is VI_FALSE and clears it; NULL locks and unlocks unconditionally. */
+/* The session's lock, recursive within a thread: while one thread holds it, the calls of other threads that reach
+ * the instrument through the session wait for it. With CallerHasLock, locking does nothing while *CallerHasLock
+ * is VI_TRUE and sets it, unlocking does nothing while it is VI_FALSE and clears it; NULL locks and unlocks
+ * unconditionally. */
 ViStatus QUORDmm_LockSession(ViSession Vi, ViBoolean* CallerHasLock);
 ViStatus QUORDmm_UnlockSession(ViSession Vi, ViBoolean* CallerHasLock);
 
