@@ -2,7 +2,9 @@
 // one run: the cost of the error record, the conversions and the error mapping on a property get, and of the
 // copy into a new array on a multipoint measurement, which must grow linearly with the readings. A simulated
 // fetch hands out only the readings waiting in the FIFO, which are none; the simulated read makes as many as
-// the multipoint settings ask for and ends in the same array path, so it stands in for the fetch.
+// the multipoint settings ask for and ends in the same array path, so it stands in for the fetch. Then the
+// property get through the interface, as a client calls it, beside its implementation member: the cost of
+// the method wrapper (object lock, call context, checks, trace records).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -38,13 +40,16 @@ constexpr int32_t kImmediately = 0;
 
 constexpr const char* kLibraryGetRange = "BM_LibraryGetRange";
 constexpr const char* kMemberGetRange = "BM_MemberGetRange";
+constexpr const char* kInterfaceGetRange = "BM_InterfaceGetRange";
 constexpr const char* kLibraryReadings = "BM_LibraryReadMultiPoint/100000";
 constexpr const char* kMemberReadings = "BM_MemberReadMultiPoint/100000";
 
-// The driver object with its own library, opened in simulation.
+// The driver object with its own library, opened in simulation; it counts as initialized, so that its
+// interfaces let the calls through.
 class SimulatedDriver : public QUORDmm {
 public:
     LibDmm& Library() { return *library_; }
+    void CountAsInitialized() { initialized_ = true; }
 };
 
 class Driver {
@@ -57,6 +62,7 @@ public:
         }
         object_ = static_cast<SimulatedDriver*>(static_cast<ISupportErrorInfo*>(unknown));
         opened_ = object_->Library().Initialize(kResource, false, false, kSimulated) == 0;
+        object_->CountAsInitialized();
     }
     ~Driver() {
         if (object_ != nullptr) static_cast<ISupportErrorInfo*>(object_)->Release();
@@ -106,6 +112,19 @@ void BM_MemberGetRange(benchmark::State& state) {
 }
 BENCHMARK(BM_MemberGetRange);
 
+// Through the vtable of the client's interface pointer.
+void BM_InterfaceGetRange(benchmark::State& state) {
+    if (!driver().ready()) return state.SkipWithError("no simulated driver");
+    IQUORDmm* face = &driver().object();
+    benchmark::DoNotOptimize(face);
+    double range = 0.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(face->get_Range(&range));
+        benchmark::DoNotOptimize(range);
+    }
+}
+BENCHMARK(BM_InterfaceGetRange);
+
 // The library's own read into a vector; a library without measurements skips.
 void BM_LibraryReadMultiPoint(benchmark::State& state) {
     const auto count = static_cast<int32_t>(state.range(0));
@@ -150,7 +169,9 @@ int main(int argc, char** argv) {
     mallopt(M_TRIM_THRESHOLD, kNeverTrim);
     benchmark::Initialize(&argc, argv);
     // Colours only on a terminal, as the library's own reporter does.
-    bench::RatioReporter reporter({{kMemberGetRange, kLibraryGetRange}, {kMemberReadings, kLibraryReadings}},
+    bench::RatioReporter reporter({{kMemberGetRange, kLibraryGetRange},
+                                   {kMemberReadings, kLibraryReadings},
+                                   {kInterfaceGetRange, kMemberGetRange}},
                                   ::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults
                                                                : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -5,7 +5,7 @@
 
 #include "driver/framework/bstr_out_internal.h"
 #include "driver/initialize/option_words_internal.h"
-#include "driver/interfaces/ivi_driver_operation.h"
+#include "driver/interfaces/interfaces.h"
 #include "platform/com/hresult_error.h"
 #include "platform/com/text_conversion.h"
 

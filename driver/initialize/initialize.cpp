@@ -13,7 +13,7 @@
 #include "driver/framework/text_trim_internal.h"
 #include "driver/initialize/name_value_pairs.h"
 #include "driver/initialize/option_words_internal.h"
-#include "driver/interfaces/ivi_driver_utility.h"
+#include "driver/interfaces/interfaces.h"
 #include "platform/com/com_ref.h"
 #include "platform/com/error_info.h"
 

@@ -186,13 +186,13 @@ bool QUORDmm::IsIoOpen() {
 }
 
 HRESULT QUORDmm::IIviDriver_Close() {
-    return Close();
+    return CDriver::Close();
 }
 
 HRESULT QUORDmm::IIviDriver_Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset, BSTR OptionString) {
     idQuery_ = IdQuery != VARIANT_FALSE;
     reset_ = Reset != VARIANT_FALSE;
-    return Initialize(ResourceName, IdQuery, Reset, OptionString);
+    return CDriver::Initialize(ResourceName, IdQuery, Reset, OptionString);
 }
 
 HRESULT QUORDmm::ReadIdentification() {

@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 
+#include "com/interface_templates.h"
 #include "driver/errors/library_error_table.h"
 #include "driver/errors/quordmm_error_reporter.h"
 #include "driver/framework/driver_object.h"
@@ -18,7 +19,7 @@
 #include "libquor/libdmm/lib_dmm.h"
 #include "platform/atl/object_map.h"
 
-class QUORDmm : public _Driver<QUORDmm>, public CComCoClass<QUORDmm, &CLSID_QUORDmm> {
+class QUORDmm : public _Driver<QUORDmm>, public CComCoClass<QUORDmm, &CLSID_QUORDmm>, public QUORDmmFaces<QUORDmm> {
 public:
     // The driver's COM map: the framework's faces; the interface layer adds the driver interfaces.
     static std::span<const InterfaceMapEntry> InterfaceMap();
@@ -287,3 +288,8 @@ protected:
 private:
     std::unique_ptr<CQUORDmmErrorReporter> reporter_;
 };
+
+// The interface templates are instantiated for the driver class once, in quordmm_faces.cpp.
+#define QUOR_EXTERN_FACE(...) extern template class __VA_ARGS__;
+QUOR_FACE_TEMPLATES(QUOR_EXTERN_FACE, QUORDmm)
+#undef QUOR_EXTERN_FACE

@@ -2,8 +2,7 @@
 // the driver operation).
 #include <array>
 
-#include "driver/interfaces/ivi_driver_operation.h"
-#include "driver/interfaces/ivi_driver_utility.h"
+#include "driver/interfaces/interfaces.h"
 #include "driver/quordmm/member_runner.h"
 #include "driver/quordmm/quordmm.h"
 

@@ -18,6 +18,7 @@ constexpr HRESULT HRESULT_FROM_WIN32(uint32_t error) {
 inline constexpr HRESULT S_OK = 0;
 inline constexpr HRESULT S_FALSE = 1;
 
+inline constexpr HRESULT E_NOTIMPL = detail::Hr(0x80004001);
 inline constexpr HRESULT E_NOINTERFACE = detail::Hr(0x80004002);
 inline constexpr HRESULT E_POINTER = detail::Hr(0x80004003);
 inline constexpr HRESULT E_FAIL = detail::Hr(0x80004005);

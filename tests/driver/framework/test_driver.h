@@ -11,8 +11,7 @@
 #include "driver/errors/quordmm_error_reporter.h"
 #include "driver/framework/driver_object.h"
 #include "driver/interfaces/guids.h"
-#include "driver/interfaces/ivi_driver_operation.h"
-#include "driver/interfaces/ivi_driver_utility.h"
+#include "driver/interfaces/interfaces.h"
 #include "wrapper_double.h"
 
 template <class T>

@@ -1,6 +1,6 @@
 // The driver class with its real DMM library, opened in simulation or against an emulated chassis whose DMM
-// sits in slot 3, and with stand-ins of the utility and driver-operation wrappers of the interface layer so
-// that ResetWithDefaults can call through the object's own faces. The driver counts as initialized, so the
+// sits in slot 3, behind its real interface wrappers. The puts of the inherent settings are scripted, so that
+// ResetWithDefaults can be followed through the object's own faces. The driver counts as initialized, so the
 // wrappers let every call through.
 #pragma once
 
@@ -12,9 +12,7 @@
 #include <vector>
 
 #include "driver/framework/cache_entry.h"
-#include "driver/framework/wrapper_double.h"
-#include "driver/interfaces/ivi_driver_operation.h"
-#include "driver/interfaces/ivi_driver_utility.h"
+#include "driver/interfaces/interfaces.h"
 #include "driver/quordmm/quordmm.h"
 #include "emulator/dmm_commands.h"
 #include "emulator/module_emulator.h"
@@ -26,85 +24,6 @@
 inline constexpr const char* kSimulatedOptions = "Simulate=True,QueryInstrStatus=False";
 inline constexpr const char* kSimulatedResource = "TCPIP0::10.1.2.3::INSTR";
 inline constexpr uint8_t kDmmChannel = 3;
-
-// The utility face: Reset is the driver's own; the members this driver does not serve here only succeed.
-template <class T>
-class ResetFace : public IIviDriverUtility {
-    T& Self() { return static_cast<T&>(*this); }
-
-public:
-    QUOR_TEST_WRAPPER(IIviDriverUtility, Reset, (), Self().IIviDriverUtility_Reset())
-    QUOR_TEST_WRAPPER(IIviDriverUtility, ResetWithDefaults, (), Self().IIviDriverUtility_ResetWithDefaults())
-    QUOR_TEST_WRAPPER(IIviDriverUtility, Disable, (), S_OK)
-    QUOR_TEST_WRAPPER(IIviDriverUtility, SelfTest, (LONG*, BSTR*), S_OK)
-    QUOR_TEST_WRAPPER(IIviDriverUtility, ErrorQuery, (LONG*, BSTR*), S_OK)
-    QUOR_TEST_WRAPPER(IIviDriverUtility, LockObject, (), Self().IIviDriverUtility_LockObject())
-    QUOR_TEST_WRAPPER(IIviDriverUtility, UnlockObject, (), Self().IIviDriverUtility_UnlockObject())
-};
-
-// The driver-operation face: each put of an inherent setting is recorded with its value and answers what the
-// test scripted for it (S_OK unless told otherwise); the other members are not reached here and fail.
-template <class T>
-class ScriptedSettingsFace : public IIviDriverOperation {
-    T& Self() { return static_cast<T&>(*this); }
-    HRESULT Put(const char* name, VARIANT_BOOL val) {
-        Self().puts.push_back({name, val});
-        const auto answer = Self().putAnswers.find(name);
-        return answer != Self().putAnswers.end() ? answer->second : S_OK;
-    }
-
-public:
-#define QUOR_SCRIPTED_PUT(member) QUOR_TEST_WRAPPER(IIviDriverOperation, member, (VARIANT_BOOL val), Put(#member, val))
-    QUOR_SCRIPTED_PUT(put_Cache)
-    QUOR_SCRIPTED_PUT(put_InterchangeCheck)
-    QUOR_SCRIPTED_PUT(put_QueryInstrumentStatus)
-    QUOR_SCRIPTED_PUT(put_RangeCheck)
-    QUOR_SCRIPTED_PUT(put_RecordCoercions)
-    QUOR_SCRIPTED_PUT(put_Simulate)
-#undef QUOR_SCRIPTED_PUT
-    HRESULT get_LogicalName(BSTR*) override {
-        return E_FAIL;
-    }
-    HRESULT get_IoResourceDescriptor(BSTR*) override {
-        return E_FAIL;
-    }
-    HRESULT get_Cache(VARIANT_BOOL*) override {
-        return E_FAIL;
-    }
-    HRESULT get_InterchangeCheck(VARIANT_BOOL*) override {
-        return E_FAIL;
-    }
-    HRESULT get_QueryInstrumentStatus(VARIANT_BOOL*) override {
-        return E_FAIL;
-    }
-    HRESULT get_RangeCheck(VARIANT_BOOL*) override {
-        return E_FAIL;
-    }
-    HRESULT get_RecordCoercions(VARIANT_BOOL*) override {
-        return E_FAIL;
-    }
-    HRESULT get_Simulate(VARIANT_BOOL*) override {
-        return E_FAIL;
-    }
-    HRESULT get_DriverSetup(BSTR*) override {
-        return E_FAIL;
-    }
-    HRESULT InvalidateAllAttributes() override {
-        return E_FAIL;
-    }
-    HRESULT ClearInterchangeWarnings() override {
-        return E_FAIL;
-    }
-    HRESULT GetNextInterchangeWarning(BSTR*) override {
-        return E_FAIL;
-    }
-    HRESULT ResetInterchangeCheck() override {
-        return E_FAIL;
-    }
-    HRESULT GetNextCoercionRecord(BSTR*) override {
-        return E_FAIL;
-    }
-};
 
 // A library object whose measurement object a test may replace with a subclass of its own.
 class SeamDmm final : public ImpDmm {
@@ -118,7 +37,7 @@ private:
     std::unique_ptr<ImpDmmMeasurement> replacement_;
 };
 
-class MemberDriver : public QUORDmm, public ResetFace<MemberDriver>, public ScriptedSettingsFace<MemberDriver> {
+class MemberDriver : public QUORDmm {
 public:
     static std::span<const InterfaceMapEntry> InterfaceMap() {
         static constexpr InterfaceMapEntry kMap[] = {
@@ -139,34 +58,59 @@ public:
     using CDriver::recordCoercions_;
     using CDriver::simulate_;
 
+    // The driver's own Reset, counted.
+    HRESULT IIviDriverUtility_Reset() override {
+        ++resets;
+        return QUORDmm::IIviDriverUtility_Reset();
+    }
+
+    // Once `scriptPuts` is set, each put of an inherent setting is recorded with its value and answers what the
+    // test scripted for it (S_OK unless told otherwise) instead of the driver's own.
+#define QUOR_SCRIPTED_PUT(member)                                           \
+    HRESULT IIviDriverOperation_##member(VARIANT_BOOL val) override {       \
+        if (!scriptPuts) return QUORDmm::IIviDriverOperation_##member(val); \
+        puts.push_back({#member, val});                                     \
+        const auto answer = putAnswers.find(#member);                       \
+        return answer != putAnswers.end() ? answer->second : S_OK;          \
+    }
+    QUOR_SCRIPTED_PUT(put_Cache)
+    QUOR_SCRIPTED_PUT(put_InterchangeCheck)
+    QUOR_SCRIPTED_PUT(put_QueryInstrumentStatus)
+    QUOR_SCRIPTED_PUT(put_RangeCheck)
+    QUOR_SCRIPTED_PUT(put_RecordCoercions)
+    QUOR_SCRIPTED_PUT(put_Simulate)
+#undef QUOR_SCRIPTED_PUT
+
     struct PutCall {
         std::string member;
         VARIANT_BOOL value;
         bool operator==(const PutCall&) const = default;
     };
-    // Every wrapper call, by member name.
-    std::vector<std::string> calls;
+    int resets = 0;
+    bool scriptPuts = false;
     std::vector<PutCall> puts;
     std::map<std::string, HRESULT> putAnswers;
 
 protected:
-    LibDmm* CreateLibrary() override { return new SeamDmm(); }
+    LibDmm* CreateLibrary() override {
+        return new SeamDmm();
+    }
 };
 
 // One driver object for a test: initialized as far as the wrappers ask, its library not yet opened.
 class MemberDriverTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        IIviDriverUtility* utility = nullptr;
-        ASSERT_EQ(CComCreator<MemberDriver>::CreateInstance(nullptr, IID_IIviDriverUtility,
-                                                            reinterpret_cast<void**>(&utility)),
+        ISupportErrorInfo* object = nullptr;
+        ASSERT_EQ(CComCreator<MemberDriver>::CreateInstance(nullptr, IID_ISupportErrorInfo,
+                                                            reinterpret_cast<void**>(&object)),
                   S_OK);
-        driver_ = static_cast<MemberDriver*>(static_cast<ResetFace<MemberDriver>*>(utility));
+        driver_ = static_cast<MemberDriver*>(object);
         driver_->initialized_ = true;
         SetErrorInfo(0, nullptr);
     }
     void TearDown() override {
-        if (driver_ != nullptr) static_cast<IIviDriverUtility*>(driver_)->Release();
+        if (driver_ != nullptr) static_cast<ISupportErrorInfo*>(driver_)->Release();
         SetErrorInfo(0, nullptr);
     }
 

@@ -18,7 +18,13 @@ constexpr HRESULT kNotConnectedHr = static_cast<HRESULT>(0x8004701D);
 constexpr HRESULT kPropertyNotSupportedHr = static_cast<HRESULT>(0x80047012);
 constexpr HRESULT kUnrecoverableHr = static_cast<HRESULT>(0x80047000);
 
-class MemberUtilityTest : public MemberDriverTest {};
+class MemberUtilityTest : public MemberDriverTest {
+protected:
+    void SetUp() override {
+        MemberDriverTest::SetUp();
+        driver().scriptPuts = true;
+    }
+};
 
 TEST_F(MemberUtilityTest, IdentityTextsNeedNoOpenLibrary) {
     std::string description;
@@ -49,7 +55,7 @@ TEST_F(MemberUtilityTest, ResetInvalidatesTheCachedSerialNumberAlsoWhenTheLibrar
 
 TEST_F(MemberUtilityTest, ResetWithDefaultsStopsAtAFailingResetBeforeAnythingIsPut) {
     EXPECT_EQ(driver().IIviDriverUtility_ResetWithDefaults(), kNotConnectedHr);
-    EXPECT_EQ(driver().calls, std::vector<std::string>{"Reset"});
+    EXPECT_EQ(driver().resets, 1);
     EXPECT_TRUE(driver().puts.empty());
 }
 

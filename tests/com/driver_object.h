@@ -1,0 +1,43 @@
+// One driver object of class D (a QUORDmm) as the class factory makes it, released at the end of the test, and
+// its faces reached by cast: the driver's interface map answers only its framework faces so far.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <type_traits>
+
+#include "driver/quordmm/quordmm.h"
+#include "platform/atl/creator.h"
+
+template <class D>
+class DriverObject {
+public:
+    DriverObject() {
+        ISupportErrorInfo* object = nullptr;
+        EXPECT_EQ(CComCreator<D>::CreateInstance(nullptr, IID_ISupportErrorInfo, reinterpret_cast<void**>(&object)),
+                  S_OK);
+        driver_ = static_cast<D*>(object);
+    }
+    DriverObject(const DriverObject&) = delete;
+    DriverObject& operator=(const DriverObject&) = delete;
+    ~DriverObject() {
+        if (driver_ != nullptr) static_cast<ISupportErrorInfo*>(driver_)->Release();
+    }
+
+    D& operator*() const { return *driver_; }
+    D* operator->() const { return driver_; }
+
+private:
+    D* driver_ = nullptr;
+};
+
+// The driver's face of `Interface`; the IIviDriver members through the IQUORDmm face, which also serves
+// IIviDriver.
+template <class Interface>
+Interface& Face(QUORDmm& driver) {
+    if constexpr (std::is_same_v<Interface, IIviDriver>) {
+        return static_cast<IQUORDmm&>(driver);
+    } else {
+        return driver;
+    }
+}

@@ -1,0 +1,57 @@
+// The driver class with every implementation operation of the core scripted: each call is recorded and
+// answers S_OK, or what the test's hook returns. The wrappers
+// above them are the real ones. Tests override single operations where they need to look at the arguments.
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "driver/interfaces/interface_rows.h"
+#include "driver/interfaces/member_table.h"
+#include "driver/interfaces/row_macros.h"
+#include "driver/quordmm/quordmm.h"
+
+class ScriptedQUORDmm : public QUORDmm {
+public:
+    using CDriver::cache_;
+    using CDriver::initialized_;
+
+// An override for each member the core implements; the layer's own implementations are not the core's.
+// clang-format off
+#define QUOR_SCRIPTED(interface, member, check, implementation, ...) \
+    QUOR_SCRIPTED_##implementation(interface, member __VA_OPT__(, ) __VA_ARGS__)
+#define QUOR_SCRIPTED_PARAMETER(direction, type, name) QUOR_ARGUMENT_TYPE(direction, type)
+#define QUOR_SCRIPTED_Core(interface, member, ...)                                                       \
+    HRESULT interface##_##member(QUOR_EACH(QUOR_SCRIPTED_PARAMETER, QUOR_COMMA __VA_OPT__(, ) __VA_ARGS__)) \
+        override {                                                                                       \
+        return Reached(member_rows::interface##_##member);                                               \
+    }
+#define QUOR_SCRIPTED_KeepOut(...) QUOR_SCRIPTED_Core(__VA_ARGS__)
+#define QUOR_SCRIPTED_Cached(...) QUOR_SCRIPTED_Core(__VA_ARGS__)
+#define QUOR_SCRIPTED_SubInterface(...)
+#define QUOR_SCRIPTED_Disable(...)
+#define QUOR_SCRIPTED_Forward(...)
+#define QUOR_SCRIPTED_Adapter(...)
+    QUOR_ALL_MEMBERS(QUOR_SCRIPTED)
+#undef QUOR_SCRIPTED_Adapter
+#undef QUOR_SCRIPTED_Forward
+#undef QUOR_SCRIPTED_Disable
+#undef QUOR_SCRIPTED_SubInterface
+#undef QUOR_SCRIPTED_Cached
+#undef QUOR_SCRIPTED_KeepOut
+#undef QUOR_SCRIPTED_Core
+#undef QUOR_SCRIPTED_PARAMETER
+#undef QUOR_SCRIPTED
+    // clang-format on
+
+    // The members whose implementation ran, in call order.
+    std::vector<const MemberRow*> reached;
+    // When set, it answers every call.
+    std::function<HRESULT(const MemberRow&)> onCall;
+
+protected:
+    HRESULT Reached(const MemberRow& row) {
+        reached.push_back(&row);
+        return onCall ? onCall(row) : S_OK;
+    }
+};
