@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,10 @@ struct ArrayCase {
     std::optional<ViInt32> count;  // none: the count is left as it was
     std::vector<double> copied;
 };
+
+void PrintTo(const ArrayCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class ReadingsToBufferTest : public testing::TestWithParam<ArrayCase> {};
 

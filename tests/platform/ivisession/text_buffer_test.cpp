@@ -4,6 +4,7 @@
 
 #include <array>
 #include <optional>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -15,6 +16,10 @@ struct BufferCase {
     ViInt32 result;
     std::optional<std::string> written;  // none: the buffer is untouched
 };
+
+void PrintTo(const BufferCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class TextBufferTest : public testing::TestWithParam<BufferCase> {};
 
