@@ -4,8 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
+#include "apartment_probe.h"
 #include "driver/errors/error_slot_test.h"
 #include "driver/interfaces/guids.h"
 #include "driver/module/exports.h"
@@ -13,23 +12,7 @@
 #include "driver_double.h"
 #include "ivic/QUORDmm.h"
 #include "platform/com/activation.h"
-#include "platform/com/apartment.h"
 #include "session_error.h"
-
-enum class Apartment { kNone, kSingleThreaded, kMultithreaded };
-
-// Runs `body` on a new thread that is first put into `apartment`, and leaves that apartment after it.
-template <typename Body>
-void OnNewThread(Apartment apartment, Body body) {
-    std::thread([&] {
-        const bool entered =
-            apartment != Apartment::kNone &&
-            SUCCEEDED(CoInitializeEx(
-                nullptr, apartment == Apartment::kSingleThreaded ? COINIT_APARTMENTTHREADED : COINIT_MULTITHREADED));
-        body();
-        if (entered) CoUninitialize();
-    }).join();
-}
 
 class BridgeTest : public ErrorSlotTest {
 protected:

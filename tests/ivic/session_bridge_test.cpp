@@ -264,21 +264,6 @@ TEST_F(BridgeTest, ALockedSessionHoldsAnotherThreadsCallUntilUnlocked) {
     EXPECT_TRUE(closedAfterUnlock);
 }
 
-// The apartment a thread is in after its calls: probed with two entries, each given back.
-struct ApartmentProbe {
-    HRESULT multithreaded;
-    HRESULT singleThreaded;
-    bool operator==(const ApartmentProbe&) const = default;
-};
-
-ApartmentProbe Probe() {
-    const ApartmentProbe probe{CoInitializeEx(nullptr, COINIT_MULTITHREADED),
-                               CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)};
-    if (SUCCEEDED(probe.multithreaded)) CoUninitialize();
-    if (SUCCEEDED(probe.singleThreaded)) CoUninitialize();
-    return probe;
-}
-
 struct ApartmentCase {
     const char* name;
     Apartment apartment;
@@ -306,12 +291,13 @@ TEST_P(ApartmentTest, CallsWorkAndTheThreadKeepsOrGainsItsApartment) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Apartments, ApartmentTest,
-    testing::Values(ApartmentCase{"None", Apartment::kNone, {S_FALSE, RPC_E_CHANGED_MODE}},
-                    ApartmentCase{"SingleThreaded", Apartment::kSingleThreaded, {RPC_E_CHANGED_MODE, S_FALSE}},
-                    ApartmentCase{"Multithreaded", Apartment::kMultithreaded, {S_FALSE, RPC_E_CHANGED_MODE}}),
-    [](const testing::TestParamInfo<ApartmentCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Apartments, ApartmentTest,
+                         testing::Values(ApartmentCase{"None", Apartment::kNone, kInMultithreaded},
+                                         ApartmentCase{"SingleThreaded", Apartment::kSingleThreaded, kInSingleThreaded},
+                                         ApartmentCase{"Multithreaded", Apartment::kMultithreaded, kInMultithreaded}),
+                         [](const testing::TestParamInfo<ApartmentCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(BridgeTest, IdentityComesFromTheSessionsDriverOrFromATemporaryOne) {
     const ViSession vi = Open();

@@ -2,38 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-#include <vector>
-
-#include "platform/com/apartment.h"
-#include "platform/com/hresult.h"
+#include "apartment_probe.h"
 #include "platform/com/testing.h"
 
 namespace {
 
-// What a thread's apartment is after a body ran on it: the answers of two probing entries, each given back.
-struct Apartment {
-    HRESULT multithreaded;
-    HRESULT singleThreaded;
-    bool operator==(const Apartment&) const = default;
-};
-
-Apartment Probe() {
-    Apartment probe{CoInitializeEx(nullptr, COINIT_MULTITHREADED), CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)};
-    if (SUCCEEDED(probe.multithreaded)) CoUninitialize();
-    if (SUCCEEDED(probe.singleThreaded)) CoUninitialize();
-    return probe;
-}
-constexpr Apartment kInMultithreaded{S_FALSE, RPC_E_CHANGED_MODE};
-constexpr Apartment kInSingleThreaded{RPC_E_CHANGED_MODE, S_FALSE};
-
-template <typename Body>
-void OnNewThread(Body body) {
-    std::thread(body).join();
-}
-
 TEST(ThreadCom, AThreadWithoutApartmentEntersTheMultithreadedOneAndStays) {
-    OnNewThread([] {
+    OnNewThread(Apartment::kNone, [] {
         EXPECT_EQ(EnsureThreadComInitialized(), S_OK);
         EXPECT_EQ(EnsureThreadComInitialized(), S_OK);
         EXPECT_EQ(Probe(), kInMultithreaded);
@@ -45,7 +20,7 @@ TEST(ThreadCom, AThreadWithoutApartmentEntersTheMultithreadedOneAndStays) {
 }
 
 TEST(ThreadCom, ASingleThreadedApartmentIsKept) {
-    OnNewThread([] {
+    OnNewThread(Apartment::kNone, [] {
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), S_OK);
         EXPECT_EQ(EnsureThreadComInitialized(), S_OK);
         EXPECT_EQ(EnsureThreadComInitialized(), S_OK);
@@ -55,7 +30,7 @@ TEST(ThreadCom, ASingleThreadedApartmentIsKept) {
 }
 
 TEST(ThreadCom, AThreadAlreadyInTheMultithreadedApartmentKeepsItsOwnCount) {
-    OnNewThread([] {
+    OnNewThread(Apartment::kNone, [] {
         ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
         EXPECT_EQ(EnsureThreadComInitialized(), S_OK);
         EXPECT_EQ(EnsureThreadComInitialized(), S_OK);
@@ -67,7 +42,7 @@ TEST(ThreadCom, AThreadAlreadyInTheMultithreadedApartmentKeepsItsOwnCount) {
 }
 
 TEST(ThreadCom, AThreadThatCannotEnterIsToldAndAsksAgainNextTime) {
-    OnNewThread([] {
+    OnNewThread(Apartment::kNone, [] {
         com_testing::FailNextCoInitializeEx();
         EXPECT_EQ(EnsureThreadComInitialized(), E_OUTOFMEMORY);
         EXPECT_EQ(EnsureThreadComInitialized(), S_OK);
