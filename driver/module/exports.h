@@ -1,4 +1,5 @@
-// The entry points of the driver's shared library: the in-process server exports. No exception leaves them.
+// The entry points of the driver's shared library: the in-process server exports, and QUOR_EXPORT, which the C
+// functions of ivic/QUORDmm.h carry too. No exception leaves them.
 #pragma once
 
 #include "platform/com/guid.h"

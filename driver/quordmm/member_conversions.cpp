@@ -24,15 +24,15 @@ std::string NarrowText(BSTR text) {
     return narrow;
 }
 
-BSTR NewBstr(const std::string& text) {
-    const std::string_view narrow(text.c_str());
+BSTR NewBstr(std::string_view text, UINT codePage) {
+    const std::string_view narrow = text.substr(0, text.find('\0'));
     if (narrow.size() > static_cast<std::size_t>(INT_MAX)) throw TextNotConverted{};
     const int narrowLength = static_cast<int>(narrow.size());
-    const int size = narrow.empty() ? 0 : MultiByteToWideChar(CP_ACP, 0, narrow.data(), narrowLength, nullptr, 0);
+    const int size = narrow.empty() ? 0 : MultiByteToWideChar(codePage, 0, narrow.data(), narrowLength, nullptr, 0);
     if (!narrow.empty() && size <= 0) throw TextNotConverted{};
     BSTR wide = SysAllocStringLen(nullptr, static_cast<UINT>(size));
     if (wide == nullptr) throw std::bad_alloc();
-    if (size > 0 && MultiByteToWideChar(CP_ACP, 0, narrow.data(), narrowLength, wide, size) != size) {
+    if (size > 0 && MultiByteToWideChar(codePage, 0, narrow.data(), narrowLength, wide, size) != size) {
         SysFreeString(wide);
         throw TextNotConverted{};
     }

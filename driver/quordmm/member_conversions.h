@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/com/bstr.h"
+#include "platform/com/text_conversion.h"
 #include "platform/com/types.h"
 
 namespace detail {
@@ -25,8 +27,10 @@ inline VARIANT_BOOL ToVariantBool(bool value) {
 // TextNotConverted.
 std::string NarrowText(BSTR text);
 
-// A new BSTR of the text up to its first null, widened from the system ANSI code page; an empty text gives a
-// BSTR of length 0, never null. Throws std::bad_alloc or TextNotConverted; nothing is left allocated then.
-BSTR NewBstr(const std::string& text);
+// A new BSTR of the text up to its first null, widened from `codePage`: the members' outputs come from the
+// system ANSI code page (CP_ACP), the C face's inputs mostly from the calling thread's (CP_THREAD_ACP). An empty
+// text gives a BSTR of length 0, never null. Throws std::bad_alloc or TextNotConverted; nothing is left
+// allocated then.
+BSTR NewBstr(std::string_view text, UINT codePage);
 
 }  // namespace detail

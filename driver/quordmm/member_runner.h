@@ -94,7 +94,7 @@ struct Arg<BSTR*, V> {
     BSTR* out;
     std::string local;
     std::string* Value() { return &local; }
-    void Commit() { *out = NewBstr(local); }
+    void Commit() { *out = NewBstr(local, CP_ACP); }
 };
 
 // A library value into the member's out variable.
@@ -108,7 +108,7 @@ inline void StoreOut(VARIANT_BOOL* out, bool value) {
     *out = ToVariantBool(value);
 }
 inline void StoreOut(BSTR* out, const std::string& value) {
-    *out = NewBstr(value);
+    *out = NewBstr(value, CP_ACP);
 }
 
 template <Habit H>

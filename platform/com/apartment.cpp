@@ -1,6 +1,7 @@
 #include "platform/com/apartment.h"
 
 #include "platform/com/hresult.h"
+#include "platform/com/injected_failure_internal.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ thread_local ThreadApartment tApartment;
 
 HRESULT CoInitializeEx(void* reserved, DWORD flags) {
     if (reserved != nullptr) return E_INVALIDARG;
+    if (detail::FailureRequested(detail::InjectedCall::kCoInitializeEx)) return E_OUTOFMEMORY;
     const Apartment kind =
         (flags & COINIT_APARTMENTTHREADED) != 0 ? Apartment::kSingleThreaded : Apartment::kMultithreaded;
     if (tApartment.entries == 0) {

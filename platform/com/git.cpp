@@ -7,13 +7,18 @@
 
 #include "platform/com/activation_internal.h"
 #include "platform/com/com_object_internal.h"
+#include "platform/com/injected_failure_internal.h"
 
 namespace {
+
+using detail::FailureRequested;
+using detail::InjectedCall;
 
 class GlobalInterfaceTable final : public detail::StaticObject<IGlobalInterfaceTable> {
 public:
     HRESULT RegisterInterfaceInGlobal(IUnknown* unknown, REFIID iid, DWORD* cookie) override {
         if (unknown == nullptr || cookie == nullptr) return E_INVALIDARG;
+        if (FailureRequested(InjectedCall::kRegisterInterfaceInGlobal)) return E_OUTOFMEMORY;
         void* held = nullptr;
         const HRESULT hr = unknown->QueryInterface(iid, &held);
         if (FAILED(hr)) return hr;
@@ -35,6 +40,7 @@ public:
     }
 
     HRESULT RevokeInterfaceFromGlobal(DWORD cookie) override {
+        if (FailureRequested(InjectedCall::kRevokeInterfaceFromGlobal)) return E_OUTOFMEMORY;
         IUnknown* held = Take(cookie, true);
         if (held == nullptr) return E_INVALIDARG;
         held->Release();  // outside the lock: this may destroy the object
@@ -44,6 +50,7 @@ public:
     HRESULT GetInterfaceFromGlobal(DWORD cookie, REFIID iid, void** object) override {
         if (object == nullptr) return E_POINTER;
         *object = nullptr;
+        if (FailureRequested(InjectedCall::kGetInterfaceFromGlobal)) return E_OUTOFMEMORY;
         IUnknown* held = Take(cookie, false);
         if (held == nullptr) return E_INVALIDARG;
         const HRESULT hr = held->QueryInterface(iid, object);

@@ -1,6 +1,7 @@
 #include "platform/com/testing.h"
 
 #include "platform/com/allocation_internal.h"
+#include "platform/com/injected_failure_internal.h"
 
 namespace com_testing {
 
@@ -15,6 +16,19 @@ void FailNextArrayAllocation() {
 }
 void FailNextErrorObjectAllocation() {
     Counter(AllocationKind::kErrorObject).failNext = true;
+}
+
+void FailNextCoInitializeEx() {
+    detail::RequestFailure(detail::InjectedCall::kCoInitializeEx);
+}
+void FailNextRegisterInterfaceInGlobal() {
+    detail::RequestFailure(detail::InjectedCall::kRegisterInterfaceInGlobal);
+}
+void FailNextGetInterfaceFromGlobal() {
+    detail::RequestFailure(detail::InjectedCall::kGetInterfaceFromGlobal);
+}
+void FailNextRevokeInterfaceFromGlobal() {
+    detail::RequestFailure(detail::InjectedCall::kRevokeInterfaceFromGlobal);
 }
 
 long LiveBstrCount() {

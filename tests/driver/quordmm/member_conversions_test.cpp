@@ -34,16 +34,16 @@ TEST(MemberConversionsTest, TextInKeepsNamesThatNeedMoreBytesThanUnits) {
 }
 
 TEST(MemberConversionsTest, TextOutIsNeverNullAndStopsAtTheFirstNull) {
-    BSTR empty = NewBstr("");
+    BSTR empty = NewBstr("", CP_ACP);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(SysStringLen(empty), 0u);
     SysFreeString(empty);
 
-    BSTR cut = NewBstr(std::string("12345\0junk", 10));
+    BSTR cut = NewBstr(std::string("12345\0junk", 10), CP_ACP);
     EXPECT_EQ(BstrView(cut), u"12345");
     SysFreeString(cut);
 
-    BSTR wide = NewBstr("\u20AC \U0001F321");
+    BSTR wide = NewBstr("\u20AC \U0001F321", CP_ACP);
     EXPECT_EQ(BstrView(wide), u"\u20AC \U0001F321");
     SysFreeString(wide);
 }
@@ -51,7 +51,7 @@ TEST(MemberConversionsTest, TextOutIsNeverNullAndStopsAtTheFirstNull) {
 TEST(MemberConversionsTest, TextOutThatCannotBeAllocatedLeavesNothingBehind) {
     const long live = com_testing::LiveBstrCount();
     com_testing::FailNextBstrAllocation();
-    EXPECT_THROW(NewBstr("serial"), std::bad_alloc);
+    EXPECT_THROW(NewBstr("serial", CP_ACP), std::bad_alloc);
     EXPECT_EQ(com_testing::LiveBstrCount(), live);
 }
 

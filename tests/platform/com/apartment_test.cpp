@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/com/hresult.h"
+#include "platform/com/testing.h"
 
 namespace {
 
@@ -42,6 +43,15 @@ TEST(Apartment, ThreadsDoNotShareTheirApartment) {
         inner.join();
     });
     EXPECT_EQ(results, (std::vector<HRESULT>{S_OK, S_OK}));
+}
+
+TEST(Apartment, AnInjectedFailureEntersNothing) {
+    const std::vector<HRESULT> results = OnNewThread([](std::vector<HRESULT>& r) {
+        com_testing::FailNextCoInitializeEx();
+        r.push_back(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+        r.push_back(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED));  // no apartment yet: any kind
+    });
+    EXPECT_EQ(results, (std::vector<HRESULT>{E_OUTOFMEMORY, S_OK}));
 }
 
 }  // namespace

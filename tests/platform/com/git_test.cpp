@@ -6,6 +6,7 @@
 
 #include "platform/com/activation.h"
 #include "platform/com/class_factory.h"
+#include "platform/com/testing.h"
 #include "test_objects.h"
 
 namespace {
@@ -61,6 +62,28 @@ TEST(GlobalInterfaceTable, CookiesAreNeverReused) {
     EXPECT_EQ(table->RevokeInterfaceFromGlobal(second), S_OK);
     object->Release();
     EXPECT_EQ(table->RegisterInterfaceInGlobal(nullptr, IID_IUnknown, &first), E_INVALIDARG);
+    table->Release();
+}
+
+TEST(GlobalInterfaceTable, InjectedFailuresRefuseTheNextCallAndChangeNothing) {
+    IGlobalInterfaceTable* table = Table();
+    auto* object = new com_test::Counted();
+    DWORD cookie = 0;
+    com_testing::FailNextRegisterInterfaceInGlobal();
+    EXPECT_EQ(table->RegisterInterfaceInGlobal(object, IID_IUnknown, &cookie), E_OUTOFMEMORY);
+    EXPECT_EQ(object->Count(), 1u);
+    ASSERT_EQ(table->RegisterInterfaceInGlobal(object, IID_IUnknown, &cookie), S_OK);
+
+    void* fetched = nullptr;
+    com_testing::FailNextGetInterfaceFromGlobal();
+    EXPECT_EQ(table->GetInterfaceFromGlobal(cookie, IID_IUnknown, &fetched), E_OUTOFMEMORY);
+    EXPECT_EQ(fetched, nullptr);
+    com_testing::FailNextRevokeInterfaceFromGlobal();
+    EXPECT_EQ(table->RevokeInterfaceFromGlobal(cookie), E_OUTOFMEMORY);
+    EXPECT_EQ(object->Count(), 2u);
+    EXPECT_EQ(table->RevokeInterfaceFromGlobal(cookie), S_OK);
+    object->Release();
+    EXPECT_EQ(com_test::gAlive, 0);
     table->Release();
 }
 

@@ -1,0 +1,216 @@
+/* QUORDmm: the C interface of the QUORDmm digital multimeter driver, for C99 and C++.
+ *
+ * Every function returns a ViStatus: 0 success, negative an error, positive a warning. After a failure the
+ * session's error record holds the status and its text: QUORDmm_GetError reads it, under VI_NULL for a failed
+ * init. Any thread may use a session. */
+#ifndef QUORDMM_H
+#define QUORDMM_H
+
+#include "ivic_types.h"
+#include "quordmm_enums.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Warnings. */
+#define IVI_WARN_NSUP_ID_QUERY ((ViStatus)0x3FFA0065)
+#define IVI_WARN_NSUP_RESET ((ViStatus)0x3FFA0066)
+#define IVI_WARN_NSUP_SELF_TEST ((ViStatus)0x3FFA0067)
+#define IVI_WARN_NSUP_ERROR_QUERY ((ViStatus)0x3FFA0068)
+#define IVI_WARN_NSUP_REV_QUERY ((ViStatus)0x3FFA0069)
+#define IVIDMM_WARN_OVER_RANGE ((ViStatus)0x3FFA2001)
+
+/* Errors of the IVI inherent capabilities. */
+#define IVI_ERROR_CANNOT_RECOVER ((ViStatus)0xBFFA0000)
+#define IVI_ERROR_INSTRUMENT_STATUS ((ViStatus)0xBFFA0001)
+#define IVI_ERROR_CANNOT_OPEN_FILE ((ViStatus)0xBFFA0002)
+#define IVI_ERROR_READING_FILE ((ViStatus)0xBFFA0003)
+#define IVI_ERROR_WRITING_FILE ((ViStatus)0xBFFA0004)
+#define IVI_ERROR_INVALID_PATHNAME ((ViStatus)0xBFFA000B)
+#define IVI_ERROR_INVALID_ATTRIBUTE ((ViStatus)0xBFFA000C)
+#define IVI_ERROR_IVI_ATTR_NOT_WRITABLE ((ViStatus)0xBFFA000D)
+#define IVI_ERROR_IVI_ATTR_NOT_READABLE ((ViStatus)0xBFFA000E)
+#define IVI_ERROR_INVALID_VALUE ((ViStatus)0xBFFA0010)
+#define IVI_ERROR_FUNCTION_NOT_SUPPORTED ((ViStatus)0xBFFA0011)
+#define IVI_ERROR_ATTRIBUTE_NOT_SUPPORTED ((ViStatus)0xBFFA0012)
+#define IVI_ERROR_VALUE_NOT_SUPPORTED ((ViStatus)0xBFFA0013)
+#define IVI_ERROR_TYPES_DO_NOT_MATCH ((ViStatus)0xBFFA0015)
+#define IVI_ERROR_NOT_INITIALIZED ((ViStatus)0xBFFA001D)
+#define IVI_ERROR_UNKNOWN_CHANNEL_NAME ((ViStatus)0xBFFA0020)
+#define IVI_ERROR_TOO_MANY_OPEN_FILES ((ViStatus)0xBFFA0023)
+#define IVI_ERROR_CHANNEL_NAME_REQUIRED ((ViStatus)0xBFFA0044)
+#define IVI_ERROR_MISSING_OPTION_NAME ((ViStatus)0xBFFA0049)
+#define IVI_ERROR_MISSING_OPTION_VALUE ((ViStatus)0xBFFA004A)
+#define IVI_ERROR_BAD_OPTION_NAME ((ViStatus)0xBFFA004B)
+#define IVI_ERROR_BAD_OPTION_VALUE ((ViStatus)0xBFFA004C)
+#define IVI_ERROR_OUT_OF_MEMORY ((ViStatus)0xBFFA0056)
+#define IVI_ERROR_OPERATION_PENDING ((ViStatus)0xBFFA0057)
+#define IVI_ERROR_NULL_POINTER ((ViStatus)0xBFFA0058)
+#define IVI_ERROR_UNEXPECTED_RESPONSE ((ViStatus)0xBFFA0059)
+#define IVI_ERROR_FILE_NOT_FOUND ((ViStatus)0xBFFA005B)
+#define IVI_ERROR_INVALID_FILE_FORMAT ((ViStatus)0xBFFA005C)
+#define IVI_ERROR_STATUS_NOT_AVAILABLE ((ViStatus)0xBFFA005D)
+#define IVI_ERROR_ID_QUERY_FAILED ((ViStatus)0xBFFA005E)
+#define IVI_ERROR_RESET_FAILED ((ViStatus)0xBFFA005F)
+#define IVI_ERROR_RESOURCE_UNKNOWN ((ViStatus)0xBFFA0060)
+#define IVI_ERROR_ALREADY_INITIALIZED ((ViStatus)0xBFFA0061)
+#define IVI_ERROR_CANNOT_CHANGE_SIMULATION_STATE ((ViStatus)0xBFFA0062)
+#define IVI_ERROR_INVALID_NUMBER_OF_LEVELS_IN_SELECTOR ((ViStatus)0xBFFA0063)
+#define IVI_ERROR_INVALID_RANGE_IN_SELECTOR ((ViStatus)0xBFFA0064)
+#define IVI_ERROR_UNKNOWN_NAME_IN_SELECTOR ((ViStatus)0xBFFA0065)
+#define IVI_ERROR_BADLY_FORMED_SELECTOR ((ViStatus)0xBFFA0066)
+#define IVI_ERROR_UNKNOWN_PHYSICAL_IDENTIFIER ((ViStatus)0xBFFA0067)
+/* A handle that is not an open session. */
+#define IVI_ERROR_INVALID_SESSION_HANDLE ((ViStatus)0xBFFA1190)
+
+/* Errors of the DMM class. */
+#define IVIDMM_ERROR_TRIGGER_NOT_SOFTWARE ((ViStatus)0xBFFA1001)
+#define IVIDMM_ERROR_MAX_TIME_EXCEEDED ((ViStatus)0xBFFA2003)
+
+/* Errors of this driver. */
+#define QUORDMM_ERROR_NO_IVI_REPRESENTATION ((ViStatus)0xBFFA4001)
+#define QUORDMM_ERROR_SPECIFIC_DRIVER_EXCEPTION ((ViStatus)0xBFFA4002)
+#define QUORDMM_ERROR_IO_GENERAL ((ViStatus)0xBFFA4214)
+#define QUORDMM_ERROR_IO_TIMEOUT ((ViStatus)0xBFFA4215)
+#define QUORDMM_ERROR_MODEL_NOT_SUPPORTED ((ViStatus)0xBFFA4216)
+#define QUORDMM_ERROR_WRAPPED_DRIVER_ERROR ((ViStatus)0xBFFA4218)
+
+/* Attributes of the IVI inherent capabilities. */
+#define IVI_ATTR_SPECIFIC_DRIVER_DESCRIPTION 1050514
+#define IVI_ATTR_SPECIFIC_DRIVER_PREFIX 1050302
+#define IVI_ATTR_SPECIFIC_DRIVER_VENDOR 1050513
+#define IVI_ATTR_SPECIFIC_DRIVER_REVISION 1050551
+#define IVI_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MAJOR_VERSION 1050515
+#define IVI_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MINOR_VERSION 1050516
+#define IVI_ATTR_RANGE_CHECK 1050002
+#define IVI_ATTR_QUERY_INSTRUMENT_STATUS 1050003
+#define IVI_ATTR_CACHE 1050004
+#define IVI_ATTR_SIMULATE 1050005
+#define IVI_ATTR_RECORD_COERCIONS 1050006
+#define IVI_ATTR_INTERCHANGE_CHECK 1050021
+#define IVI_ATTR_LOGICAL_NAME 1050305
+#define IVI_ATTR_IO_RESOURCE_DESCRIPTOR 1050304
+#define IVI_ATTR_DRIVER_SETUP 1050007
+#define IVI_ATTR_GROUP_CAPABILITIES 1050401
+#define IVI_ATTR_SUPPORTED_INSTRUMENT_MODELS 1050327
+#define IVI_ATTR_INSTRUMENT_FIRMWARE_REVISION 1050510
+#define IVI_ATTR_INSTRUMENT_MANUFACTURER 1050511
+#define IVI_ATTR_INSTRUMENT_MODEL 1050512
+
+/* Attributes of the DMM class. */
+#define IVIDMM_ATTR_FUNCTION 1250001
+#define IVIDMM_ATTR_RANGE 1250002
+#define IVIDMM_ATTR_RESOLUTION_ABSOLUTE 1250008
+#define IVIDMM_ATTR_AC_MAX_FREQ 1250007
+#define IVIDMM_ATTR_AC_MIN_FREQ 1250006
+#define IVIDMM_ATTR_ACTUAL_RANGE 1250331
+#define IVIDMM_ATTR_APERTURE_TIME 1250321
+#define IVIDMM_ATTR_APERTURE_TIME_UNITS 1250322
+#define IVIDMM_ATTR_AUTO_ZERO 1250332
+#define IVIDMM_ATTR_POWERLINE_FREQ 1250333
+#define IVIDMM_ATTR_FREQ_VOLTAGE_RANGE 1250101
+#define IVIDMM_ATTR_TRIGGER_COUNT 1250304
+#define IVIDMM_ATTR_MEAS_COMPLETE_DEST 1250305
+#define IVIDMM_ATTR_SAMPLE_COUNT 1250301
+#define IVIDMM_ATTR_SAMPLE_INTERVAL 1250303
+#define IVIDMM_ATTR_SAMPLE_TRIGGER 1250302
+#define IVIDMM_ATTR_TEMP_TRANSDUCER_TYPE 1250201
+#define IVIDMM_ATTR_TEMP_RTD_ALPHA 1250241
+#define IVIDMM_ATTR_TEMP_RTD_RES 1250242
+#define IVIDMM_ATTR_TEMP_THERMISTOR_RES 1250251
+#define IVIDMM_ATTR_TEMP_TC_FIXED_REF_JUNC 1250233
+#define IVIDMM_ATTR_TEMP_TC_REF_JUNC_TYPE 1250232
+#define IVIDMM_ATTR_TEMP_TC_TYPE 1250231
+#define IVIDMM_ATTR_TRIGGER_DELAY 1250005
+#define IVIDMM_ATTR_TRIGGER_SLOPE 1250334
+#define IVIDMM_ATTR_TRIGGER_SOURCE 1250004
+
+/* Attributes of this driver; the enumerated ones take the values of the enumeration named beside them. */
+#define QUORDMM_ATTR_FUNCTION_OPTION 1150037 /* QUORDmmFunctionOptionEnum */
+#define QUORDMM_ATTR_FUNCTION 1150081        /* QUORDmmFunctionEnum */
+#define QUORDMM_ATTR_RANGE_CHANGE_DELAY 1150040
+#define QUORDMM_ATTR_RESOLUTION 1150082
+#define QUORDMM_ATTR_RANGE 1150098
+#define QUORDMM_ATTR_CONFIGURATION_COUNT 1150055
+#define QUORDMM_ATTR_CONFIGURATION_LIST 1150056
+#define QUORDMM_ATTR_LOW_FREQ_AC_CAL_BYPASS_K2 1150052
+#define QUORDMM_ATTR_LIMIT_DEST 1150063 /* QUORDmmSampleLimitDestEnum */
+#define QUORDMM_ATTR_LIMIT_HIGH 1150064
+#define QUORDMM_ATTR_LIMIT_LOW 1150065
+#define QUORDMM_ATTR_MATH_DB_REFERENCE 1150059
+#define QUORDMM_ATTR_MATH_DBM_REFERENCE 1150060
+#define QUORDMM_ATTR_MATH_FACTOR 1150058
+#define QUORDMM_ATTR_MATH_OFFSET 1150057
+#define QUORDMM_ATTR_MATH_RATIO_REFERENCE 1150038
+#define QUORDMM_ATTR_INTERNAL_TEMPERATURE 1150046
+#define QUORDMM_ATTR_SERIAL_NUMBER 1150061
+#define QUORDMM_ATTR_STATE 1150062 /* QUORDmmStateEnum */
+#define QUORDMM_ATTR_AC_MAX_FREQ 1150073
+#define QUORDMM_ATTR_AC_MIN_FREQ 1150074
+#define QUORDMM_ATTR_ACTUAL_RANGE 1150075
+#define QUORDMM_ATTR_APERTURE_TIME 1150076
+#define QUORDMM_ATTR_APERTURE_TIME_UNITS 1150077 /* QUORDmmApertureTimeUnitsEnum */
+#define QUORDMM_ATTR_AUTO_ZERO 1150078           /* QUORDmmAutoZeroEnum */
+#define QUORDMM_ATTR_POWERLINE_FREQ 1150079
+#define QUORDMM_ATTR_FREQ_VOLTAGE_RANGE 1150080
+#define QUORDMM_ATTR_FIFO_COUNT 1150039
+#define QUORDMM_ATTR_INPUT 1150067                /* QUORDmmInputSelectEnum */
+#define QUORDMM_ATTR_TEMP_TRANSDUCER_TYPE 1150091 /* QUORDmmTransducerTypeEnum */
+#define QUORDMM_ATTR_TEMP_RTD_TYPE 1150047        /* QUORDmmRtdTypeEnum */
+#define QUORDMM_ATTR_TEMP_RTD_ALPHA 1150083
+#define QUORDMM_ATTR_TEMP_RTD_BETA 1150084
+#define QUORDMM_ATTR_TEMP_RTD_DELTA 1150085
+#define QUORDMM_ATTR_TEMP_RTD_RES 1150086
+#define QUORDMM_ATTR_TEMP_THERMISTOR_A 1150048
+#define QUORDMM_ATTR_TEMP_THERMISTOR_B 1150049
+#define QUORDMM_ATTR_TEMP_THERMISTOR_C 1150051
+#define QUORDMM_ATTR_TEMP_THERMISTOR_RES 1150087
+#define QUORDMM_ATTR_TEMP_TC_FIXED_REF_JUNC 1150088
+#define QUORDMM_ATTR_TEMP_TC_REF_JUNC_TYPE 1150089 /* QUORDmmRefJunctionTypeEnum */
+#define QUORDMM_ATTR_TEMP_TC_TYPE 1150090          /* QUORDmmThermocoupleTypeEnum */
+#define QUORDMM_ATTR_TRIGGER_BUFFERED 1150050
+#define QUORDMM_ATTR_TRIGGER_DELAY 1150092
+#define QUORDMM_ATTR_TRIGGER_SLOPE 1150093  /* QUORDmmTriggerSlopeEnum */
+#define QUORDMM_ATTR_TRIGGER_SOURCE 1150094 /* QUORDmmTriggerSourceEnum */
+#define QUORDMM_ATTR_SAMPLE_DELAY 1150053
+#define QUORDMM_ATTR_SAMPLE_TRIGGER_SLOPE 1150068 /* QUORDmmSampleTriggerSlopeEnum */
+#define QUORDMM_ATTR_SAMPLE_TRIGGER 1150069       /* QUORDmmSampleTriggerEnum */
+#define QUORDMM_ATTR_MEAS_COMPLETE_DEST 1150072   /* QUORDmmMeasCompleteDestEnum */
+#define QUORDMM_ATTR_TRIGGER_COUNT 1150095
+#define QUORDMM_ATTR_SAMPLE_COUNT 1150096
+#define QUORDMM_ATTR_SAMPLE_INTERVAL 1150097
+
+/* Sessions. */
+
+/* Opens a session with the default options: QUORDmm_InitWithOptions with an empty option string.
+ * IVI_ERROR_NULL_POINTER, nothing recorded, when Vi is NULL. */
+ViStatus QUORDmm_init(ViRsrc ResourceName, ViBoolean IdQuery, ViBoolean Reset, ViSession* Vi);
+/* Opens a session on the instrument that ResourceName names (an address or a name of the IVI configuration
+ * store), with an option string such as "Simulate=True,DriverSetup=Slots=(3)". Vi receives the session, or
+ * VI_NULL when the driver refused; its reason is then recorded under VI_NULL. A warning comes with an open
+ * session and is recorded on it. */
+ViStatus QUORDmm_InitWithOptions(ViRsrc ResourceName, ViBoolean IdQuery, ViBoolean Reset, ViConstString OptionString,
+                                 ViSession* Vi);
+/* Closes the instrument and ends the session, also when closing the instrument failed (that status is
+ * returned). A handle that is not an open session is refused and nothing changes. */
+ViStatus QUORDmm_close(ViSession Vi);
+
+/* The error record of a session, or of the calling thread under VI_NULL: the status through ErrorCode (may be
+ * NULL) and the text into Description by the buffer rule: 0 when it fit, else the size it needs with its
+ * terminator (a BufferSize of 0 asks for that size; a negative one vouches that the buffer is large enough).
+ * Reading the whole text clears the record. */
+ViStatus QUORDmm_GetError(ViSession Vi, ViStatus* ErrorCode, ViInt32 BufferSize, ViChar Description[]);
+ViStatus QUORDmm_ClearError(ViSession Vi);
+/* The session's lock, recursive within a thread: while one thread holds it, the calls of other threads that reach
+ * the instrument through the session wait for it. With CallerHasLock, locking does nothing while *CallerHasLock
+ * is VI_TRUE and sets it, unlocking does nothing while it is VI_FALSE and clears it; NULL locks and unlocks
+ * unconditionally. */
+ViStatus QUORDmm_LockSession(ViSession Vi, ViBoolean* CallerHasLock);
+ViStatus QUORDmm_UnlockSession(ViSession Vi, ViBoolean* CallerHasLock);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* QUORDMM_H */

@@ -1,0 +1,23 @@
+// The boundary every exported C function runs through, the C face's counterpart of CallAtComBoundary: no
+// exception leaves it.
+#pragma once
+
+#include <new>
+#include <utility>
+
+#include "ivic/QUORDmm.h"
+#include "ivic/status_mapping.h"
+
+// Runs `body` (returning a ViStatus). Running out of memory gives IVI_ERROR_OUT_OF_MEMORY, recorded for `vi`
+// (VI_NULL for the init functions) with its standard text; any other exception gives kUnmappedStatus, nothing
+// recorded.
+template <typename Body>
+ViStatus CallAtCBoundary(ViSession vi, Body&& body) noexcept {
+    try {
+        return std::forward<Body>(body)();
+    } catch (const std::bad_alloc&) {
+        return SetSessionError(vi, IVI_ERROR_OUT_OF_MEMORY, GetStatusMessage(IVI_ERROR_OUT_OF_MEMORY));
+    } catch (...) {
+        return kUnmappedStatus;
+    }
+}

@@ -1,0 +1,40 @@
+// The exported session, error and lock functions.
+#include "driver/module/exports.h"
+#include "ivic/QUORDmm.h"
+#include "ivic/export_boundary.h"
+#include "ivic/session_bridge.h"
+#include "platform/ivisession/ivi_session.h"
+
+extern "C" {
+
+QUOR_EXPORT ViStatus QUORDmm_init(ViRsrc ResourceName, ViBoolean IdQuery, ViBoolean Reset, ViSession* Vi) {
+    return CallAtCBoundary(VI_NULL, [&] { return InitSession(ResourceName, IdQuery, Reset, "", Vi); });
+}
+
+QUOR_EXPORT ViStatus QUORDmm_InitWithOptions(ViRsrc ResourceName, ViBoolean IdQuery, ViBoolean Reset,
+                                             ViConstString OptionString, ViSession* Vi) {
+    return CallAtCBoundary(VI_NULL, [&] { return InitSession(ResourceName, IdQuery, Reset, OptionString, Vi); });
+}
+
+QUOR_EXPORT ViStatus QUORDmm_close(ViSession Vi) {
+    return CallAtCBoundary(Vi, [&] { return CloseSession(Vi); });
+}
+
+// The session library answers these four itself.
+QUOR_EXPORT ViStatus QUORDmm_GetError(ViSession Vi, ViStatus* ErrorCode, ViInt32 BufferSize, ViChar Description[]) {
+    return CallAtCBoundary(Vi, [&] { return IviSession_GetError(Vi, BufferSize, ErrorCode, Description); });
+}
+
+QUOR_EXPORT ViStatus QUORDmm_ClearError(ViSession Vi) {
+    return CallAtCBoundary(Vi, [&] { return IviSession_ClearError(Vi); });
+}
+
+QUOR_EXPORT ViStatus QUORDmm_LockSession(ViSession Vi, ViBoolean* CallerHasLock) {
+    return CallAtCBoundary(Vi, [&] { return IviSession_Lock(Vi, CallerHasLock); });
+}
+
+QUOR_EXPORT ViStatus QUORDmm_UnlockSession(ViSession Vi, ViBoolean* CallerHasLock) {
+    return CallAtCBoundary(Vi, [&] { return IviSession_Unlock(Vi, CallerHasLock); });
+}
+
+}  // extern "C"

@@ -1,0 +1,60 @@
+# Installs the build tree into a fresh temporary prefix, checks what was installed, then builds and runs a small
+# C program against it twice: through find_package and through pkg-config. Run with -DBUILD_DIR, -DCONSUMER_DIR,
+# -DC_COMPILER, -DC_FLAGS (the sanitizer flags of the tree, which the program needs to load the library),
+# -DEXPECTED_VERSION and -DPKG_CONFIG.
+cmake_minimum_required(VERSION 3.25)
+
+function(run)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(failed)
+    message(FATAL_ERROR "failed (${failed}): ${ARGN}\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+
+run(mktemp -d)
+string(STRIP "${out}" work)
+set(prefix ${work}/prefix)
+set(ENV{QUORDMM_SYSTEM_ROOT} ${work}/system_root)
+
+run(${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix})
+file(GLOB libraries ${prefix}/lib*/libQUORDmm.so.${EXPECTED_VERSION} ${prefix}/lib*/*/libQUORDmm.so.${EXPECTED_VERSION})
+list(LENGTH libraries found)
+if(NOT found EQUAL 1)
+  message(FATAL_ERROR "libQUORDmm.so.${EXPECTED_VERSION} not installed once: ${libraries}")
+endif()
+get_filename_component(libdir ${libraries} DIRECTORY)
+run(readelf -d ${libraries})
+if(NOT out MATCHES "Library soname: \\[libQUORDmm\\.so\\.3\\]")
+  message(FATAL_ERROR "SONAME is not libQUORDmm.so.3:\n${out}")
+endif()
+foreach(file ${libdir}/libQUORDmm.so ${libdir}/libQUORDmm.so.3 ${prefix}/include/QUORDmm/QUORDmm.h
+             ${prefix}/include/QUORDmm/ivic_types.h)
+  if(NOT EXISTS ${file})
+    message(FATAL_ERROR "${file} not installed")
+  endif()
+endforeach()
+
+# Through the CMake package.
+string(REPLACE ";" " " flags "${C_FLAGS}")
+run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${work}/find_package -DCMAKE_C_COMPILER=${C_COMPILER}
+    "-DCMAKE_C_FLAGS=${flags}" "-DCMAKE_EXE_LINKER_FLAGS=${flags}" -DCMAKE_PREFIX_PATH=${prefix}
+    -DEXPECTED_VERSION=${EXPECTED_VERSION})
+run(${CMAKE_COMMAND} --build ${work}/find_package)
+run(${work}/find_package/consumer)
+
+# Through pkg-config, as a plain compiler command.
+set(ENV{PKG_CONFIG_PATH} ${libdir}/pkgconfig)
+run(${PKG_CONFIG} --cflags --libs QUORDmm)
+separate_arguments(package_flags UNIX_COMMAND "${out}")
+run(${PKG_CONFIG} --modversion QUORDmm)
+string(STRIP "${out}" version)
+if(NOT version STREQUAL EXPECTED_VERSION)
+  message(FATAL_ERROR "pkg-config gives version ${version}")
+endif()
+run(${C_COMPILER} ${C_FLAGS} -std=c99 -o ${work}/pkg_config_consumer ${CONSUMER_DIR}/consumer.c ${package_flags})
+set(ENV{LD_LIBRARY_PATH} ${libdir})
+run(${work}/pkg_config_consumer)
+
+file(REMOVE_RECURSE ${work})
+message(STATUS "installed and used through find_package and pkg-config")
