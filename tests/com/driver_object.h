@@ -1,5 +1,5 @@
-// One driver object of class D (a QUORDmm) as the class factory makes it, released at the end of the test, and
-// its faces reached by cast: the driver's interface map answers only its framework faces so far.
+// One driver object of class D (a QUORDmm) as the class factory makes it, released at the end of the test; its
+// faces are reached by cast, the same pointers its interface map hands out.
 #pragma once
 
 #include <gtest/gtest.h>
