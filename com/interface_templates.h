@@ -18,14 +18,14 @@
 #include "driver/interfaces/row_macros.h"
 
 // What the wrapper of each implementation kind of the rows calls: the operation <interface>_<member> of T (the
-// driver core's, or for the class-compliant members this layer's, class_compliant_members.h), or, for the
-// implementations of this layer not yet in place, nothing.
+// driver core's; Disable's is the Reset wrapper; for the class-compliant members this layer's own,
+// class_compliant_members.h), or the face of T's interface map that the row's value names.
 // clang-format off
 #define QUOR_IMPLEMENTATION_Core(interface, member) &T::interface##_##member
 #define QUOR_IMPLEMENTATION_KeepOut(interface, member) &T::interface##_##member
 #define QUOR_IMPLEMENTATION_Cached(interface, member) &T::interface##_##member
-#define QUOR_IMPLEMENTATION_SubInterface(interface, member) ::com_wrapper::NotYetImplemented{}
-#define QUOR_IMPLEMENTATION_Disable(interface, member) ::com_wrapper::NotYetImplemented{}
+#define QUOR_IMPLEMENTATION_SubInterface(interface, member) ::com_wrapper::SubInterface{}
+#define QUOR_IMPLEMENTATION_Disable(interface, member) &T::interface##_##member
 #define QUOR_IMPLEMENTATION_Forward(interface, member) &T::interface##_##member
 #define QUOR_IMPLEMENTATION_Adapter(interface, member) &T::interface##_##member
 
