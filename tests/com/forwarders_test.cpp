@@ -57,8 +57,9 @@ protected:
 };
 
 // Success, a warning and a failure reported beneath come back as the driver's member gave them; that member
-// finds the caller's values and pointers, the Out values already emptied by the class wrapper; a failure
-// names the driver's interface. Each call leaves one class record with the driver's record inside.
+// finds the caller's values and pointers, the Out values already emptied by the class wrapper (a multipoint
+// array of the caller's is neither handed on nor destroyed), and the caller finds what it left there; a
+// failure names the driver's interface. Each call leaves one class record with the driver's record inside.
 TEST_P(ForwarderTest, HandsArgumentsAndResultOverUnchanged) {
     const ClassCall& forwarded = GetParam();
     const std::vector<HRESULT> answers{S_OK, kWarning, kFailure};
@@ -77,6 +78,7 @@ TEST_P(ForwarderTest, HandsArgumentsAndResultOverUnchanged) {
         EXPECT_EQ(driver_->reached, std::vector<const MemberRow*>{forwarded.reached});
         EXPECT_EQ(seen, arguments.Passed(*forwarded.member));
         EXPECT_TRUE(emptied);
+        EXPECT_TRUE(PointeesEmpty(arguments.Passed(*forwarded.member))) << "the caller's values are what was left";
         const PublishedError error = TakePublishedError();
         EXPECT_EQ(error.present, answer == kFailure);
         if (answer == kFailure) {
