@@ -58,57 +58,32 @@ struct ClassSetter {
     std::vector<std::string> reaches;
 };
 
+// A class property put with one value, which reaches the driver's own put of the same name.
+#define QUOR_CLASS_PUT(interface, own, property, setting)                                                    \
+    ClassSetter {                                                                                            \
+        &member_rows::interface##_put_##property,                                                            \
+            [](QUORDmm& driver, LONG value, LONG) { return Face<interface>(driver).put_##property(value); }, \
+            {{&setting, false}}, {                                                                           \
+#own ".put_" #property                                                                           \
+        }                                                                                                    \
+    }
+
 const ClassSetter kConfigure{
     &member_rows::IIviDmm_Configure,
     [](QUORDmm& driver, LONG function, LONG) { return Face<IIviDmm>(driver).Configure(function, -1.0, 0.001); },
     {{&kFunction, false}},
     {"IQUORDmm.Configure"}};
-const ClassSetter kPutFunction{
-    &member_rows::IIviDmm_put_Function,
-    [](QUORDmm& driver, LONG value, LONG) { return Face<IIviDmm>(driver).put_Function(value); },
-    {{&kFunction, false}},
-    {"IQUORDmm.put_Function"}};
-const ClassSetter kPutAutoZero{
-    &member_rows::IIviDmmAdvanced_put_AutoZero,
-    [](QUORDmm& driver, LONG value, LONG) { return Face<IIviDmmAdvanced>(driver).put_AutoZero(value); },
-    {{&kAutoZero, false}},
-    {"IQUORDmmAdvanced.put_AutoZero"}};
 const ClassSetter kThermocoupleConfigure{&member_rows::IIviDmmThermocouple_Configure,
                                          [](QUORDmm& driver, LONG type, LONG junction) {
                                              return Face<IIviDmmThermocouple>(driver).Configure(type, junction);
                                          },
                                          {{&kThermocoupleType, false}, {&kRefJunctionType, true}},
                                          {"IQUORDmmThermocouple.Configure"}};
-const ClassSetter kPutRefJunctionType{
-    &member_rows::IIviDmmThermocouple_put_RefJunctionType,
-    [](QUORDmm& driver, LONG value, LONG) { return Face<IIviDmmThermocouple>(driver).put_RefJunctionType(value); },
-    {{&kRefJunctionType, false}},
-    {"IQUORDmmThermocouple.put_RefJunctionType"}};
-const ClassSetter kPutThermocoupleType{
-    &member_rows::IIviDmmThermocouple_put_Type,
-    [](QUORDmm& driver, LONG value, LONG) { return Face<IIviDmmThermocouple>(driver).put_Type(value); },
-    {{&kThermocoupleType, false}},
-    {"IQUORDmmThermocouple.put_Type"}};
-const ClassSetter kPutTransducerType{
-    &member_rows::IIviDmmTemperature_put_TransducerType,
-    [](QUORDmm& driver, LONG value, LONG) { return Face<IIviDmmTemperature>(driver).put_TransducerType(value); },
-    {{&kTransducerType, false}},
-    {"IQUORDmmTemperature.put_TransducerType"}};
 const ClassSetter kMultiPointConfigure{
     &member_rows::IIviDmmMultiPoint_Configure,
     [](QUORDmm& driver, LONG trigger, LONG) { return Face<IIviDmmMultiPoint>(driver).Configure(2, 3, trigger, 0.5); },
     {{&kSampleTrigger, false}},
     {"IQUORDmmMultiPoint.Configure"}};
-const ClassSetter kPutMeasurementComplete{
-    &member_rows::IIviDmmMultiPoint_put_MeasurementComplete,
-    [](QUORDmm& driver, LONG value, LONG) { return Face<IIviDmmMultiPoint>(driver).put_MeasurementComplete(value); },
-    {{&kMeasurementComplete, false}},
-    {"IQUORDmmMultiPoint.put_MeasurementComplete"}};
-const ClassSetter kPutSampleTrigger{
-    &member_rows::IIviDmmMultiPoint_put_SampleTrigger,
-    [](QUORDmm& driver, LONG value, LONG) { return Face<IIviDmmMultiPoint>(driver).put_SampleTrigger(value); },
-    {{&kSampleTrigger, false}},
-    {"IQUORDmmMultiPoint.put_SampleTrigger"}};
 const ClassSetter kTriggerConfigure{
     &member_rows::IIviDmmTrigger_Configure,
     [](QUORDmm& driver, LONG source, LONG) { return Face<IIviDmmTrigger>(driver).Configure(source, 0.25); },
@@ -120,11 +95,21 @@ const ClassSetter kPutSlope{
     [](QUORDmm& driver, LONG value, LONG) { return Face<IIviDmmTrigger>(driver).put_Slope(value); },
     {{&kTriggerSlope, false}, {&kSampleTriggerSlope, false}},
     {"IQUORDmmTrigger.put_Slope", "IQUORDmmMultiPoint.put_SampleTriggerSlope"}};
-const ClassSetter kPutSource{
-    &member_rows::IIviDmmTrigger_put_Source,
-    [](QUORDmm& driver, LONG value, LONG) { return Face<IIviDmmTrigger>(driver).put_Source(value); },
-    {{&kTriggerSource, false}},
-    {"IQUORDmmTrigger.put_Source"}};
+const ClassSetter kPutFunction = QUOR_CLASS_PUT(IIviDmm, IQUORDmm, Function, kFunction);
+const ClassSetter kPutAutoZero = QUOR_CLASS_PUT(IIviDmmAdvanced, IQUORDmmAdvanced, AutoZero, kAutoZero);
+const ClassSetter kPutRefJunctionType =
+    QUOR_CLASS_PUT(IIviDmmThermocouple, IQUORDmmThermocouple, RefJunctionType, kRefJunctionType);
+const ClassSetter kPutThermocoupleType =
+    QUOR_CLASS_PUT(IIviDmmThermocouple, IQUORDmmThermocouple, Type, kThermocoupleType);
+const ClassSetter kPutTransducerType =
+    QUOR_CLASS_PUT(IIviDmmTemperature, IQUORDmmTemperature, TransducerType, kTransducerType);
+const ClassSetter kPutMeasurementComplete =
+    QUOR_CLASS_PUT(IIviDmmMultiPoint, IQUORDmmMultiPoint, MeasurementComplete, kMeasurementComplete);
+const ClassSetter kPutSampleTrigger =
+    QUOR_CLASS_PUT(IIviDmmMultiPoint, IQUORDmmMultiPoint, SampleTrigger, kSampleTrigger);
+const ClassSetter kPutSource = QUOR_CLASS_PUT(IIviDmmTrigger, IQUORDmmTrigger, Source, kTriggerSource);
+
+#undef QUOR_CLASS_PUT
 
 struct SettingCase {
     const ClassSetter* member;
@@ -297,37 +282,24 @@ struct ClassGetter {
     const Setting* setting;
 };
 
-const ClassGetter kGetFunction{&member_rows::IIviDmm_get_Function,
-                               [](QUORDmm& driver, LONG* value) { return Face<IIviDmm>(driver).get_Function(value); },
-                               &kFunction};
-const ClassGetter kGetAutoZero{
-    &member_rows::IIviDmmAdvanced_get_AutoZero,
-    [](QUORDmm& driver, LONG* value) { return Face<IIviDmmAdvanced>(driver).get_AutoZero(value); }, &kAutoZero};
-const ClassGetter kGetRefJunctionType{
-    &member_rows::IIviDmmThermocouple_get_RefJunctionType,
-    [](QUORDmm& driver, LONG* value) { return Face<IIviDmmThermocouple>(driver).get_RefJunctionType(value); },
-    &kRefJunctionType};
-const ClassGetter kGetThermocoupleType{
-    &member_rows::IIviDmmThermocouple_get_Type,
-    [](QUORDmm& driver, LONG* value) { return Face<IIviDmmThermocouple>(driver).get_Type(value); }, &kThermocoupleType};
-const ClassGetter kGetTransducerType{
-    &member_rows::IIviDmmTemperature_get_TransducerType,
-    [](QUORDmm& driver, LONG* value) { return Face<IIviDmmTemperature>(driver).get_TransducerType(value); },
-    &kTransducerType};
-const ClassGetter kGetMeasurementComplete{
-    &member_rows::IIviDmmMultiPoint_get_MeasurementComplete,
-    [](QUORDmm& driver, LONG* value) { return Face<IIviDmmMultiPoint>(driver).get_MeasurementComplete(value); },
-    &kMeasurementComplete};
-const ClassGetter kGetSampleTrigger{
-    &member_rows::IIviDmmMultiPoint_get_SampleTrigger,
-    [](QUORDmm& driver, LONG* value) { return Face<IIviDmmMultiPoint>(driver).get_SampleTrigger(value); },
-    &kSampleTrigger};
-const ClassGetter kGetSlope{&member_rows::IIviDmmTrigger_get_Slope,
-                            [](QUORDmm& driver, LONG* value) { return Face<IIviDmmTrigger>(driver).get_Slope(value); },
-                            &kTriggerSlope};
-const ClassGetter kGetSource{
-    &member_rows::IIviDmmTrigger_get_Source,
-    [](QUORDmm& driver, LONG* value) { return Face<IIviDmmTrigger>(driver).get_Source(value); }, &kTriggerSource};
+#define QUOR_CLASS_GET(interface, property, setting)                                                             \
+    ClassGetter {                                                                                                \
+        &member_rows::interface##_get_##property,                                                                \
+            [](QUORDmm& driver, LONG* value) { return Face<interface>(driver).get_##property(value); }, &setting \
+    }
+
+const ClassGetter kGetFunction = QUOR_CLASS_GET(IIviDmm, Function, kFunction);
+const ClassGetter kGetAutoZero = QUOR_CLASS_GET(IIviDmmAdvanced, AutoZero, kAutoZero);
+const ClassGetter kGetRefJunctionType = QUOR_CLASS_GET(IIviDmmThermocouple, RefJunctionType, kRefJunctionType);
+const ClassGetter kGetThermocoupleType = QUOR_CLASS_GET(IIviDmmThermocouple, Type, kThermocoupleType);
+const ClassGetter kGetTransducerType = QUOR_CLASS_GET(IIviDmmTemperature, TransducerType, kTransducerType);
+const ClassGetter kGetMeasurementComplete =
+    QUOR_CLASS_GET(IIviDmmMultiPoint, MeasurementComplete, kMeasurementComplete);
+const ClassGetter kGetSampleTrigger = QUOR_CLASS_GET(IIviDmmMultiPoint, SampleTrigger, kSampleTrigger);
+const ClassGetter kGetSlope = QUOR_CLASS_GET(IIviDmmTrigger, Slope, kTriggerSlope);
+const ClassGetter kGetSource = QUOR_CLASS_GET(IIviDmmTrigger, Source, kTriggerSource);
+
+#undef QUOR_CLASS_GET
 
 struct ReadingCase {
     const ClassGetter* member;

@@ -9,8 +9,7 @@
 
 #include "class_member_calls.h"
 #include "driver/errors/error_object_reader.h"
-#include "driver/trace/trace_fixture.h"
-#include "driver_object.h"
+#include "open_trace_test.h"
 
 namespace {
 
@@ -34,27 +33,7 @@ std::vector<ClassCall> Forwarded() {
     return calls;
 }
 
-// A driver counted as initialized, its core scripted, with the trace on.
-class ForwarderTest : public trace_test::TraceEnvironment, public testing::WithParamInterface<ClassCall> {
-protected:
-    void SetUp() override {
-        SetErrorInfo(0, nullptr);
-        driver_->initialized_ = true;
-        CTraceFile& trace = *driver_->GetTraceFile();
-        trace.GetSettings().Trace = true;
-        trace.GetSettings().TraceName = path_;
-        ASSERT_EQ(trace.Open(), S_OK);
-    }
-    void TearDown() override { SetErrorInfo(0, nullptr); }
-
-    pugi::xml_document FinishTrace() {
-        driver_->GetTraceFile()->Close();
-        return Parse(path_);
-    }
-
-    std::string path_ = folder_ / "forwarded.xml";
-    DriverObject<ScriptedQUORDmm> driver_;
-};
+class ForwarderTest : public OpenTraceTest<ScriptedQUORDmm>, public testing::WithParamInterface<ClassCall> {};
 
 // Success, a warning and a failure reported beneath come back as the driver's member gave them; that member
 // finds the caller's values and pointers, the Out values already emptied by the class wrapper (a multipoint
