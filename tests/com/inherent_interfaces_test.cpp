@@ -225,6 +225,17 @@ TEST_F(UninitializedDriverTest, InitializeWithResetResetsInsideItsOwnCall) {
     EXPECT_EQ(Result(initialize), "0x00000000");
 }
 
+// The wrapper tests no In value: the core refuses the missing resource name itself.
+TEST_F(UninitializedDriverTest, ANullResourceNameReachesTheCore) {
+    const BstrArgument options("Simulate=True");
+    EXPECT_EQ(Face<IIviDriver>(*driver_).Initialize(nullptr, VARIANT_FALSE, VARIANT_TRUE, options.get()),
+              Hr(0x80047010));
+    const PublishedError error = TakePublishedError();
+    EXPECT_EQ(error.guid, IID_IIviDriver);
+    EXPECT_NE(error.description.find("ResourceName"), std::string::npos) << error.description;
+    EXPECT_EQ(driver_->resets, 0);
+}
+
 TEST_F(UninitializedDriverTest, AFailedResetFailsInitialize) {
     driver_->failReset = true;
     EXPECT_EQ(Initialize("Simulate=True", VARIANT_TRUE), Hr(0x8004705F));
