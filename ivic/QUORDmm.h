@@ -228,7 +228,7 @@ ViStatus QUORDmm_UnlockSession(ViSession Vi, ViBoolean* CallerHasLock);
 
 /* IIviDriverIdentity::get_Revision, get_InstrumentFirmwareRevision: driver statuses; > 0: InstrRev was cut. */
 ViStatus QUORDmm_revision_query(ViSession Vi, ViChar DriverRev[256], ViChar InstrRev[256]);
-/* No COM call, any Vi: the standard text of ErrorCode, placeholders unfilled, "" for none; > 0 when cut. */
+/* No COM call, any Vi: the standard text of ErrorCode, placeholders unfilled ("" for none); > 0 without a buffer. */
 ViStatus QUORDmm_error_message(ViSession Vi, ViStatus ErrorCode, ViChar ErrorMessage[256]);
 /* IIviDriverUtility::ErrorQuery: driver statuses; IVI_ERROR_NULL_POINTER (ErrorCode); > 0: message cut. */
 ViStatus QUORDmm_error_query(ViSession Vi, ViInt32* ErrorCode, ViChar ErrorMessage[256]);
@@ -302,7 +302,7 @@ ViStatus QUORDmm_ConfigureFixedRefJunction(ViSession Vi, ViReal64 FixedRefJuncti
 ViStatus QUORDmm_ConfigureThermistor(ViSession Vi, ViReal64 Resistance);
 /* IQUORDmmTrigger::put_Slope: driver statuses; 0x80047010 for a Polarity other than 0 or 1. */
 ViStatus QUORDmm_ConfigureTriggerSlope(ViSession Vi, ViInt32 Polarity);
-/* IQUORDmmAdvanced::get_ApertureTime, get_ApertureTimeUnits: driver statuses; IVI_ERROR_NULL_POINTER; 0x80044001. */
+/* IQUORDmmAdvanced::get_ApertureTime, get_ApertureTimeUnits; 0x80044001; NULL_POINTER (ApertureTimeUnits). */
 ViStatus QUORDmm_GetApertureTimeInfo(ViSession Vi, ViReal64* ApertureTime, ViInt32* ApertureTimeUnits);
 /* IQUORDmmAdvanced::get_ActualRange: driver statuses (the driver refuses a NULL ActualRange). */
 ViStatus QUORDmm_GetAutoRangeValue(ViSession Vi, ViReal64* ActualRange);

@@ -11,6 +11,14 @@
 #include "platform/com/class_factory.h"
 #include "platform/com/hresult.h"
 
+// The end of a double's QueryInterface: `found` with a reference of `self`'s, or E_NOINTERFACE.
+inline HRESULT HandOut(IUnknown& self, void* found, void** object) {
+    *object = found;
+    if (found == nullptr) return E_NOINTERFACE;
+    self.AddRef();
+    return S_OK;
+}
+
 // A new `Object`, whose count starts at 1, asked for `iid`; it is gone again when the query fails.
 template <class Object>
 HRESULT NewObjectFor(REFIID iid, void** object) {

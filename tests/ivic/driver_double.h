@@ -79,15 +79,13 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
         if (object == nullptr) return E_POINTER;
-        *object = nullptr;
+        void* found = nullptr;
         if (iid == IID_IUnknown || (iid == IID_IIviDriver && gScript->answersDriver)) {
-            *object = static_cast<IIviDriver*>(this);
+            found = static_cast<IIviDriver*>(this);
         } else if ((iid == IID_IIviDriverIdentity || iid == IID_IIviComponentIdentity) && gScript->answersIdentity) {
-            *object = static_cast<IIviDriverIdentity*>(this);
+            found = static_cast<IIviDriverIdentity*>(this);
         }
-        if (*object == nullptr) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
+        return HandOut(*static_cast<IIviDriver*>(this), found, object);
     }
     ULONG AddRef() override { return ++references_; }
     ULONG Release() override {

@@ -209,10 +209,7 @@ public:
         void* found = iid == IID_IUnknown ? static_cast<IUnknown*>(this) : nullptr;
         if (iid != IID_IUnknown) ++gScript->queries;
         QUOR_INTERFACES(MEMBER_DOUBLE_ANSWER)
-        *object = found;
-        if (found == nullptr) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
+        return HandOut(*this, found, object);
     }
     ULONG AddRef() override { return ++references_; }
     ULONG Release() override {
