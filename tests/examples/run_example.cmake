@@ -8,12 +8,6 @@ execute_process(COMMAND ${EXAMPLE} WORKING_DIRECTORY ${root} RESULT_VARIABLE fai
                 ERROR_VARIABLE err)
 file(REMOVE_RECURSE ${root})
 message(STATUS "${out}${err}")
-# A driver result without a status of its own (0x80000000, no text) is what a driver object gives that does not
-# yet answer its interfaces or implement its class-compliant members.
-if(err MATCHES "failed: 0x80000000 \n$")
-  message(STATUS "SKIP: the driver object does not answer the example's calls yet")
-  return()
-endif()
 if(failed)
   message(FATAL_ERROR "the example ended with ${failed}")
 endif()

@@ -34,29 +34,8 @@ constexpr ViReal64 kRange = 10.0;
 constexpr ViInt32 kMaxTime = 2000;
 constexpr ViReal64 kUnset = -7.0;
 
-// What the driver object still lacks for these tests to run, found once by a simulated session through the C
-// functions; empty when nothing is missing.
-std::string MissingDriverParts() {
-    static const std::string missing = [] {
-        ViSession vi = VI_NULL;
-        if (QUORDmm_InitWithOptions(kResource, VI_FALSE, VI_FALSE, "Simulate=True", &vi) == kUnmappedStatus) {
-            return std::string("needs the driver object's interface map");
-        }
-        const bool classMembers = QUORDmm_Abort(vi) != kUnmappedStatus;
-        static_cast<void>(QUORDmm_close(vi));
-        return classMembers ? std::string() : std::string("needs the class-compliant members");
-    }();
-    return missing;
-}
-
 class EndToEndTest : public ErrorSlotTest {
 protected:
-    void SetUp() override {
-        ErrorSlotTest::SetUp();
-        if (const std::string missing = MissingDriverParts(); !missing.empty()) {
-            GTEST_SKIP() << missing;
-        }
-    }
     void TearDown() override {
         if (vi_ != VI_NULL) {
             EXPECT_EQ(QUORDmm_close(vi_), VI_SUCCESS);
@@ -85,7 +64,7 @@ class SimulatedTest : public EndToEndTest {
 protected:
     void SetUp() override {
         EndToEndTest::SetUp();
-        if (!IsSkipped()) Open(kResource, "Simulate=True");
+        Open(kResource, "Simulate=True");
     }
 };
 
@@ -224,7 +203,6 @@ class LiveTest : public EndToEndTest {
 protected:
     void SetUp() override {
         EndToEndTest::SetUp();
-        if (IsSkipped()) return;
         chassis_.answer(kSlot, kOpSlotOpen.opcode, {});
         for (const SettingCommands& row : kDmmSettings) {
             chassis_.answer(kSlot, row.get, emulator::full_reply(row.reply, 0));
