@@ -162,6 +162,11 @@ TEST_F(SimulatedTest, TheClassExtensions) {
     ViReal64 range = kUnset;
     EXPECT_EQ(QUORDmm_GetAutoRangeValue(vi_, &range), VI_SUCCESS);
     EXPECT_NE(range, kUnset);
+    // The object face tests the pointer the function hands it.
+    EXPECT_EQ(QUORDmm_GetAutoRangeValue(vi_, nullptr), IVI_ERROR_NULL_POINTER);
+    EXPECT_EQ(TakeSessionError(vi_),
+              (SessionError{IVI_ERROR_NULL_POINTER,
+                            "QUORDmm: Null pointer passed for method 'get_ActualRange', parameter 'val'."}));
 }
 
 // In simulation the dates are the driver's own: what was written is read back.
