@@ -103,13 +103,13 @@ bool CDriver::GetInitialSettingString(const std::string& name, std::string& valu
 }
 
 std::string CDriver::GetPhysicalName(const std::string& virtualName) {
-    std::string physical = Lookup(virtualNames_, Lower(virtualName), virtualName);
+    std::string physical = virtualNames_.PhysicalName(virtualName).value_or(virtualName);
     const std::size_t separator = physical.find(kQualifiedSeparator);
     return separator == std::string::npos ? physical : physical.substr(separator + kQualifiedSeparator.size());
 }
 
 std::string CDriver::GetVirtualName(const std::string& physicalName) {
-    return Lookup(physicalNames_, Lower(physicalName), physicalName);
+    return virtualNames_.VirtualName(physicalName).value_or(physicalName);
 }
 
 std::string CDriver::QualifyPhysicalName(const std::string& prefix, const std::string& name) {

@@ -14,6 +14,7 @@
 #include "driver/framework/driver_identity_block.h"
 #include "driver/framework/node.h"
 #include "driver/framework/variant_value.h"
+#include "driver/framework/virtual_name_map.h"
 #include "driver/trace/trace_file.h"
 #include "platform/com/bstr.h"
 
@@ -216,8 +217,7 @@ protected:
     std::map<std::string, std::string> options_;
     std::map<std::string, std::string> driverSetupValues_;
     std::map<std::string, VariantValue> initialSettings_;
-    std::map<std::string, std::string> virtualNames_;
-    std::map<std::string, std::string> physicalNames_;
+    VirtualNameMap virtualNames_;
     std::map<std::string, std::string> qualifiedNames_;
 
     DriverIdentityBlock identity_;

@@ -1,8 +1,6 @@
 // Resolving the resource name with the IVI configuration store and loading what the store holds for it.
 #include <strings.h>
 
-#include <cstdint>
-#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -144,11 +142,6 @@ constexpr SettingType kSettingTypes[] = {
     {"Boolean", ReadTypedSetting<IIviBoolean, VARIANT_BOOL, VT_I2, &VARIANT::iVal>},
 };
 
-// A virtual range counts in 64 bits so that a range up to the largest index ends; a physical index beyond 32
-// bits fails the load.
-constexpr int64_t kLargestIndex = std::numeric_limits<LONG>::max();
-constexpr int64_t kSmallestIndex = std::numeric_limits<LONG>::min();
-
 }  // namespace
 
 HRESULT CDriver::ResolveResourceName(BSTR resourceName, BSTR optionString) {
@@ -157,11 +150,12 @@ HRESULT CDriver::ResolveResourceName(BSTR resourceName, BSTR optionString) {
     logicalName_.clear();
     options_.clear();
     driverSetupValues_.clear();
-    // The library must never get the slots or log file of an earlier Initialize.
+    // The library must never get the slots or log file of an earlier Initialize, nor the trace file the trace
+    // settings of one: a session without trace keys would otherwise write over the earlier session's file.
     driverSetup_.clear();
+    traceFile_->GetSettings() = CTraceFile::Settings();
     initialSettings_.clear();
-    virtualNames_.clear();
-    physicalNames_.clear();
+    virtualNames_.Clear();
     for (const InherentFlag& flag : InherentFlags()) this->*flag.flag = flag.defaultValue;
 
     ComRef<IIviConfigStore> store;
@@ -222,12 +216,7 @@ HRESULT CDriver::LoadDriverConfiguration(IIviDriverSession* session) {
 }
 
 HRESULT CDriver::LoadVirtualNames(IIviDriverSession* session) {
-    virtualNames_.clear();
-    physicalNames_.clear();
-    auto map = [this](const std::string& virtualName, const std::string& physicalName) {
-        virtualNames_[Lower(virtualName)] = physicalName;
-        physicalNames_[Lower(physicalName)] = virtualName;
-    };
+    virtualNames_.Clear();
     return ForEachItem(session, &IIviDriverSession::get_VirtualNames, [&](IIviVirtualName* name) {
         std::string virtualName;
         std::string mapTo;
@@ -244,14 +233,10 @@ HRESULT CDriver::LoadVirtualNames(IIviDriverSession* session) {
             if (SUCCEEDED(read)) read = range->get_Max(&high);
             if (SUCCEEDED(read)) read = range->get_StartingPhysicalIndex(&start);
             if (FAILED(read)) return read;
-            for (int64_t index = low; index <= high; ++index) {
-                const int64_t physical = index + start - low;
-                if (physical > kLargestIndex || physical < kSmallestIndex) return E_INVALIDARG;
-                map(virtualName + std::to_string(index), mapTo + std::to_string(physical));
-            }
-            return S_OK;
+            // A physical index beyond 32 bits fails the load.
+            return virtualNames_.AddRange(virtualName, mapTo, low, high, start) ? S_OK : E_INVALIDARG;
         });
-        if (SUCCEEDED(hr) && !ranged) map(virtualName, mapTo);
+        if (SUCCEEDED(hr) && !ranged) virtualNames_.Add(virtualName, mapTo);
         return hr;
     });
 }

@@ -1,10 +1,12 @@
 #include <cctype>
 #include <charconv>
 #include <cstdio>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -56,14 +58,18 @@ std::optional<std::string> SplitDriverSetup(const std::string& text, std::string
     return position < text.size() ? text.substr(position + 1) : std::string();
 }
 
-// The leading decimal integer of a DriverSetup value, after blanks; 0 when there is none.
+// The leading decimal integer of a DriverSetup value, after blanks; 0 when there is none. A number beyond 32
+// bits stands at the limit on its side: a size limit of 4000000000 bytes must not turn into 0.
 int32_t LeadingInteger(const std::string& value) {
     std::string_view text = value;
     while (!text.empty() && IsSpace(text.front())) text.remove_prefix(1);
     if (!text.empty() && text.front() == '+') text.remove_prefix(1);
     int32_t number = 0;
-    if (std::from_chars(text.data(), text.data() + text.size(), number).ec != std::errc()) return 0;
-    return number;
+    const std::errc error = std::from_chars(text.data(), text.data() + text.size(), number).ec;
+    if (error == std::errc::result_out_of_range) {
+        return text.front() == '-' ? std::numeric_limits<int32_t>::min() : std::numeric_limits<int32_t>::max();
+    }
+    return error == std::errc() ? number : 0;
 }
 
 using TraceSettings = CTraceFile::Settings;
@@ -113,6 +119,23 @@ private:
     IErrorInfo* kept_ = nullptr;
 };
 
+// Runs `undo` when it goes out of scope, unless dismissed first.
+template <typename Undo>
+class UnlessDismissed {
+public:
+    explicit UnlessDismissed(Undo undo) : undo_(std::move(undo)) {}
+    UnlessDismissed(const UnlessDismissed&) = delete;
+    UnlessDismissed& operator=(const UnlessDismissed&) = delete;
+    ~UnlessDismissed() {
+        if (!dismissed_) undo_();
+    }
+    void Dismiss() { dismissed_ = true; }
+
+private:
+    Undo undo_;
+    bool dismissed_ = false;
+};
+
 }  // namespace
 
 HRESULT CDriver::Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset, BSTR OptionString) {
@@ -126,20 +149,26 @@ HRESULT CDriver::Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOO
     if (interchangeCheck_ && !identity_.interchangeCheckSupported) {
         return GetErrorReporter()->ReportUnknownOptionValue(kTrueValue, kNoInterchangeCheck);
     }
-    // From here on a failure ends the trace with the failing call's own record, so the next Initialize can
-    // open the file again.
-    hr = StartTrace();
-    if (SUCCEEDED(hr)) {
-        hr = InitIO();
-        if (FAILED(hr) && IsIoOpen()) {
-            ErrorObjectKeeper keep;
-            CloseIO();
+    // From here on every way out but success, a returned failure or an exception, undoes the start: the library
+    // is closed once it was opened (or when it stayed open after a failed open), the driver is left
+    // uninitialized, and the trace ends with the failing call's own record, so the next Initialize starts afresh.
+    bool opened = false;
+    UnlessDismissed rollback([this, &opened]() noexcept {
+        try {
+            if (opened || IsIoOpen()) {
+                ErrorObjectKeeper keep;
+                CloseIO();
+            }
+        } catch (...) {
+            // The failure that brought us here is the result, not one of the clean-up.
         }
-    }
-    if (FAILED(hr)) {
+        initialized_ = false;
         traceFile_->RequestClose();
-        return hr;
-    }
+    });
+    hr = StartTrace();
+    if (SUCCEEDED(hr)) hr = InitIO();
+    if (FAILED(hr)) return hr;
+    opened = true;
     initialized_ = true;
 
     if (queryInstrumentStatus_) hr = ClearStatus();
@@ -156,14 +185,7 @@ HRESULT CDriver::Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOO
         if (SUCCEEDED(reset)) reset = utility->Reset();
         hr = SUCCEEDED(reset) ? reset : GetErrorReporter()->ReportResetFailed({});
     }
-    if (FAILED(hr)) {
-        {
-            ErrorObjectKeeper keep;
-            CloseIO();
-        }
-        initialized_ = false;
-        traceFile_->RequestClose();
-    }
+    if (SUCCEEDED(hr)) rollback.Dismiss();
     return hr;
 }
 

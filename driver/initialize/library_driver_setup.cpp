@@ -11,17 +11,39 @@ namespace {
 
 constexpr std::string_view kBlanksAndCommas = " \t\r\n\v\f,";
 
-// The items of a text between its top-level commas.
+constexpr std::string_view kSlotsKey = "slots";
+
+bool SameKey(std::string_view key, std::string_view wanted) {
+    return key.size() == wanted.size() && strncasecmp(key.data(), wanted.data(), key.size()) == 0;
+}
+
+// The trimmed key of an item: the text before its "=".
+std::string_view ItemKey(std::string_view item) {
+    return detail::Trim(item.substr(0, item.find('=')));
+}
+
+// Whether the item that starts at `from` is a slot list: its key, up to an "=" before any comma, is "slots".
+bool StartsSlotList(std::string_view text, std::size_t from) {
+    const std::size_t end = text.find_first_of("=,", from);
+    return end != std::string_view::npos && text[end] == '=' &&
+           SameKey(ItemKey(text.substr(from, end - from)), kSlotsKey);
+}
+
+// The items of a text between its commas. Only a slot list groups: the commas inside the parentheses of a
+// "slots=" value do not split it, while a parenthesis in any other value (a file or trace name) is plain text
+// and must not swallow the items after it.
 std::vector<std::string_view> TopLevelItems(std::string_view text) {
     std::vector<std::string_view> items;
-    int depth = 0;
     std::size_t start = 0;
+    bool slotList = StartsSlotList(text, start);
+    int depth = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '(') ++depth;
-        if (text[i] == ')' && depth > 0) --depth;
+        if (slotList && text[i] == '(') ++depth;
+        if (slotList && text[i] == ')' && depth > 0) --depth;
         if (text[i] == ',' && depth == 0) {
             items.push_back(text.substr(start, i - start));
             start = i + 1;
+            slotList = StartsSlotList(text, start);
         }
     }
     items.push_back(text.substr(start));
@@ -29,10 +51,9 @@ std::vector<std::string_view> TopLevelItems(std::string_view text) {
 }
 
 bool IsDriverCoreItem(std::string_view item) {
-    const std::string_view key = detail::Trim(item.substr(0, item.find('=')));
-    return std::any_of(kDriverCoreSetupKeys.begin(), kDriverCoreSetupKeys.end(), [key](std::string_view core) {
-        return core.size() == key.size() && strncasecmp(core.data(), key.data(), key.size()) == 0;
-    });
+    const std::string_view key = ItemKey(item);
+    return std::any_of(kDriverCoreSetupKeys.begin(), kDriverCoreSetupKeys.end(),
+                       [key](std::string_view core) { return SameKey(key, core); });
 }
 
 }  // namespace

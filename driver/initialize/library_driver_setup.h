@@ -13,7 +13,7 @@ inline constexpr std::array<std::string_view, 8> kDriverCoreSetupKeys{
     "TraceTransform",
 };
 
-// `driverSetup` without its top-level comma items whose trimmed key (the text before "=") is a driver-core
-// key; commas inside parentheses do not split items. The other items stay byte for byte, joined by the
-// commas between them. None when nothing but blanks and commas is left.
+// `driverSetup` without its comma items whose trimmed key (the text before "=") is a driver-core key; commas
+// inside the parentheses of a "slots=" value do not split items. The other items stay byte for byte, joined by
+// the commas between them. None when nothing but blanks and commas is left.
 std::optional<std::string> LibraryDriverSetup(std::string_view driverSetup);

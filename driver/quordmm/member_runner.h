@@ -14,6 +14,7 @@
 
 #include "driver/quordmm/member_conversions.h"
 #include "driver/quordmm/read_string_property.h"
+#include "driver/quordmm/returned_status.h"
 #include "driver/resources/message_table.h"
 #include "libquor/errors/quor_exception.h"
 #include "libquor/inherent/property_entry.h"
@@ -115,7 +116,7 @@ inline void StoreOut(BSTR* out, const std::string& value) {
 template <Habit H>
 void Keep(QUORException& record, int32_t status) {
     static_assert(H != Habit::kResult, "an accessor returns a status");
-    if constexpr (H == Habit::kStatus) record.code = status;
+    if constexpr (H == Habit::kStatus) KeepReturnedStatus(record, status);
 }
 
 // Message 0x14 for memory or a text conversion that failed; any other stray exception as its HRESULT. Call
@@ -126,6 +127,9 @@ HRESULT ReportCurrentException(Driver& driver) noexcept {
         throw;
     } catch (const std::bad_alloc&) {
     } catch (const TextNotConverted&) {
+    } catch (const HResultError& error) {
+        // The framework raises memory exhaustion as an HRESULT.
+        if (error.hr() != E_OUTOFMEMORY) return error.hr();
     } catch (...) {
         return HResultFromCurrentException();
     }

@@ -5,6 +5,8 @@
 #include "driver/errors/library_error_mapping.h"
 #include "driver/initialize/library_driver_setup.h"
 #include "driver/module/type_library.h"
+#include "driver/quordmm/member_runner.h"
+#include "driver/quordmm/returned_status.h"
 #include "platform/com/class_info.h"
 #include "platform/com/typelib.h"
 
@@ -158,7 +160,7 @@ HRESULT QUORDmm::InitIO() {
         options += ", DriverSetup = " + *setup;
     }
     try {
-        record.code = library_->Initialize(GetIoResourceDescriptor(), idQuery_, reset_, options);
+        KeepReturnedStatus(record, library_->Initialize(GetIoResourceDescriptor(), idQuery_, reset_, options));
     } catch (const QUORException& error) {
         record = error;
     }
@@ -168,7 +170,7 @@ HRESULT QUORDmm::InitIO() {
 HRESULT QUORDmm::CloseIO() {
     QUORException record;
     try {
-        record.code = library_->Close();
+        KeepReturnedStatus(record, library_->Close());
     } catch (const QUORException& error) {
         record = error;
     }
@@ -192,7 +194,13 @@ HRESULT QUORDmm::IIviDriver_Close() {
 HRESULT QUORDmm::IIviDriver_Initialize(BSTR ResourceName, VARIANT_BOOL IdQuery, VARIANT_BOOL Reset, BSTR OptionString) {
     idQuery_ = IdQuery != VARIANT_FALSE;
     reset_ = Reset != VARIANT_FALSE;
-    return Initialize(ResourceName, IdQuery, Reset, OptionString);
+    // Initialize undoes itself on every way out; an exception (memory exhausted) ends here as message 0x14, as
+    // in every other member.
+    try {
+        return Initialize(ResourceName, IdQuery, Reset, OptionString);
+    } catch (...) {
+        return detail::ReportCurrentException(*this);
+    }
 }
 
 HRESULT QUORDmm::ReadIdentification() {

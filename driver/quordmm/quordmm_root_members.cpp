@@ -53,8 +53,9 @@ HRESULT QUORDmm::IIviComponentIdentity_get_Description(BSTR* val) {
     return RunMember<Habit::kStatus, Via::kCall, &LibInherentCapabilityIdentity::get_Description>(
         *this, *library_->Identity, val);
 }
+// The framework's text; a text that cannot be allocated is message 0x14, as for the library's texts.
 HRESULT QUORDmm::IIviComponentIdentity_get_Revision(BSTR* val) {
-    return CDriver::get_Revision(val);
+    return detail::Guarded(*this, [&](QUORException&) { return CDriver::get_Revision(val); });
 }
 HRESULT QUORDmm::IIviComponentIdentity_get_Vendor(BSTR* val) {
     return RunMember<Habit::kStatus, Via::kCall, &LibInherentCapabilityIdentity::get_Vendor>(*this, *library_->Identity,

@@ -57,18 +57,22 @@ CMethodTrace::CMethodTrace(CTraceFile* traceFile, std::string interfaceName, std
     }
     interfaceName_ = std::move(interfaceName);
     memberName_ = std::move(memberName);
-    if (traceFile_ != nullptr && traceFile_->GetState() == CTraceFile::State::Open) {
+    if (traceFile_ == nullptr) return;
+    if (traceFile_->GetState() == CTraceFile::State::Open) {
         tracing_ = true;
         BeginRecord();
     }
+    // Last, so that a constructor that throws leaves the count as it was.
+    traceFile_->EnterCall();
 }
 
 CMethodTrace::~CMethodTrace() {
     if (traceFile_ == nullptr) return;
+    const bool outermost = traceFile_->LeaveCall();
     // Nothing may leave a destructor; a record that could not be finished leaves the close request waiting.
     try {
         if (tracing_ && (FAILED(EndRecord()) || FAILED(traceFile_->SaveCheck()))) return;
-        if (traceFile_->IsCloseRequested()) traceFile_->Close();
+        if (outermost && traceFile_->IsCloseRequested()) traceFile_->Close();
     } catch (...) {
     }
 }

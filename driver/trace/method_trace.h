@@ -25,7 +25,8 @@ public:
     // trace owns every parameter record, recorded or not, in declaration order.
     CMethodTrace(CTraceFile* traceFile, std::string interfaceName, std::string memberName, HRESULT* result,
                  std::initializer_list<CTraceParameter*> parameters);
-    // Ends the record, runs the save check and serves a pending close request.
+    // Ends the record, runs the save check and, when this is the outermost call, serves a pending close
+    // request.
     ~CMethodTrace();
     CMethodTrace(const CMethodTrace&) = delete;
     CMethodTrace& operator=(const CMethodTrace&) = delete;

@@ -59,9 +59,15 @@ public:
     const std::string& TracePrefix() const { return tracePrefix_; }
     DWORD ProcessId() const { return processId_; }
 
-    // CDriver::Close asks for the file to be closed once the record of the current call is written.
+    // CDriver::Close asks for the file to be closed once the record of the current call is written; a call
+    // made inside another one (a class-compliant member calling the instrument-specific one) leaves it to the
+    // outermost call, whose record must still end in the file.
     void RequestClose() { closeRequested_ = true; }
     bool IsCloseRequested() const { return closeRequested_; }
+    // The traced calls in progress on the driver object, nested ones included. LeaveCall is true when the
+    // outermost one ends.
+    void EnterCall() { ++callsInProgress_; }
+    bool LeaveCall() { return --callsInProgress_ == 0; }
 
     // File life cycle. Open names the file after TraceName, else after the prefix and the local time, in the
     // current directory unless the name says otherwise; E_UNEXPECTED when open already.
@@ -111,6 +117,7 @@ private:
     Settings settings_;
     std::string tracePrefix_;
     bool closeRequested_ = false;
+    int32_t callsInProgress_ = 0;
     int64_t lastSaveTime_ = 0;
     DWORD processId_ = 0;
     State state_ = State::Closed;

@@ -1,7 +1,22 @@
 #include "driver/trace/xml_escape.h"
 
+#include <cstdio>
+
 namespace detail {
 namespace {
+
+// XML 1.0 allows no character below 0x20 but tab, line feed and carriage return, not even as a character
+// reference; a client's text may hold any of them.
+bool IsForbiddenControl(char c) {
+    return static_cast<unsigned char>(c) < ' ' && c != '\t' && c != '\n' && c != '\r';
+}
+
+// "\x" and two upper-case hex digits: visible, and plain text to any XML reader.
+void AppendControlEscape(std::string& escaped, char c) {
+    char text[sizeof "\\x00"];
+    std::snprintf(text, sizeof text, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
+    escaped += text;
+}
 
 std::string Escape(std::string_view text, bool greaterThan) {
     std::string escaped;
@@ -21,7 +36,11 @@ std::string Escape(std::string_view text, bool greaterThan) {
                 escaped += greaterThan ? "&gt;" : ">";
                 break;
             default:
-                escaped += c;
+                if (IsForbiddenControl(c)) {
+                    AppendControlEscape(escaped, c);
+                } else {
+                    escaped += c;
+                }
         }
     }
     return escaped;

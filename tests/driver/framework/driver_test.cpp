@@ -358,8 +358,8 @@ TEST_F(DriverTest, CoercionRecordsAreEmptyTextsHere) {
 TEST_F(DriverTest, NameLookupsFollowTheirMaps) {
     driver_->options_["cache"] = "true";
     driver_->driverSetupValues_["model"] = "kz7700-dmm";
-    driver_->virtualNames_["mych"] = "Prefix!!ch1";
-    driver_->physicalNames_["ch1"] = "MyCh";
+    driver_->virtualNames_.Add("MyCh", "Prefix!!ch1");
+    driver_->virtualNames_.Add("Out", "ch1");
     driver_->qualifiedNames_["P!!ch1"] = "";
     EXPECT_EQ(driver_->GetOptionValue("Cache"), "true");
     EXPECT_EQ(driver_->GetOptionValue("cache"), "true");
@@ -368,7 +368,7 @@ TEST_F(DriverTest, NameLookupsFollowTheirMaps) {
     EXPECT_EQ(driver_->GetPhysicalName("MyCh"), "ch1");
     EXPECT_EQ(driver_->GetPhysicalName("a!!b!!c"), "b!!c");
     EXPECT_EQ(driver_->GetPhysicalName("Plain"), "Plain");
-    EXPECT_EQ(driver_->GetVirtualName("CH1"), "MyCh");
+    EXPECT_EQ(driver_->GetVirtualName("CH1"), "Out");
     EXPECT_EQ(driver_->GetVirtualName("ch2"), "ch2");
     EXPECT_EQ(driver_->QualifyPhysicalName("P", "ch1"), "P!!ch1");
     EXPECT_EQ(driver_->QualifyPhysicalName("p", "ch1"), "ch1");

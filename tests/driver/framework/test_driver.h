@@ -144,7 +144,6 @@ public:
     using CDriver::ioResourceDescriptor_;
     using CDriver::logicalName_;
     using CDriver::options_;
-    using CDriver::physicalNames_;
     using CDriver::qualifiedNames_;
     using CDriver::queryInstrumentStatus_;
     using CDriver::rangeCheck_;

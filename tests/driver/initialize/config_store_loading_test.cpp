@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "init_driver.h"
 #include "platform/com/activation.h"
 #include "platform/ivicfg/ivicfg.h"
@@ -106,9 +111,13 @@ TEST_F(ConfigStoreLoadingTest, ASessionGivesItsAddressVirtualNamesSettingsAndDri
     ASSERT_EQ(Initialize("MyDmm"), S_OK);
     EXPECT_EQ(driver_->GetIoResourceDescriptor(), kAddress);
     EXPECT_EQ(driver_->logicalName_, "MyDmm");
-    EXPECT_EQ(driver_->virtualNames_,
-              (std::map<std::string, std::string>{{"ch1", "c5"}, {"ch2", "c6"}, {"ch3", "c7"}, {"out", "o1"}}));
+    for (const auto& [name, physical] :
+         std::map<std::string, std::string>{{"ch1", "c5"}, {"CH2", "c6"}, {"ch3", "c7"}, {"out", "o1"}}) {
+        EXPECT_EQ(driver_->GetPhysicalName(name), physical);
+    }
+    EXPECT_EQ(driver_->GetPhysicalName("ch4"), "ch4");
     EXPECT_EQ(driver_->GetVirtualName("C7"), "ch3");
+    EXPECT_EQ(driver_->GetVirtualName("o1"), "Out");
     EXPECT_TRUE(driver_->simulate_ && !driver_->cache_);
     EXPECT_EQ(driver_->driverSetup_, "Model=s, TraceName=n");
     EXPECT_EQ(driver_->GetModel(), "s") << "the session's own settings hold none; the module's are not read";
@@ -131,32 +140,71 @@ TEST_F(ConfigStoreLoadingTest, ASessionWithInterchangeCheckOnIsRefused) {
     EXPECT_TRUE(driver_->calls.empty());
 }
 
+// Ranges are kept whole and resolved at each lookup: every size up to the 32-bit edge loads at once.
 struct RangeCase {
     const char* name;
-    const char* range;
+    const char* virtualNames;
     HRESULT hr;
-    std::map<std::string, std::string> names;
+    std::vector<std::pair<std::string, std::string>> names;  // virtual and physical, each the other's
+    std::vector<std::string> unmapped;
 };
 
 const RangeCase kRanges[] = {
-    {"Empty", R"(min="3" max="1" startingPhysicalIndex="0")", S_OK, {}},
-    {"UpToTheLargestIndex",
-     R"(min="2147483647" max="2147483647" startingPhysicalIndex="-4")",
+    {"Empty",
+     R"(<VirtualName name="ch" mapTo="c"><VirtualRange min="3" max="1" startingPhysicalIndex="0"/>
+                 </VirtualName>)",
      S_OK,
-     {{"ch2147483647", "c-4"}}},
+     {},
+     {"ch", "ch1", "ch3"}},
+    {"TheWholeOf32Bits",
+     R"(<VirtualName name="ch" mapTo="c">
+          <VirtualRange min="-2147483648" max="2147483647" startingPhysicalIndex="-2147483648"/></VirtualName>)",
+     S_OK,
+     {{"ch-2147483648", "c-2147483648"}, {"ch0", "c0"}, {"ch2147483647", "c2147483647"}},
+     {"ch2147483648", "ch-2147483649", "ch", "ch01", "ch-0", "ch+1", "ch 1", "ch1x"}},
+    {"UpToTheLargestPhysicalIndex",
+     R"(<VirtualName name="ch" mapTo="c"><VirtualRange min="0" max="2147483646" startingPhysicalIndex="1"/>
+        </VirtualName>)",
+     S_OK,
+     {{"ch0", "c1"}, {"ch2147483646", "c2147483647"}},
+     {"ch2147483647", "ch-1"}},
+    {"LargestVirtualIndex",
+     R"(<VirtualName name="ch" mapTo="c"><VirtualRange min="2147483647" max="2147483647" startingPhysicalIndex="-4"/>
+        </VirtualName>)",
+     S_OK,
+     {{"ch2147483647", "c-4"}},
+     {"ch2147483646"}},
+    {"ALaterNameAnswersFirst",
+     R"(<VirtualName name="ch" mapTo="c"><VirtualRange min="1" max="9" startingPhysicalIndex="1"/>
+          <VirtualRange min="20" max="21" startingPhysicalIndex="40"/></VirtualName>
+        <VirtualName name="ch5" mapTo="five"/>)",
+     S_OK,
+     {{"ch4", "c4"}, {"ch5", "five"}, {"ch21", "c41"}},
+     {"ch10", "ch19"}},
     {"PhysicalIndexBeyond32Bits",
-     R"(min="0" max="1" startingPhysicalIndex="2147483647")",
+     R"(<VirtualName name="ch" mapTo="c"><VirtualRange min="0" max="2147483647" startingPhysicalIndex="1"/>
+        </VirtualName>)",
      E_INVALIDARG,
-     {{"ch0", "c2147483647"}}},
+     {},
+     {"ch0"}},
+    {"StartAtTheEdgeWithTwoNames",
+     R"(<VirtualName name="ch" mapTo="c"><VirtualRange min="0" max="1" startingPhysicalIndex="2147483647"/>
+        </VirtualName>)",
+     E_INVALIDARG,
+     {},
+     {"ch0"}},
 };
 
 class VirtualRangeTest : public ConfigStoreLoadingTest, public testing::WithParamInterface<RangeCase> {};
 
-TEST_P(VirtualRangeTest, CountsInSixtyFourBits) {
-    StoreSession(R"(simulate="true")", std::string(R"(<VirtualName name="ch" mapTo="c"><VirtualRange )") +
-                                           GetParam().range + "/></VirtualName>");
+TEST_P(VirtualRangeTest, LoadsAtOnceAndResolvesEachName) {
+    StoreSession(R"(simulate="true")", GetParam().virtualNames);
     EXPECT_EQ(Initialize("dmm"), GetParam().hr);
-    EXPECT_EQ(driver_->virtualNames_, GetParam().names);
+    for (const auto& [name, physical] : GetParam().names) {
+        EXPECT_EQ(driver_->GetPhysicalName(name), physical);
+        EXPECT_EQ(driver_->GetVirtualName(physical), name);
+    }
+    for (const std::string& name : GetParam().unmapped) EXPECT_EQ(driver_->GetPhysicalName(name), name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, VirtualRangeTest, testing::ValuesIn(kRanges),

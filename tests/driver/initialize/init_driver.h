@@ -1,8 +1,10 @@
 // A driver object for the Initialize and Close tests: the test driver with seams at the instrument hooks
 // (InitIO, ReadIdentification, CloseIO, the library's open state) and at the Reset member, each failing on
-// request with an error object as the library would leave it; made as COM makes it and released at the end.
+// request with an error object as the library would leave it, and at the hooks of the steps after the open,
+// each running out of memory on request; made as COM makes it and released at the end.
 #pragma once
 
+#include <new>
 #include <string>
 
 #include "driver/errors/error_object_reader.h"
@@ -11,6 +13,7 @@
 #include "driver/trace/method_trace.h"
 #include "platform/atl/creator.h"
 #include "platform/com/com_ref.h"
+#include "platform/com/hresult_error.h"
 #include "platform/com/text_conversion.h"
 
 class InitDriver : public TestDriver {
@@ -41,7 +44,16 @@ public:
     bool IsIoOpen() override { return ioOpenAfterFailure; }
     HRESULT ReadIdentification() override {
         calls.push_back("ReadIdentification");
+        RunOutOfMemoryIn("ReadIdentification");
         return Fail(readIdentificationResult);
+    }
+    HRESULT ClearStatus() override {
+        RunOutOfMemoryIn("ClearStatus");
+        return TestDriver::ClearStatus();
+    }
+    HRESULT OnInitialize() override {
+        RunOutOfMemoryIn("OnInitialize");
+        return TestDriver::OnInitialize();
     }
     HRESULT CloseIO() override {
         TestDriver::CloseIO();
@@ -60,9 +72,14 @@ public:
     HRESULT readIdentificationResult = S_OK;
     bool closeIoFails = false;
     HRESULT resetResult = S_OK;
+    // The hook that throws std::bad_alloc, by name; empty for none.
+    std::string outOfMemoryIn;
     std::vector<std::string> libraryDriverSetups;
 
 private:
+    void RunOutOfMemoryIn(const std::string& hook) const {
+        if (hook == outOfMemoryIn) throw std::bad_alloc();
+    }
     HRESULT Fail(HRESULT hr) { return FAILED(hr) ? GetErrorReporter()->ReportError(hr, kLibraryText) : hr; }
 };
 
@@ -93,7 +110,7 @@ inline const CCallContext& CloseContext() {
 }
 
 // `body` called as a COM wrapper of the interface layer calls an implementation: under the object lock, with
-// the call context pushed and the method trace around it.
+// the call context pushed and the method trace around it; an exception ends as its HRESULT.
 template <typename Driver, typename Body>
 HRESULT CallTraced(Driver& driver, const CCallContext& context, Body body) {
     CComObjectRootEx::ObjectLock lock(&driver);
@@ -101,7 +118,7 @@ HRESULT CallTraced(Driver& driver, const CCallContext& context, Body body) {
     HRESULT hr = S_OK;
     {
         CMethodTrace trace(driver.GetTraceFile(), context.InterfaceName(), context.MemberName(), &hr, {});
-        hr = body();
+        hr = CallAtComBoundary(body);
     }
     driver.PopCallContext();
     return hr;

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <pugixml.hpp>
 
+#include "driver/trace/strict_xml.h"
 #include "init_driver.h"
 #include "support/temp_folder.h"
 
@@ -134,6 +137,39 @@ TEST_F(InitializeTest, DriverSetupKeysSetTheModelAndTheTrace) {
     EXPECT_EQ(driver_->GetDriverSetupValue("TraceTransform"), " s.xslt");
 }
 
+// A number beyond 32 bits stands at the limit on its side.
+struct TraceNumberCase {
+    const char* name;
+    const char* value;
+    int32_t number;
+};
+
+constexpr int32_t kLargest = std::numeric_limits<int32_t>::max();
+constexpr int32_t kSmallest = std::numeric_limits<int32_t>::min();
+
+const TraceNumberCase kTraceNumbers[] = {
+    {"Largest", "2147483647", kLargest},     {"OneBeyondTheLargest", "2147483648", kLargest},
+    {"FourBillion", "4000000000", kLargest}, {"BeyondSixtyFourBits", "123456789012345678901234567890", kLargest},
+    {"Smallest", "-2147483648", kSmallest},  {"BelowTheSmallest", "-4000000000kb", kSmallest},
+    {"BlanksSignAndUnit", " +12kb", 12},     {"NoNumber", "x", 0},
+};
+
+class TraceNumberTest : public InitializeTest, public testing::WithParamInterface<TraceNumberCase> {};
+
+TEST_P(TraceNumberTest, EachNumberKeyTakesTheLeadingInteger) {
+    const std::string value = GetParam().value;
+    ASSERT_EQ(Initialize(kResource, "DriverSetup=TraceSizeMax=" + value + ", TraceArraySizeMax=" + value +
+                                        ", TraceSaveInterval=" + value),
+              S_OK);
+    const CTraceFile::Settings& settings = driver_->GetTraceFile()->GetSettings();
+    EXPECT_EQ(settings.TraceSizeMax, GetParam().number);
+    EXPECT_EQ(settings.TraceArraySizeMax, GetParam().number);
+    EXPECT_EQ(settings.TraceSaveInterval, GetParam().number);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, TraceNumberTest, testing::ValuesIn(kTraceNumbers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(InitializeTest, InterchangeCheckIsRefusedBeforeTheTraceAndTheLibrary) {
     EXPECT_EQ(Initialize(kResource, "InterchangeCheck=true,DriverSetup=Trace=true"), kUnknownOptionValue);
     EXPECT_EQ(TakePublishedError().description,
@@ -234,8 +270,15 @@ protected:
         return "DriverSetup=Trace=" + trace + ", TraceName=" + path_;
     }
 
-    // The whole file, which must be well-formed XML.
+    // One traced call of a session, between its Initialize and Close.
+    HRESULT TracedCall() {
+        static const CCallContext kContext = MakeCallContext(IID_IIviDriver, "IIviDriver", "get_Initialized");
+        return Traced(kContext, [] { return S_OK; });
+    }
+
+    // The whole file, which must be well-formed XML to a strict parser.
     pugi::xml_document Parse() const {
+        EXPECT_EQ(StrictXmlError(ReadWholeFile(path_ + ".xml")), "");
         pugi::xml_document document;
         EXPECT_TRUE(document.load_file((path_ + ".xml").c_str()));
         return document;
@@ -244,6 +287,25 @@ protected:
     TempFolder folder_;
     const std::string path_ = folder_ / "t";
 };
+
+// Memory running out in a step after the open: the failure is the result, and the driver is as before.
+class OutOfMemoryAfterOpenTest : public TracedInitializeTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(OutOfMemoryAfterOpenTest, ClosesTheLibraryAndTheTraceAndTheNextInitializeWorks) {
+    driver_->outOfMemoryIn = GetParam();
+    EXPECT_EQ(Initialize(kResource, "QueryInstrStatus=1, " + TraceSetup("true")), E_OUTOFMEMORY);
+    EXPECT_EQ(driver_->closeIoCalls, 1);
+    EXPECT_FALSE(driver_->IsInitialized());
+    EXPECT_EQ(driver_->GetTraceFile()->GetState(), CTraceFile::State::Closed);
+    Parse();
+
+    driver_->outOfMemoryIn.clear();
+    EXPECT_EQ(Initialize(kResource, "QueryInstrStatus=1, " + TraceSetup("true")), S_OK);
+    EXPECT_TRUE(driver_->IsInitialized());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, OutOfMemoryAfterOpenTest,
+                         testing::Values("ClearStatus", "ReadIdentification", "OnInitialize"));
 
 TEST_F(TracedInitializeTest, FailureEndsTheTraceSoTheNextInitializeReopensIt) {
     driver_->readIdentificationResult = kLibraryFailure;
@@ -258,6 +320,58 @@ TEST_F(TracedInitializeTest, FailureEndsTheTraceSoTheNextInitializeReopensIt) {
     ASSERT_EQ(Close(), S_OK);
     EXPECT_EQ(trace.GetState(), CTraceFile::State::Closed);
     EXPECT_STREQ(Parse().child("TraceRecords").child("Method").attribute("Name").value(), "Close");
+}
+
+TEST_F(TracedInitializeTest, TheTraceSettingsStartAnewAtEachInitialize) {
+    ASSERT_EQ(Initialize(kResource, TraceSetup("true") + ", TraceArray=1, TraceSizeMax=5000"), S_OK);
+    ASSERT_EQ(TracedCall(), S_OK);
+    ASSERT_EQ(Close(), S_OK);
+    const std::string first = ReadWholeFile(path_ + ".xml");
+    ASSERT_EQ(Parse().child("TraceRecords").select_nodes("Method").size(), 2u) << "get_Initialized and Close";
+
+    ASSERT_EQ(Initialize(kResource, "Simulate=1"), S_OK);
+    CTraceFile& trace = *driver_->GetTraceFile();
+    EXPECT_EQ(trace.GetState(), CTraceFile::State::Closed) << "no trace keys, no trace";
+    const CTraceFile::Settings& settings = trace.GetSettings();
+    EXPECT_TRUE(settings.TraceName.empty());
+    EXPECT_FALSE(settings.TraceArray);
+    EXPECT_EQ(settings.TraceSizeMax, CTraceFile::Settings::kDefaultTraceSizeMax);
+    ASSERT_EQ(Close(), S_OK);
+    EXPECT_EQ(ReadWholeFile(path_ + ".xml"), first);
+
+    const std::string second = folder_ / "second";
+    ASSERT_EQ(Initialize(kResource, "DriverSetup=Trace=true, TraceName=" + second), S_OK);
+    ASSERT_EQ(Close(), S_OK);
+    EXPECT_EQ(ReadWholeFile(path_ + ".xml"), first);
+    pugi::xml_document document;
+    ASSERT_TRUE(document.load_file((second + ".xml").c_str()));
+    EXPECT_EQ(document.child("TraceRecords").select_nodes("Method").size(), 1u);
+}
+
+// A class-compliant Close calls the instrument-specific one: the inner record must not end the file under the
+// outer one.
+TEST_F(TracedInitializeTest, ANestedCloseLeavesBothRecordsWhole) {
+    static const CCallContext kOuterClose = MakeCallContext(IID_IIviDriver, "IIviDmm", "Close");
+    ASSERT_EQ(Initialize(kResource, TraceSetup("true")), S_OK);
+    ASSERT_EQ(Traced(kOuterClose, [this] { return Close(); }), S_OK);
+    EXPECT_EQ(driver_->GetTraceFile()->GetState(), CTraceFile::State::Closed);
+
+    const pugi::xml_document document = Parse();
+    const pugi::xml_node outer = document.child("TraceRecords").child("Method");
+    EXPECT_STREQ(outer.attribute("Interface").value(), "IIviDmm");
+    for (const pugi::xml_node record : {outer, outer.child("Method")}) {
+        EXPECT_STREQ(record.attribute("Name").value(), "Close");
+        EXPECT_STREQ(record.child("HRESULT").attribute("Value").value(), "0x00000000");
+        EXPECT_TRUE(record.child("Execution").attribute("ExecutionTime"));
+    }
+    EXPECT_STREQ(outer.child("Method").attribute("Interface").value(), "IIviDriver");
+}
+
+TEST_F(TracedInitializeTest, ASizeLimitBeyond32BitsKeepsTracing) {
+    ASSERT_EQ(Initialize(kResource, TraceSetup("true") + ", TraceSizeMax=4000000000, TraceSaveInterval=0"), S_OK);
+    ASSERT_EQ(TracedCall(), S_OK);
+    ASSERT_EQ(Close(), S_OK);
+    EXPECT_EQ(Parse().child("TraceRecords").select_nodes("Method").size(), 2u);
 }
 
 TEST_F(TracedInitializeTest, TraceOffClosesAnOpenFileAndAcceptsAClosedOne) {

@@ -87,6 +87,19 @@ protected:
     emulator::ModuleEmulator chassis_{emulator::kDmmCommandRows};
 };
 
+TEST_F(QUORDmmLiveInitializeTest, AModuleWarningDuringTheReadBackFailsWithTheLibrarysMessage) {
+    constexpr int32_t kPartialData = 0x7FFF4002;
+    // Input is the last setting read back.
+    chassis_.answer(kDmmSlot, SettingRow(DmmSetting::kInput).get,
+                    {.status = kPartialData, .values = {emulator::Value::int32(ImpDmmMeasurement::kInputInternal)}});
+    EXPECT_EQ(InitializeLive(VARIANT_FALSE), Hr(0x80044002));
+    EXPECT_EQ(TakePublishedError().description,
+              "QUORDmm: Driver error code 0x7fff4002 : The requested data is ready, but is too large for a single "
+              "call to return. A partial data return has been performed.");
+    EXPECT_FALSE(driver_->IsInitialized());
+    EXPECT_FALSE(driver_->IsIoOpen()) << "the open library is closed again";
+}
+
 TEST_F(QUORDmmLiveInitializeTest, IdentifiesTheModuleAndClosesItsSlot) {
     ASSERT_EQ(InitializeLive(VARIANT_TRUE), S_OK) << TakePublishedError().description;
     EXPECT_EQ(driver_->identificationText_, "Trelvik Instruments Corporation;4711;fw 1.2;kz7700-dmm");

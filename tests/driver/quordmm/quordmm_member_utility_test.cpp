@@ -9,6 +9,7 @@
 #include "driver/framework/cache_entry.h"
 #include "driver/quordmm/member_conversions.h"
 #include "member_driver.h"
+#include "platform/com/testing.h"
 
 namespace {
 
@@ -17,6 +18,7 @@ using PutCall = MemberDriver::PutCall;
 constexpr HRESULT kNotConnectedHr = static_cast<HRESULT>(0x8004701D);
 constexpr HRESULT kPropertyNotSupportedHr = static_cast<HRESULT>(0x80047012);
 constexpr HRESULT kUnrecoverableHr = static_cast<HRESULT>(0x80047000);
+constexpr HRESULT kOutOfMemoryHr = static_cast<HRESULT>(0x80047056);
 
 class MemberUtilityTest : public MemberDriverTest {};
 
@@ -31,6 +33,18 @@ TEST_F(MemberUtilityTest, IdentityTextsNeedNoOpenLibrary) {
     ASSERT_EQ(driver().IIviComponentIdentity_get_Revision(&text), S_OK);
     EXPECT_EQ(detail::NarrowText(text), "3.13.0.0");
     SysFreeString(text);
+}
+
+TEST_F(MemberUtilityTest, AnIdentityTextThatCannotBeAllocatedIsMessage20) {
+    for (const auto member :
+         {&QUORDmm::IIviComponentIdentity_get_Description, &QUORDmm::IIviComponentIdentity_get_Revision,
+          &QUORDmm::IIviComponentIdentity_get_Vendor}) {
+        com_testing::FailNextBstrAllocation();
+        BSTR text = nullptr;
+        EXPECT_EQ((driver().*member)(&text), kOutOfMemoryHr);
+        EXPECT_EQ(text, nullptr);
+        EXPECT_EQ(TakePublishedError().description, "QUORDmm: Could not allocate necessary memory.");
+    }
 }
 
 // Initialize makes the driver its own tree's parent, so a reset reaches the whole tree's cache.

@@ -2,6 +2,7 @@
 
 #include "driver/errors/error_object_reader.h"
 #include "driver/errors/error_slot_test.h"
+#include "driver/initialize/init_driver.h"
 #include "platform/atl/creator.h"
 #include "platform/atl/module.h"
 #include "test_quordmm.h"
@@ -72,6 +73,15 @@ const OptionCase kOptions[] = {
      "Simulate=False,QueryInstrStatus=False"},
     {"SlotListsKeepTheirCommas", true, true, "slots=(1-3=m,105)",
      "Simulate=True,QueryInstrStatus=True, DriverSetup = slots=(1-3=m,105)"},
+    // Only a slot list groups: a parenthesis in another value is text and swallows nothing after it.
+    {"AParenthesisInATraceNameKeepsTheSlots", false, false, "TraceName=run(1, Slots=(5)",
+     "Simulate=False,QueryInstrStatus=False, DriverSetup =  Slots=(5)"},
+    {"AParenthesisInALogFileKeepsTheTraceKey", false, false, "LogFile=a(1.log, Trace=false",
+     "Simulate=False,QueryInstrStatus=False, DriverSetup = LogFile=a(1.log"},
+    {"BlanksAroundTheSlotsKeyStillGroup", false, false, "logfile=a).log,Model=x, Slots = (1,2)",
+     "Simulate=False,QueryInstrStatus=False, DriverSetup = logfile=a).log, Slots = (1,2)"},
+    {"AnUnclosedSlotListRunsToTheEnd", false, false, "slots=(1,2, Trace=true",
+     "Simulate=False,QueryInstrStatus=False, DriverSetup = slots=(1,2, Trace=true"},
 };
 
 class OptionTextTest : public QUORDmmTest, public testing::WithParamInterface<OptionCase> {};
@@ -102,12 +112,33 @@ TEST_F(QUORDmmTest, LibraryFailuresOfOpenAndCloseAreMapped) {
               "QUORDmm: Invalid value 'cache=maybe' for method 'Initialize', parameter 'optionsString'.");
 
     script_.initializeError.reset();
+    // A returned warning carries the library's message as a thrown error does.
     script_.initializeStatus = Hr(0x7FFF4001);
     EXPECT_EQ(driver_->InitIO(), Hr(0x80044002));
-    EXPECT_EQ(TakePublishedError().description, "QUORDmm:");
+    EXPECT_EQ(TakePublishedError().description, "QUORDmm: Driver error code 0x7fff4001 : IO layer error on close.");
 
     EXPECT_EQ(driver_->CloseIO(), S_OK);
     EXPECT_EQ(script_.closes, 1);
+}
+
+TEST_F(QUORDmmTest, MemoryExhaustedAfterTheOpenClosesTheLibraryAndTheNextInitializeWorks) {
+    const BstrArgument resource("TCPIP0::127.0.0.2::INSTR");
+    const BstrArgument options("Simulate=1");
+    auto initialize = [&] {
+        return CallTraced(*driver_, InitializeContext(), [&] {
+            return driver_->IIviDriver_Initialize(resource.get(), VARIANT_TRUE, VARIANT_FALSE, options.get());
+        });
+    };
+    script_.texts.modelOutOfMemory = true;
+    EXPECT_EQ(initialize(), Hr(0x80047056));
+    EXPECT_EQ(TakePublishedError().description, "QUORDmm: Could not allocate necessary memory.");
+    EXPECT_EQ(script_.closes, 1);
+    EXPECT_FALSE(driver_->IsInitialized());
+
+    script_.texts.modelOutOfMemory = false;
+    EXPECT_EQ(initialize(), S_OK);
+    EXPECT_EQ(script_.calls.size(), 2u);
+    EXPECT_TRUE(driver_->IsInitialized());
 }
 
 TEST_F(QUORDmmTest, IdentificationIsComposedInItsOwnOrder) {

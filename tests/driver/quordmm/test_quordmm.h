@@ -2,6 +2,7 @@
 // identity texts a test sets: a subclass of the library made through the driver's one factory seam.
 #pragma once
 
+#include <new>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@ struct IdentityTexts {
     std::string firmware = "F";
     std::string serial = "123";
     std::optional<QUORException> modelError;
+    bool modelOutOfMemory = false;  // reading the model runs out of memory
 };
 
 class ScriptedIdentity final : public LibInherentCapabilityIdentity {
@@ -30,6 +32,7 @@ public:
     int32_t get_InstrumentManufacturer(std::string* val) override { return Answer(texts_.manufacturer, val); }
     int32_t get_InstrumentModel(std::string* val) override {
         if (texts_.modelError) throw *texts_.modelError;
+        if (texts_.modelOutOfMemory) throw std::bad_alloc();
         return Answer(texts_.model, val);
     }
     int32_t get_SpecificationMajorVersion(int32_t*) override { return 0; }

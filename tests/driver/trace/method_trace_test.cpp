@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "driver/errors/error_object_reader.h"
 #include "platform/com/error_info.h"
 #include "platform/com/testing.h"
 #include "trace_fixture.h"
@@ -156,6 +157,24 @@ TEST_F(MethodTraceTest, FailureKeepsTheErrorObjectForTheCaller) {
     const pugi::xml_node result = Methods(document).at(0).child("HRESULT");
     EXPECT_STREQ(result.attribute("Value").value(), "0x80047010");
     EXPECT_STREQ(result.attribute("Message").value(), "QUORDmm: \"quoted\" & <tagged>");
+}
+
+TEST_F(MethodTraceTest, ControlCharactersOfAClientTextAreWrittenVisiblyAndTheFileStaysXml) {
+    const std::string path = OpenTrace();
+    BSTR text = SysAllocString(u"bell\x07 esc\x1B[0m unit\x1F tab\there");
+    Call("IQUORDmmPlatform", "OpenLogFile", {CTraceParameter::InBstr("FileName", text)}, [] {
+        LeaveErrorObject("start\x01");
+        return kInvalidValue;
+    });
+    SysFreeString(text);
+    trace_.Close();
+
+    const pugi::xml_document document = Parse(path);
+    const pugi::xml_node method = Methods(document).at(0);
+    EXPECT_STREQ(method.child("Parameter").attribute("Value").value(), "bell\\x07 esc\\x1B[0m unit\\x1F tab here")
+        << "the tab stays as it is (a reader sees a blank)";
+    EXPECT_STREQ(method.child("HRESULT").attribute("Message").value(), "start\\x01");
+    EXPECT_NE(ReadWholeFile(path).find("tab\there"), std::string::npos);
 }
 
 TEST_F(MethodTraceTest, FailureWithoutErrorObjectHasNoMessage) {

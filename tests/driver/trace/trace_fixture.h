@@ -17,6 +17,7 @@
 #include "driver/trace/trace_file.h"
 #include "platform/clock/testing.h"
 #include "platform/registry/registry.h"
+#include "strict_xml.h"
 #include "support/temp_folder.h"
 #include "support/temp_system_root.h"
 
@@ -45,8 +46,9 @@ protected:
         tzset();
     }
 
-    // The finished file, which must be well-formed XML.
+    // The finished file, which must be well-formed XML to a strict parser.
     static pugi::xml_document Parse(const std::string& path) {
+        EXPECT_EQ(StrictXmlError(ReadWholeFile(path)), "");
         pugi::xml_document document;
         const pugi::xml_parse_result result = document.load_file(path.c_str(), pugi::parse_default | pugi::parse_pi);
         EXPECT_TRUE(result) << result.description() << " at offset " << result.offset;
