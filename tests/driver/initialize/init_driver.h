@@ -14,7 +14,7 @@
 #include "platform/atl/creator.h"
 #include "platform/com/com_ref.h"
 #include "platform/com/hresult_error.h"
-#include "platform/com/text_conversion.h"
+#include "support/bstr_argument.h"
 
 class InitDriver : public TestDriver {
 public:
@@ -81,22 +81,6 @@ private:
         if (hook == outOfMemoryIn) throw std::bad_alloc();
     }
     HRESULT Fail(HRESULT hr) { return FAILED(hr) ? GetErrorReporter()->ReportError(hr, kLibraryText) : hr; }
-};
-
-// A text argument of a call, freed after it.
-class BstrArgument {
-public:
-    explicit BstrArgument(const std::string& text) {
-        const std::u16string wide = Utf16FromUtf8(text);
-        text_ = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
-    }
-    BstrArgument(const BstrArgument&) = delete;
-    BstrArgument& operator=(const BstrArgument&) = delete;
-    ~BstrArgument() { SysFreeString(text_); }
-    BSTR get() const { return text_; }
-
-private:
-    BSTR text_;
 };
 
 inline const CCallContext& InitializeContext() {
