@@ -26,10 +26,11 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
             continue;
         }
         // With repetitions the median stands for the benchmark; without, its one run does.
+        const Times times{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
         if (run.run_type == Run::RT_Iteration) {
-            real_times_.try_emplace(run.run_name.str(), run.GetAdjustedRealTime());
+            times_.try_emplace(run.run_name.str(), times);
         } else if (run.aggregate_name == kMedian) {
-            real_times_[run.run_name.str()] = run.GetAdjustedRealTime();
+            times_[run.run_name.str()] = times;
         }
     }
 }
@@ -37,12 +38,14 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 void RatioReporter::Finalize() {
     ConsoleReporter::Finalize();
     for (const auto& [measured_name, baseline_name] : ratios_) {
-        const auto measured = real_times_.find(measured_name);
-        const auto baseline = real_times_.find(baseline_name);
-        if (measured != real_times_.end() && baseline != real_times_.end() && baseline->second > 0) {
-            std::printf("%s / %s = %.3f\n", measured_name.c_str(), baseline_name.c_str(),
-                        measured->second / baseline->second);
+        const auto measured = times_.find(measured_name);
+        const auto baseline = times_.find(baseline_name);
+        if (measured == times_.end() || baseline == times_.end() || baseline->second.wall <= 0 ||
+            baseline->second.cpu <= 0) {
+            continue;
         }
+        std::printf("%s / %s = %.3f wall, %.3f CPU\n", measured_name.c_str(), baseline_name.c_str(),
+                    measured->second.wall / baseline->second.wall, measured->second.cpu / baseline->second.cpu);
     }
 }
 

@@ -1,5 +1,6 @@
 // Google Benchmark's console output followed by benchmarks' times as ratios to their baselines', all from the
-// same run.
+// same run: wall time, and the CPU time of the benchmark's own thread (a peer such as the module emulator runs
+// on a thread of its own and is not counted).
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -23,8 +24,13 @@ public:
     void Finalize() override;
 
 private:
+    struct Times {
+        double wall;
+        double cpu;
+    };
+
     std::vector<Ratio> ratios_;
-    std::map<std::string, double> real_times_;
+    std::map<std::string, Times> times_;
 };
 
 // Runs the benchmarks the command line selects with a RatioReporter (colours only on a terminal, as the

@@ -39,6 +39,13 @@ FifoReader::FifoReader(DriverSession& session, int32_t perCallMilliseconds, int3
       perCallMilliseconds_(perCallMilliseconds),
       readTimeout_{perCallMilliseconds / kMillisecondsPerSecond + kReadTimeoutMarginSeconds, 0} {}
 
+int32_t FifoReader::Remaining(int32_t count, int32_t fetched) {
+    // More than asked ends the fetch: the count must not pass through kAllWaiting on its way down.
+    if (count > 0) return fetched >= count ? 0 : count - fetched;
+    // Whatever is waiting: the first batch that brings anything ends the fetch.
+    return fetched > 0 ? kAllWaiting - 1 : count;
+}
+
 int32_t FifoReader::BatchWait(int32_t budget) const {
     // A budget below "no limit" has nothing left to wait.
     if (budget < kNoLimit) return 0;
@@ -50,7 +57,8 @@ int32_t FifoReader::Read(int32_t count, int32_t budgetMilliseconds) {
     if (count == kAllWaiting) {
         int32_t waiting = 0;
         static_cast<void>(GetFifoCount(&waiting));
-        if (waiting != 0) count = waiting;
+        // A count below zero from the module says nothing is waiting; it is never asked for as a batch size.
+        if (waiting > 0) count = waiting;
     }
 
     ConnectionManager& connections = session_.GetConnectionManager();
@@ -67,7 +75,7 @@ int32_t FifoReader::Read(int32_t count, int32_t budgetMilliseconds) {
         const int32_t wait = BatchWait(budget);
         int32_t fetched = 0;
         result = FetchBatch(count, wait, &fetched);
-        if (result >= 0 || result == toleratedCode_) count -= fetched;
+        if (result >= 0 || result == toleratedCode_) count = Remaining(count, fetched);
         // A batch that brings nothing, timed out or not, spends its wait; otherwise a module that keeps answering
         // with no readings would hold the fetch past its budget.
         if (result == toleratedCode_ || (result >= 0 && fetched == 0)) {

@@ -37,6 +37,9 @@ protected:
 private:
     // The module-side wait of the next batch.
     int32_t BatchWait(int32_t budget) const;
+    // The count still wanted after a batch brought `fetched` readings; the fetch goes on while it is above 0 or
+    // kAllWaiting.
+    static int32_t Remaining(int32_t count, int32_t fetched);
 
     DriverSession& session_;
     const int32_t toleratedCode_;

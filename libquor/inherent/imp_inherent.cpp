@@ -21,6 +21,23 @@ std::unique_ptr<DriverSession> NewSessionUnlessGiven(DriverSession* given) {
     }
 }
 
+// Closes the logs a DriverSetup opened once the operation's own report is written to them, when asked to.
+class DriverSetupLogsClosing {
+public:
+    explicit DriverSetupLogsClosing(DriverSession& session) : session_(session) {}
+    DriverSetupLogsClosing(const DriverSetupLogsClosing&) = delete;
+    DriverSetupLogsClosing& operator=(const DriverSetupLogsClosing&) = delete;
+    ~DriverSetupLogsClosing() {
+        if (requested_) session_.CloseDriverSetupLogs();
+    }
+
+    void Request() { requested_ = true; }
+
+private:
+    DriverSession& session_;
+    bool requested_ = false;
+};
+
 }  // namespace
 
 ImpInherent::ImpInherent(DriverSession* session)
@@ -34,13 +51,19 @@ int32_t ImpInherent::Initialize(const std::string& resourceName, bool idQuery, b
 
 int32_t ImpInherent::Initialize(const std::string& resourceName, bool idQuery, bool reset,
                                 const std::string& optionString) {
+    DriverSetupLogsClosing logs(session_);
     return detail::RunOperation(session_, [&] {
         LogFile& log = session_.GetLogFile();
         log.Trace(kInitialize, {log.FormatString("resourceName", resourceName), log.FormatBool("idQuery", idQuery),
                                 log.FormatBool("reset", reset), log.FormatString("optionString", optionString)});
-        session_.GetErrorQueue().Clear();
-        const int32_t code =
-            GetState().CheckConnected() == 0 ? codes::kAlreadyInitialized : Open(resourceName, reset, optionString);
+        int32_t code = codes::kAlreadyInitialized;
+        // A refused Initialize leaves the working session alone, its queued errors included.
+        if (GetState().CheckConnected() != 0) {
+            session_.GetErrorQueue().Clear();
+            code = Open(resourceName, reset, optionString);
+            // The logs this Initialize opened go with it, so that a retry can open them again.
+            if (code < 0) logs.Request();
+        }
         DriverSettings& settings = session_.GetSettings();
         settings.idQuery = idQuery;
         settings.reset = reset;
@@ -78,11 +101,13 @@ int32_t ImpInherent::ConnectSlots() {
 }
 
 int32_t ImpInherent::Close() {
+    DriverSetupLogsClosing logs(session_);
     return detail::RunOperation(session_, [&] {
         session_.GetLogFile().Trace(kClose);
         State& state = GetState();
         int32_t code = state.CheckConnected();
         if (code == 0) {
+            logs.Request();
             // A session initialized live leaves simulation before it closes.
             if (!session_.WasSimulatingAtInitialize()) static_cast<void>(session_.SetSimulate(false));
             code = CloseInstrument();

@@ -22,11 +22,12 @@ public:
     ImpInherent& operator=(const ImpInherent&) = delete;
     ~ImpInherent() override;
 
-    // Refused with 0x8004701D when not initialized.
+    // Refused with 0x8004701D when not initialized. Closes the logs the DriverSetup of Initialize opened.
     int32_t Close() override;
     int32_t Initialize(const std::string& resourceName, bool idQuery, bool reset) override;
-    // Parses the option text, connects the slots and opens the instrument; any failure closes it again. A
-    // second Initialize is refused with 0x80047061 and leaves the working connection alone.
+    // Parses the option text, connects the slots and opens the instrument; any failure closes it again, with the
+    // logs its DriverSetup opened. A second Initialize is refused with 0x80047061 and leaves the working
+    // connection and its queued errors alone.
     int32_t Initialize(const std::string& resourceName, bool idQuery, bool reset,
                        const std::string& optionString) override;
     int32_t get_Initialized(bool* val) override;

@@ -42,6 +42,8 @@ int32_t DmmLink::Perform(std::string_view operation, const CommandRow& command) 
         log().Trace(Name("", operation));
         if (const int32_t connected = state_.CheckConnected(); connected < 0) return connected;
         const int32_t sent = send_command(*state_.wire, Context(), state_.dmmSlot, command.opcode, command.request);
-        return Combine(sent, receive_command(*state_.wire, Context(), state_.dmmSlot, command.opcode, command.reply));
+        return AfterSend(sent, [&] {
+            return receive_command(*state_.wire, Context(), state_.dmmSlot, command.opcode, command.reply);
+        });
     });
 }

@@ -1,7 +1,8 @@
 // The one shape of every DMM setting accessor, written once over the rows of dmm_commands.h.
 //
 // Getter: trace; connection check; null output (0x80047058 with the operation's name and "val"); send the
-// get request; preset the value to the cache; receive the reply in every case, also after a failed send;
+// get request; preset the value to the cache; receive the reply in every case, also after a failed send (but
+// not after a request the stack refused whole, which nothing answers);
 // the result is a failed receive, else a wrong field count (0xBAAD002C), else a nonzero module status,
 // else the send result; the cache takes the value unless the result is an error; report.
 // Setter: trace with "val"; connection check; send; receive in every case; combine as above; cache the
@@ -162,7 +163,8 @@ public:
             row.selector == SettingCommands::kNoSelector
                 ? send_command(*state_.wire, Context(), state_.dmmSlot, row.get, "")
                 : send_command(*state_.wire, Context(), state_.dmmSlot, row.get, kSelectorRequest, row.selector);
-        return Combine(sent, receive_command(*state_.wire, Context(), state_.dmmSlot, row.get, row.reply, value));
+        return AfterSend(
+            sent, [&] { return receive_command(*state_.wire, Context(), state_.dmmSlot, row.get, row.reply, value); });
     }
 
     template <typename Wire>
@@ -171,7 +173,8 @@ public:
             row.selector == SettingCommands::kNoSelector
                 ? send_command(*state_.wire, Context(), state_.dmmSlot, row.set, row.request, value)
                 : send_command(*state_.wire, Context(), state_.dmmSlot, row.set, row.request, row.selector, value);
-        return Combine(sent, receive_command(*state_.wire, Context(), state_.dmmSlot, row.set, kStatusReply));
+        return AfterSend(
+            sent, [&] { return receive_command(*state_.wire, Context(), state_.dmmSlot, row.set, kStatusReply); });
     }
 
     // The request values of a command row, for the exchanges below.
@@ -185,8 +188,9 @@ public:
     [[nodiscard]] int32_t Exchange(const CommandRow& row, const std::tuple<const Values&...>& request,
                                    Results&... results) {
         const int32_t sent = SendOn(state_.dmmSlot, row, request);
-        return Combine(sent,
-                       receive_command(*state_.wire, Context(), state_.dmmSlot, row.opcode, row.reply, results...));
+        return AfterSend(sent, [&] {
+            return receive_command(*state_.wire, Context(), state_.dmmSlot, row.opcode, row.reply, results...);
+        });
     }
 
     // The discipline of calibration, the reference junction and the scan controller: the reply is read only
@@ -226,6 +230,13 @@ public:
     // A failed receive, a wrong reply count or a module status wins over the send result.
     [[nodiscard]] static constexpr int32_t Combine(int32_t sent, int32_t received) {
         return received != 0 ? received : sent;
+    }
+
+    // The receive half after its send half, combined with it; a request the stack refused whole is not waited
+    // for.
+    template <typename Receive>
+    [[nodiscard]] static int32_t AfterSend(int32_t sent, Receive&& receive) {
+        return request_refused(sent) ? sent : Combine(sent, receive());
     }
 
     // The first context of the session, on which every DMM command goes.

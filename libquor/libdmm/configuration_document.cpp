@@ -1,7 +1,6 @@
 #include "libquor/libdmm/configuration_document.h"
 
 bool ParseConfigurationText(std::string_view text, nlohmann::json& object) {
-    if (text.size() > kMaxConfigurationTextBytes) return false;
     bool tooDeep = false;
     // Values past the depth limit are not kept, so a hostile text cannot build a deep tree.
     const nlohmann::json::parser_callback_t limit = [&](int depth, nlohmann::json::parse_event_t, nlohmann::json&) {

@@ -2,13 +2,11 @@
 // configuration, is an object with the string members "Function" and "Transducer Type".
 #pragma once
 
-#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-// A configuration text longer than this, or nested deeper, is not read.
-inline constexpr size_t kMaxConfigurationTextBytes = 16384;
+// A configuration text nested deeper is not read. Its length is bounded by the reply frame that carries it.
 inline constexpr int kMaxConfigurationTextDepth = 16;
 
-// Parses one configuration text; false unless it is one JSON object within the limits.
+// Parses one configuration text; false unless it is one JSON object within the depth limit.
 [[nodiscard]] bool ParseConfigurationText(std::string_view text, nlohmann::json& object);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <span>
 
 #include "libquor/buffers/received_array.h"
@@ -45,30 +46,24 @@ int32_t DmmFifo::FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* re
     const int32_t result =
         receive_command(wire_, context, dmmSlot_, kOpDmmFetchReadings.opcode, kOpDmmFetchReadings.reply, batch.unused,
                         batch.readings, batch.seconds, batch.nanoseconds);
-    if (!batch.readings.Arrived() || result == kStackArgumentMismatch) return result;
+    // Nothing can be trusted of a reply whose receive failed; what a reply held whole is kept, whatever its result.
+    if (!batch.readings.Arrived()) return result;
 
     const std::span<const double> readings = batch.readings.Elements();
-    const std::span<const int32_t> seconds = batch.seconds.Elements();
-    const std::span<const int32_t> nanoseconds = batch.nanoseconds.Elements();
-    const bool tooMany = wanted >= 0 && readings.size() > static_cast<size_t>(wanted);
-    if (tooMany || seconds.size() != readings.size() || nanoseconds.size() != readings.size()) {
-        return kStackArgumentMismatch;
-    }
-
     readings_.insert(readings_.end(), readings.begin(), readings.end());
-    if (stamps_ != nullptr) {
-        const size_t base = stamps_->seconds.size();
-        stamps_->seconds.resize(base + seconds.size());
-        stamps_->fractions.resize(base + seconds.size());
-        for (size_t i = 0; i < seconds.size(); ++i) {
-            stamps_->seconds[base + i] = seconds[i];
-            stamps_->fractions[base + i] = nanoseconds[i] / kNanosecondsPerSecond;
-        }
-    }
+    if (stamps_ != nullptr) AppendStamps(batch.seconds.Elements(), batch.nanoseconds.Elements());
     *received = static_cast<int32_t>(readings.size());
 
     const bool overRange = std::any_of(readings.begin(), readings.end(), [](double r) { return std::isnan(r); });
     return overRange && !is_error_status(result) ? kOverRange : result;
+}
+
+void DmmFifo::AppendStamps(std::span<const int32_t> seconds, std::span<const int32_t> nanoseconds) {
+    // A second without its nanoseconds, or the other way round, is no time stamp.
+    const size_t count = std::min(seconds.size(), nanoseconds.size());
+    stamps_->seconds.insert(stamps_->seconds.end(), seconds.begin(), seconds.begin() + count);
+    std::transform(nanoseconds.begin(), nanoseconds.begin() + count, std::back_inserter(stamps_->fractions),
+                   [](int32_t n) { return n / kNanosecondsPerSecond; });
 }
 
 int32_t DmmFifo::GetFifoCount(int32_t* fifoCount) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "libquor/buffers/fifo_reader.h"
@@ -31,13 +32,16 @@ public:
     DmmFifo(DriverSession& session, const ImpDmmState& state, std::vector<double>& readings, TimeStamps* stamps);
 
 protected:
-    // A reply that did not arrive whole, carries more readings than asked, or whose readings and time stamps
-    // differ in number appends nothing and gives an error.
+    // Every reading of a reply that was received is appended, also more than were asked; time stamps pair up
+    // whole seconds with nanoseconds as far as both arrays reach, so their number may differ from the readings'.
+    // A reply cut short keeps what it held and gives 0xBAAD002C.
     [[nodiscard]] int32_t FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* received) override;
     // Always 0: a failed exchange leaves the count as the reader preset it.
     [[nodiscard]] int32_t GetFifoCount(int32_t* fifoCount) override;
 
 private:
+    void AppendStamps(std::span<const int32_t> seconds, std::span<const int32_t> nanoseconds);
+
     DriverSession& session_;
     const CommandWire& wire_;
     const int32_t dmmSlot_;

@@ -44,32 +44,31 @@ int32_t ImpDmmInherentCapabilityUtility::SelfTest(int32_t* testResult, std::stri
     const std::string operation = link_.Name("", "SelfTest");
     return link_.Run([&]() -> int32_t {
         link_.log().Trace(operation);
+        ImpDmmState& state = link_.state();
+        // Like every operation, the connection is checked before the outputs.
+        if (const int32_t connected = state.CheckConnected(); is_error_status(connected)) return connected;
         if (testResult == nullptr) return detail::NullPointer(link_.session(), operation.c_str(), "TestResult");
         if (testMessage == nullptr) return detail::NullPointer(link_.session(), operation.c_str(), "TestMessage");
         *testResult = 0;
         std::string message = kSelfTestPassed;
-        ImpDmmState& state = link_.state();
-        int32_t code = state.CheckConnected();
-        if (!is_error_status(code)) {
-            ConnectionManager& connections = link_.session().GetConnectionManager();
-            StackTimeout saved{0, 0};
-            static_cast<void>(connections.GetTimeout(&saved.seconds, &saved.nanoseconds));
-            static_cast<void>(connections.SetTimeout(kSelfTestTimeout.seconds, kSelfTestTimeout.nanoseconds));
-            const int32_t sent =
-                send_command(*state.wire, link_.Context(), state.dmmSlot, kOpSelfTest.opcode, kOpSelfTest.request);
-            int32_t resultCode = 0;
-            ReceivedText text;
-            const int32_t received = receive_command(*state.wire, link_.Context(), state.dmmSlot, kOpSelfTest.opcode,
-                                                     kOpSelfTest.reply, resultCode, text);
-            // A failed receive stands: a timed-out self test must not read as passed.
-            code = DmmLink::Combine(sent, received);
-            if (received == 0 && text.Arrived()) {
-                *testResult = resultCode;
-                message = text.Text();
-            }
-            if (!is_error_status(state.CheckConnected())) {
-                static_cast<void>(connections.SetTimeout(saved.seconds, saved.nanoseconds));
-            }
+        ConnectionManager& connections = link_.session().GetConnectionManager();
+        StackTimeout saved{0, 0};
+        static_cast<void>(connections.GetTimeout(&saved.seconds, &saved.nanoseconds));
+        static_cast<void>(connections.SetTimeout(kSelfTestTimeout.seconds, kSelfTestTimeout.nanoseconds));
+        const int32_t sent =
+            send_command(*state.wire, link_.Context(), state.dmmSlot, kOpSelfTest.opcode, kOpSelfTest.request);
+        int32_t resultCode = 0;
+        ReceivedText text;
+        const int32_t received = receive_command(*state.wire, link_.Context(), state.dmmSlot, kOpSelfTest.opcode,
+                                                 kOpSelfTest.reply, resultCode, text);
+        // A failed receive stands: a timed-out self test must not read as passed.
+        const int32_t code = DmmLink::Combine(sent, received);
+        if (received == 0 && text.Arrived()) {
+            *testResult = resultCode;
+            message = text.Text();
+        }
+        if (!is_error_status(state.CheckConnected())) {
+            static_cast<void>(connections.SetTimeout(saved.seconds, saved.nanoseconds));
         }
         *testMessage = message;
         return code;

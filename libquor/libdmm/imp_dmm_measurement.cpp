@@ -129,7 +129,7 @@ int32_t ImpDmmMeasurement::ReadArrays(const char* operation, Form form, int32_t 
 
         int32_t count = 0;
         if (const int32_t counted = MultiPointCount(&count); is_error_status(counted)) return counted;
-        Empty(readings, stamps);
+        // The caller's arrays keep what they held until a measurement has started; the fetch then empties them.
         if (const int32_t initiated = Initiate(); is_error_status(initiated)) return initiated;
         const int32_t fetched = FetchReadings(maxTimeMilliseconds, count, readings, stamps);
         return is_error_status(fetched) ? fetched : AfterRead(fetched);
@@ -145,6 +145,8 @@ int32_t ImpDmmMeasurement::FetchFirst(int32_t maxTimeMilliseconds, SingleReading
         FetchReadings(maxTimeMilliseconds, kOneReading, readings, out.timeStamped ? &stamps : nullptr);
     if (is_error_status(result)) return result;
     if (readings.empty()) return DmmFifo::kMaxTimeExceeded;
+    // A reading whose time stamp did not come with it is not handed out as a time-stamped reading.
+    if (out.timeStamped && seconds.empty()) return kStackArgumentMismatch;
     *out.reading = readings.front();
     if (out.timeStamped) {
         *out.seconds = seconds.front();

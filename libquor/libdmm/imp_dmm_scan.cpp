@@ -321,11 +321,12 @@ int32_t ImpDmmScan::Start(int32_t triggerMask) {
     return link_.Run([&]() -> int32_t {
         CheckReset();
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
+        const std::optional<ScanTime> delay = SplitMilliseconds(delay_);
+        if (!delay) return codes::kNullPointer;
         scanActive_ = true;
         const int32_t repeat = continuous_ ? kContinuousRepeat : repeat_;
-        const ScanTime delay = SplitMilliseconds(delay_);
         const int32_t mask = TriggerMask() & triggerMask;
-        return link_.ExchangeIfSent(kOpScanStart, DmmLink::Request(repeat, delay.seconds, delay.nanoseconds, mask));
+        return link_.ExchangeIfSent(kOpScanStart, DmmLink::Request(repeat, delay->seconds, delay->nanoseconds, mask));
     });
 }
 

@@ -7,16 +7,9 @@ namespace {
 
 constexpr int32_t kMillisecondsPerSecond = 1000;
 constexpr int32_t kNanosecondsPerMillisecond = 1000000;
-
-// Truncates toward zero; a value outside int32 would be undefined to convert, so it saturates.
-int32_t TruncateToInt32(double value) {
-    if (std::isnan(value)) return 0;
-    constexpr double kLowest = std::numeric_limits<int32_t>::min();
-    constexpr double kHighest = std::numeric_limits<int32_t>::max();
-    if (value <= kLowest) return std::numeric_limits<int32_t>::min();
-    if (value >= kHighest) return std::numeric_limits<int32_t>::max();
-    return static_cast<int32_t>(value);
-}
+constexpr double kNanosecondsPerSecond = 1e9;
+constexpr double kLowestSeconds = std::numeric_limits<int32_t>::min();
+constexpr double kHighestSeconds = std::numeric_limits<int32_t>::max();
 
 }  // namespace
 
@@ -25,10 +18,14 @@ ScanTime MillisecondsToTime(int32_t milliseconds) {
             (milliseconds % kMillisecondsPerSecond) * kNanosecondsPerMillisecond};
 }
 
-ScanTime SplitMilliseconds(double milliseconds) {
-    const int32_t seconds = TruncateToInt32(milliseconds / kMillisecondsPerSecond);
-    const double rest = milliseconds - static_cast<double>(seconds) * kMillisecondsPerSecond;
-    return {seconds, TruncateToInt32(rest * kNanosecondsPerMillisecond)};
+std::optional<ScanTime> SplitMilliseconds(double milliseconds) {
+    const double seconds = std::trunc(milliseconds / kMillisecondsPerSecond);
+    // Written so that a NaN fails too.
+    if (!(seconds >= kLowestSeconds && seconds <= kHighestSeconds)) return std::nullopt;
+    const double nanoseconds =
+        std::trunc((milliseconds - seconds * kMillisecondsPerSecond) * kNanosecondsPerMillisecond);
+    if (!(std::fabs(nanoseconds) < kNanosecondsPerSecond)) return std::nullopt;
+    return ScanTime{static_cast<int32_t>(seconds), static_cast<int32_t>(nanoseconds)};
 }
 
 int64_t TimeToMilliseconds(const ScanTime& time) {

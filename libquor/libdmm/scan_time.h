@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 struct ScanTime {
     int32_t seconds;
@@ -10,7 +11,7 @@ struct ScanTime {
 
 // Whole milliseconds: (ms / 1000, (ms % 1000) x 1000000).
 [[nodiscard]] ScanTime MillisecondsToTime(int32_t milliseconds);
-// A delay in milliseconds, each part truncated; a delay beyond what the fields hold saturates them, and a
-// NaN gives zero.
-[[nodiscard]] ScanTime SplitMilliseconds(double milliseconds);
+// A delay in milliseconds, each part truncated; nothing for a delay the two fields cannot carry (whole seconds
+// beyond int32, a NaN or an infinity), which must not reach the module as some other delay.
+[[nodiscard]] std::optional<ScanTime> SplitMilliseconds(double milliseconds);
 [[nodiscard]] int64_t TimeToMilliseconds(const ScanTime& time);

@@ -53,11 +53,13 @@ int32_t TextLog::Open(const std::string& fileName, const std::string& mode) {
     if (mode != "w" && mode != "a") {
         return codes::kLogFileBadMode;
     }
+    openedByDriverSetup_ = false;
     file_ = std::fopen(fileName.c_str(), mode.c_str());
     return file_ != nullptr ? codes::kSuccess : codes::kCannotOpenFile;
 }
 
 int32_t TextLog::Close() {
+    openedByDriverSetup_ = false;
     if (IsOpen()) {
         std::fclose(file_);
         file_ = nullptr;

@@ -45,6 +45,10 @@ public:
     int32_t WriteLine(const std::string& text);
     int32_t Flush();
     bool IsOpen() const { return file_ != nullptr; }
+    // Marks the open file as one a DriverSetup opened, which closes with the session that opened it; the next
+    // Open or Close clears the mark.
+    void MarkOpenedByDriverSetup() { openedByDriverSetup_ = IsOpen(); }
+    bool OpenedByDriverSetup() const { return openedByDriverSetup_; }
     int32_t Printf(const char* format, ...) __attribute__((format(printf, 2, 3)));
 
     // Each gives "name = value", or nothing when the name is null or the log is closed, so nothing is
@@ -62,6 +66,7 @@ private:
     LogArgument Format(const char* name, const char* format, ...) const __attribute__((format(printf, 3, 4)));
 
     std::FILE* file_ = nullptr;
+    bool openedByDriverSetup_ = false;
 };
 
 }  // namespace detail

@@ -117,7 +117,7 @@ int32_t ConnectionManager::Connect(const std::vector<SlotRecord>& records, int32
         if (firstFailure < 0) result = firstFailure;
     }
 
-    if (result >= 0) static_cast<void>(SetTimeout(kDefaultStackTimeout.seconds, kDefaultStackTimeout.nanoseconds));
+    if (result >= 0) static_cast<void>(SetTimeout(connectTimeout_.seconds, connectTimeout_.nanoseconds));
 
     if (result >= 0 && !session_.IsSimulating() && mode != kSkipTypeCheck) {
         StackContext* context = GetContext(0);

@@ -70,10 +70,14 @@ public:
 
     // How long discovery waits for each slot's answer; silence ends the discovery without an error.
     void SetDiscoveryTimeout(StackTimeout timeout) { discoveryTimeout_ = timeout; }
+    // The timeout every context gets when Connect makes it (25 s unless changed), which bounds every wait of the
+    // session's exchanges from the first on.
+    void SetConnectTimeout(StackTimeout timeout) { connectTimeout_ = timeout; }
 
 private:
     DriverSession& session_;
     std::vector<SlotRecord> slots_;
     std::vector<StackContext*> contexts_;
     StackTimeout discoveryTimeout_{5, 0};
+    StackTimeout connectTimeout_ = kDefaultStackTimeout;
 };

@@ -21,6 +21,13 @@ int32_t DriverSession::SetSimulatingAtInitialize(bool value) {
     return codes::kSuccess;
 }
 
+void DriverSession::CloseDriverSetupLogs() {
+    detail::TextLog* const logs[] = {&logFile_, &selfTestLog_};
+    for (detail::TextLog* log : logs) {
+        if (log->OpenedByDriverSetup()) static_cast<void>(log->Close());
+    }
+}
+
 int32_t DriverSession::SetSimulate(bool value) {
     if (settings_.simulate) return value ? codes::kSuccess : codes::kSimulationStateFixed;
     simulate_ = value;

@@ -36,9 +36,14 @@ public:
     [[nodiscard]] int32_t LibraryFilePath(const std::string& fileName, std::string* path) const;
 
     // Turns the resource name and the option text into the settings, opens the logs the DriverSetup names
-    // and lists the slots to connect. On failure the settings keep their values and the list is empty.
+    // and lists the slots to connect. On failure the settings keep their values and the list is empty; logs
+    // opened on the way stay open until CloseDriverSetupLogs.
     [[nodiscard]] int32_t ParseOptions(int32_t moduleType, const std::string& resourceName,
                                        const std::string& optionText, std::vector<SlotRecord>* slots, bool defaultSlot);
+
+    // Closes the logs that a DriverSetup opened: they belong to the session that Initialize opened (or failed
+    // to open), while a log opened by the platform's OpenLogFile keeps its own life.
+    void CloseDriverSetupLogs();
 
     // Each takes the first occurrence of the key anywhere in the text and removes the item it read; a missing
     // key leaves the output as it was.

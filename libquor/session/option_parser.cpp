@@ -95,7 +95,9 @@ int32_t DriverSession::OpenNamedLog(detail::TextLog& log, const std::string& fil
     std::string mode = kDefaultLogMode;
     static_cast<void>(ParseStringOption(modeKey, driverSetup, &mode));
     const int32_t status = log.Open(file, mode);
-    return status < 0 ? status : codes::kSuccess;
+    if (status < 0) return status;
+    log.MarkOpenedByDriverSetup();
+    return codes::kSuccess;
 }
 
 int32_t DriverSession::ParseOptions(int32_t moduleType, const std::string& resourceName, const std::string& optionText,

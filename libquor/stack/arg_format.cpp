@@ -28,6 +28,12 @@ struct ChannelData {
     StackSocket* socket;
 };
 
+// Reading keeps count of the fields the payload held: once it ends, the fields after it are not read.
+struct ReceiveData : ChannelData {
+    int32_t present = 0;
+    bool ended = false;
+};
+
 bool is_size_digit(char c) {
     return c >= '1' && c <= '9';
 }
@@ -135,8 +141,12 @@ int32_t marshal_field(int32_t count, int32_t size, int32_t second, void* pointer
 }
 
 int32_t unmarshal_field(int32_t count, int32_t size, int32_t second, void* pointer, void* data) {
-    const auto* channel = static_cast<const ChannelData*>(data);
-    return unmarshal_values(channel->context, channel->socket, pointer, count, size, second);
+    auto* receive = static_cast<ReceiveData*>(data);
+    if (static_cast<int64_t>(count) * size > 0 && receive->socket->pending_payload == 0) receive->ended = true;
+    if (receive->ended) return 0;
+    const int32_t taken = unmarshal_values(receive->context, receive->socket, pointer, count, size, second);
+    if (taken >= 0) ++receive->present;
+    return taken;
 }
 
 // The peer announces array lengths: one that the rest of the payload cannot hold is refused before anything is
@@ -154,20 +164,20 @@ int32_t check_received_array(int32_t capacity, int32_t length, int32_t size, con
     return 0;
 }
 
-// The payload size of a format's values, or a code.
-int32_t measure(const char* format, ArgumentList arguments) {
+}  // namespace
+
+namespace stack_detail {
+
+int32_t measure_arguments(const char* format, ArgumentList arguments) {
     int32_t total = 0;
     const int32_t status = walk_format(format, arguments, Walk{measure_field, nullptr, &total});
     return status < 0 ? status : total;
 }
 
-}  // namespace
-
-namespace stack_detail {
-
 int32_t unmarshal_arguments(StackContext* context, StackSocket* socket, const char* format, ArgumentList arguments) {
-    ChannelData channel{context, socket};
-    return walk_format(format, arguments, Walk{unmarshal_field, check_received_array, &channel});
+    ReceiveData receive{{context, socket}};
+    const int32_t status = walk_format(format, arguments, Walk{unmarshal_field, check_received_array, &receive});
+    return status < 0 ? status : receive.present;
 }
 
 }  // namespace stack_detail
@@ -178,14 +188,15 @@ int32_t parse_argument_format(const char* format, ArgumentList arguments, FieldC
 
 int32_t send_arguments(StackContext* context, int32_t channel, const char* format, ArgumentList arguments) {
     if (context == nullptr) return kStackBadHandle;
-    const int32_t total = measure(format, arguments);
+    const int32_t total = measure_arguments(format, arguments);
     if (total < 0) return total;
     const int32_t status = write_frame_header(context, channel, total);
     if (status != 0) return status;
     ChannelData data{context, channel_at(context, channel)->socket};
     const int32_t fields = walk_format(format, arguments, Walk{marshal_field, nullptr, &data});
     context->pending_send = 1;
-    return fields;
+    // Measured values can only fail to go out with a flush: the frame stays short of what its header announced.
+    return fields < 0 ? fall_out_of_step(context, data.socket, fields) : fields;
 }
 
 int32_t receive_arguments(StackContext* context, int32_t* channel, const char* format, ArgumentList arguments) {
@@ -197,7 +208,7 @@ int32_t receive_arguments(StackContext* context, int32_t* channel, const char* f
 
 int32_t send_header_only(StackContext* context, int32_t channel, const char* format, ArgumentList arguments) {
     if (context == nullptr) return kStackBadHandle;
-    const int32_t total = measure(format, arguments);
+    const int32_t total = measure_arguments(format, arguments);
     if (total < 0) return total;
     const int32_t status = write_frame_header(context, channel, total);
     if (status == 0) context->pending_send = 1;

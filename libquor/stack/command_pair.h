@@ -125,6 +125,13 @@ std::array<void*, N + 1> pointers_of(Tuple& slots, void* first = nullptr) {
 
 }  // namespace stack_detail
 
+// Whether a send half failed because its values cannot be laid out in one frame (too large, a format outside
+// the grammar, a missing value). Such a request is refused before any of it is queued, so no reply can come
+// and its receive half would only wait out the network timeout.
+[[nodiscard]] constexpr bool request_refused(int32_t sent) {
+    return sent == kStackBadDataSize || sent == kStackBadFormat || sent == kStackBadBuffer;
+}
+
 // The two calls under a command pair. Tests put in their own to get field counts the wire cannot produce.
 struct CommandWire {
     int32_t (*send)(StackContext* context, int32_t channel, uint32_t opcode, const char* format,

@@ -246,7 +246,13 @@ int32_t reconnect_channel(StackContext* context, int32_t index) {
     s->buffered = 0;
     s->pending_payload = 0;
     s->sent_frames = 0;
-    s->received_frames = -1;
+    s->received_frames = kNoFramesRead;
+    s->out_of_step = false;
+    for (StackChannel* c = context->channels.first(); c != nullptr; c = context->channels.after(c)) {
+        if (c->socket != s) continue;
+        c->awaited = 0;
+        c->abandoned = 0;
+    }
     SocketList alone;
     s->unlink();
     alone.push_back(s);

@@ -44,6 +44,7 @@ int32_t write_frame_header(StackContext* context, int32_t channel, int32_t lengt
     if (c == nullptr || c->socket == nullptr) return kStackBadIndex;
     if (static_cast<uint32_t>(length) > static_cast<uint32_t>(kMaxFramePayload)) return kStackBadDataSize;
     StackSocket* s = c->socket;
+    if (s->out_of_step) return kStackOutOfStep;
     if (s->send_used + kFrameHeaderSize >= s->send_capacity) {
         const int32_t status = flush_stack_sends(context);
         if (status != 0) return status;
@@ -80,7 +81,11 @@ int32_t read_frame_header(StackContext* context, StackSocket* s, int32_t* channe
         if (n < 0) return n;
         s->buffered += n;
     }
-    if (s->buffered < kFrameHeaderSize) return s->error != 0 ? s->error : kStackTimeout;
+    if (s->buffered < kFrameHeaderSize) {
+        const int32_t status = s->error != 0 ? s->error : kStackTimeout;
+        // Silence before a header is a late reply; silence inside one leaves the stream without a frame boundary.
+        return s->buffered > 0 ? fall_out_of_step(context, s, status) : status;
+    }
 
     const uint8_t* bytes = s->receive_ring + s->read_position;
     const uint8_t marker = bytes[0];
@@ -100,6 +105,14 @@ int32_t read_frame_header(StackContext* context, StackSocket* s, int32_t* channe
 
 namespace stack_detail {
 
+int32_t fall_out_of_step(StackContext* context, StackSocket* s, int32_t status) {
+    s->out_of_step = true;
+    // Frames still unsent would reach a peer that cannot tell where they start either.
+    s->send_used = 0;
+    if (socket_of(context, context->current_receive_channel) == s) context->current_receive_channel = -1;
+    return status;
+}
+
 int32_t next_payload_on(StackContext* context, StackSocket* s, int32_t* channel) {
     const int32_t status = flush_stack_sends(context);
     if (status != 0) return status;
@@ -111,21 +124,25 @@ int32_t select_payload(StackContext* context, int32_t* channel, StackSocket** ch
     if (context == nullptr) return kStackBadHandle;
     if (channel == nullptr) return kStackBadIndex;
     if (context->sockets.empty()) return kStackNothingToDo;
-    if (flush) {
-        const int32_t status = flush_stack_sends(context);
-        if (status != 0) return status;
-    }
     StackSocket* s = nullptr;
     if (*channel >= 0) {
         s = socket_of(context, *channel);
         if (s == nullptr) return kStackBadIndex;
-    } else if (StackSocket* current = socket_of(context, context->current_receive_channel)) {
-        s = current;
-        *channel = context->current_receive_channel;
-    } else {
-        StackTimeout budget = context->timeout;
-        s = socket_receive_any(&context->sockets, &budget);
-        if (s == nullptr) return kStackTimeout;
+        if (s->out_of_step) return kStackOutOfStep;
+    }
+    if (flush) {
+        const int32_t status = flush_stack_sends(context);
+        if (status != 0) return status;
+    }
+    if (s == nullptr) {
+        if (StackSocket* current = socket_of(context, context->current_receive_channel)) {
+            s = current;
+            *channel = context->current_receive_channel;
+        } else {
+            StackTimeout budget = context->timeout;
+            s = socket_receive_any(&context->sockets, &budget);
+            if (s == nullptr) return kStackTimeout;
+        }
     }
     *chosen = s;
     if (s->pending_payload > 0) return 0;
@@ -139,9 +156,19 @@ int32_t fill_payload(StackContext* context, StackSocket* s, int32_t contiguous) 
         const int32_t want = std::min(ring_free_room(s), s->pending_payload - s->buffered);
         const int32_t n = socket_receive(s, s->receive_ring + s->read_position + s->buffered, want, &budget);
         if (n < 0) return n;
-        if (n == 0) return kStackTimeout;
+        // Fewer bytes than asked: the budget ran out while the peer owed the rest of the frame.
+        if (n < want) return fall_out_of_step(context, s, kStackTimeout);
         s->buffered += n;
     }
+    return 0;
+}
+
+int32_t receive_payload_into(StackContext* context, StackSocket* s, uint8_t* destination, int32_t length) {
+    StackTimeout budget = context->timeout;
+    const int32_t n = socket_receive(s, destination, length, &budget);
+    if (n < 0) return n;
+    if (n < length) return fall_out_of_step(context, s, kStackTimeout);
+    s->pending_payload -= length;
     return 0;
 }
 
@@ -158,6 +185,8 @@ void end_payload_read(StackContext* context, StackSocket* s) {
 }
 
 void drain_socket_payload(StackContext* context, StackSocket* s) {
+    // The bytes did not come within one budget already; a second wait for them would find the same silence.
+    if (s->out_of_step) return;
     s->error = 0;
     int32_t amount = std::min(s->pending_payload, kMaxFramePayload);
     while (amount > 0) {
@@ -184,12 +213,12 @@ void drain_payload(StackContext* context) {
 
 int32_t sent_frame_count(const StackContext* context, int32_t channel) {
     const StackSocket* s = socket_of(context, channel);
-    return s == nullptr ? -1 : s->sent_frames;
+    return s == nullptr ? -1 : static_cast<int32_t>(s->sent_frames);
 }
 
 int32_t received_frame_count(const StackContext* context, int32_t channel) {
     const StackSocket* s = socket_of(context, channel);
-    return s == nullptr ? -1 : s->received_frames;
+    return s == nullptr ? -1 : static_cast<int32_t>(s->received_frames);
 }
 
 int32_t send_raw(StackContext* context, int32_t channel, const void* bytes, int32_t length) {
@@ -199,7 +228,7 @@ int32_t send_raw(StackContext* context, int32_t channel, const void* bytes, int3
     if (status != 0) return status;
     const int32_t written = marshal_on_channel(context, channel, bytes, length, 1, 0);
     context->pending_send = 1;
-    return written < 0 ? written : length;
+    return written < 0 ? fall_out_of_step(context, socket_of(context, channel), written) : length;
 }
 
 int32_t receive_raw(StackContext* context, int32_t* channel, void* buffer, int32_t length) {
@@ -214,7 +243,7 @@ int32_t receive_raw(StackContext* context, int32_t* channel, void* buffer, int32
         if (s->buffered == 0) s->read_position = 0;
         const int32_t filled = fill_payload(context, s, 0);
         if (filled != 0) return filled;
-        if (s->buffered == 0) return kStackTimeout;
+        if (s->buffered == 0) return fall_out_of_step(context, s, kStackTimeout);
         const int32_t bytes = std::min({s->buffered, s->pending_payload, amount});
         std::memcpy(out + copied, s->receive_ring + s->read_position, static_cast<size_t>(bytes));
         consume_payload(s, bytes);

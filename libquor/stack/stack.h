@@ -35,6 +35,11 @@ inline constexpr int32_t STACK_PRIVATE_SOCKETS = 0x02;
 inline constexpr int32_t STACK_SIMULATE = 0x10;
 inline constexpr int32_t STACK_SKIP_UNMATCHED = 0x20;
 
+// What every exchange on a connection that fell out of step answers at once, without sending: announced bytes
+// that did not arrive within the budget, or a frame left half written, leave no telling where the next frame
+// starts. The link counts as lost until the connection is made anew (reconnect_channel) or closed.
+inline constexpr int32_t kStackOutOfStep = kStackConnectionLost;
+
 // A network time budget. Waits count it down only while the peer is silent.
 struct StackTimeout {
     int32_t seconds;
@@ -99,6 +104,7 @@ void encode_frame_header(const FrameHeader& header, int32_t flag, uint8_t* bytes
 [[nodiscard]] int32_t next_payload(StackContext* context, int32_t* channel);
 // Discards the rest of the current payload.
 void drain_payload(StackContext* context);
+// The frame counters of the channel's connection (counted modulo 2^32, read as int32), or -1 without a channel.
 [[nodiscard]] int32_t sent_frame_count(const StackContext* context, int32_t channel);
 [[nodiscard]] int32_t received_frame_count(const StackContext* context, int32_t channel);
 
@@ -146,7 +152,8 @@ template <typename... Values>
     return send_arguments(context, channel, format, ArgumentList{items, sizeof...(Values)});
 }
 
-// Reads one frame of values: the number of fields, or a code.
+// Reads one frame of values: the number of fields the payload held, or a code. Fields past the payload's end are
+// not counted and keep what the caller put there.
 [[nodiscard]] int32_t receive_arguments(StackContext* context, int32_t* channel, const char* format,
                                         ArgumentList arguments);
 template <typename... Values>
@@ -201,8 +208,8 @@ struct OpHeader {
 inline constexpr uint16_t kOpHeaderArgumentsFollow = 0x0001;
 
 // The check word a frame is stamped with, from the frame counter of its side.
-[[nodiscard]] constexpr uint16_t op_check_word(int32_t frame_counter) {
-    return static_cast<uint16_t>(static_cast<uint32_t>(frame_counter) ^ kRpcCheckConstant);
+[[nodiscard]] constexpr uint16_t op_check_word(uint32_t frame_counter) {
+    return static_cast<uint16_t>(frame_counter ^ kRpcCheckConstant);
 }
 
 [[nodiscard]] int32_t send_op_header(StackContext* context, int32_t channel, uint32_t opcode);
@@ -210,7 +217,8 @@ inline constexpr uint16_t kOpHeaderArgumentsFollow = 0x0001;
 [[nodiscard]] int32_t receive_op_header(StackContext* context, int32_t* channel, uint16_t* flags,
                                         uint32_t expected_opcode);
 
-// The number of request fields written, or a code. Nothing leaves before the next receive.
+// The number of request fields written, or a code. Nothing leaves before the next receive. The values are measured
+// before anything is queued, so a request that no frame can hold is refused whole (kStackBadDataSize).
 [[nodiscard]] int32_t send_request(StackContext* context, int32_t channel, uint32_t opcode, const char* format,
                                    ArgumentList arguments);
 template <typename... Values>
@@ -221,7 +229,8 @@ template <typename... Values>
 }
 
 // The number of reply fields decoded (0 when the reply had no argument frame, or when simulating), or a code.
-// Whatever the format leaves of the reply's payload is discarded.
+// Whatever the format leaves of the reply's payload is discarded. A reply that arrives after its receive gave
+// up waiting is discarded by a later receive on its channel, which goes on to the reply it awaits.
 [[nodiscard]] int32_t receive_response(StackContext* context, int32_t* channel, uint32_t expected_opcode,
                                        const char* format, ArgumentList arguments);
 template <typename... Results>

@@ -7,6 +7,8 @@
 #include "platform/winsock/winsock.h"
 
 inline constexpr int32_t kHostTextSize = 128;
+// The received-frame counter before the first frame: the first header read makes it 0.
+inline constexpr uint32_t kNoFramesRead = UINT32_MAX;
 
 struct StackSocket : ListLink {
     char host[kHostTextSize];
@@ -20,12 +22,16 @@ struct StackSocket : ListLink {
     int32_t read_position = 0;
     int32_t buffered = 0;
     int32_t receive_capacity = kStackBufferSize;
-    int32_t sent_frames = 0;       // frame headers written
-    int32_t received_frames = -1;  // frame headers read, less one
-    int32_t turns = 0;             // selections left before another connection takes the lead
-    int32_t pending_payload = 0;   // unconsumed bytes of the current received frame
-    int32_t error = 0;             // connect result, then the outcome of the last send
+    // Frame counters wrap at 2^32; only their low 16 bits reach the wire.
+    uint32_t sent_frames = 0;                  // frame headers written
+    uint32_t received_frames = kNoFramesRead;  // frame headers read, less one
+    int32_t turns = 0;                         // selections left before another connection takes the lead
+    int32_t pending_payload = 0;               // unconsumed bytes of the current received frame
+    int32_t error = 0;                         // connect result, then the outcome of the last send
     bool dropped_from_flush = false;
+    // Announced bytes that never came, or a frame left half written: where the next frame starts is unknown,
+    // so nothing more is sent or read until the connection is made anew.
+    bool out_of_step = false;
     // Indexed by channel id; size = highest id on this connection + 1.
     StackChannel** id_table = nullptr;
     int32_t id_table_size = 0;
@@ -35,6 +41,10 @@ struct StackChannel : ListLink {
     StackSocket* socket;
     uint8_t id;
     int32_t index;
+    // Replies owed to requests sent on this channel that have neither arrived nor been given up on.
+    int32_t awaited = 0;
+    // Replies a receive gave up on: the next that many replies on this channel are theirs and are discarded.
+    int32_t abandoned = 0;
 };
 
 struct StackContext {
@@ -100,6 +110,9 @@ struct ParsedAddress {
 };
 [[nodiscard]] ParsedAddress parse_address(const char* text);
 
+// Marks the connection out of step (see kStackOutOfStep) and hands back `status`, the failure that caused it.
+int32_t fall_out_of_step(StackContext* context, StackSocket* socket, int32_t status);
+
 // next_payload on a known connection: flushes, then continues its pending payload or reads the next header.
 [[nodiscard]] int32_t next_payload_on(StackContext* context, StackSocket* socket, int32_t* channel);
 // next_payload that also hands out the connection chosen (which an unknown channel id cannot name).
@@ -107,11 +120,17 @@ struct ParsedAddress {
 // Makes more of the pending payload available. Compacts first when fewer than `contiguous` bytes lie between
 // the read position and the end of the ring (0: never).
 [[nodiscard]] int32_t fill_payload(StackContext* context, StackSocket* socket, int32_t contiguous);
+// Receives `length` bytes of the pending payload straight into `destination`, past an empty ring: 0, or a code.
+[[nodiscard]] int32_t receive_payload_into(StackContext* context, StackSocket* socket, uint8_t* destination,
+                                           int32_t length);
 void consume_payload(StackSocket* socket, int32_t bytes);
 void end_payload_read(StackContext* context, StackSocket* socket);
 void drain_socket_payload(StackContext* context, StackSocket* socket);
 
-// Decodes a received payload on a known connection: the number of fields, or a code.
+// The payload size of a format's values, or a code.
+[[nodiscard]] int32_t measure_arguments(const char* format, ArgumentList arguments);
+
+// Decodes a received payload on a known connection: the number of fields it held, or a code.
 [[nodiscard]] int32_t unmarshal_arguments(StackContext* context, StackSocket* socket, const char* format,
                                           ArgumentList arguments);
 

@@ -15,6 +15,7 @@ namespace {
 constexpr uint8_t kSocketsMajorVersion = 2;
 constexpr uint8_t kSocketsMinorVersion = 0;
 constexpr int kWaitForever = -1;
+constexpr int32_t kHighestPort = 65535;
 
 // Up to kMaxWaitSockets connections waited on together.
 struct WaitSet {
@@ -151,7 +152,8 @@ int32_t socket_close(StackSocket* s) {
 
 int32_t socket_connect(StackSocket* s) {
     if (s == nullptr) return kStackBadHandle;
-    if (s->port <= 0) return kStackBadAddress;
+    // A port beyond 16 bits would otherwise be cut to another, possibly open, port.
+    if (s->port <= 0 || s->port > kHighestPort) return kStackBadAddress;
     addrinfo* results = nullptr;
     if (getaddrinfo(s->host, nullptr, nullptr, &results) != 0) {
         if (results != nullptr) freeaddrinfo(results);
@@ -250,6 +252,7 @@ StackSocket* socket_receive_any(SocketList* sockets, StackTimeout* budget) {
     if (sockets == nullptr) return nullptr;
     WaitSet set;
     for (StackSocket* s = sockets->first(); s != nullptr; s = sockets->after(s)) {
+        if (s->out_of_step) continue;
         if (s->buffered > 0) return s;
         if (set.full()) {
             if (StackSocket* next = sockets->after(s)) sockets->turn_to(next);

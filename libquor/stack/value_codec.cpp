@@ -25,6 +25,10 @@ void decode_as(const uint8_t* wire, uint8_t* destination) {
     std::memcpy(destination, &value, sizeof value);
 }
 
+[[nodiscard]] bool is_codable_size(int32_t size) {
+    return size == 1 || size == 2 || size == 4 || size == 8;
+}
+
 // One element of 2, 4 or 8 bytes; false for any other size.
 bool encode_element(const uint8_t* source, uint8_t* wire, int32_t size, int32_t second) {
     switch (size) {
@@ -115,9 +119,19 @@ int32_t unmarshal_values(StackContext* context, StackSocket* s, void* destinatio
     auto* to = static_cast<uint8_t*>(destination);
     int32_t taken = 0;
     while (amount > 0) {
+        if (is_codable_size(size) && s->buffered == 0 && amount >= s->receive_capacity) {
+            // A run of elements larger than the ring goes straight to the destination and is put in host order
+            // there: one receive where the ring would take several, and no copy through it.
+            const auto run = static_cast<int32_t>(amount);
+            const int32_t status = receive_payload_into(context, s, to, run);
+            if (status != 0) return status;
+            for (int32_t at = 0; size > 1 && at < run; at += size) decode_element(to + at, to + at, size, second);
+            taken += run;
+            break;
+        }
         const int32_t status = fill_payload(context, s, std::max(size, 1));
         if (status != 0) return status;
-        if (s->buffered < std::max(size, 1)) return kStackTimeout;
+        if (s->buffered < std::max(size, 1)) return fall_out_of_step(context, s, kStackTimeout);
         const uint8_t* wire = s->receive_ring + s->read_position;
         // Every whole element already buffered is decoded before the ring moves on: arrays arrive in runs.
         const auto step = static_cast<int32_t>(std::min<int64_t>({s->buffered, s->pending_payload, amount}));

@@ -69,8 +69,9 @@ bool Connection::take(std::span<const uint8_t> bytes, std::vector<Request>& requ
     return true;
 }
 
-void Connection::append_frame(std::vector<uint8_t>& out, uint8_t channel, std::span<const uint8_t> payload) {
-    append_frame_header(out, {kFrameMarker, channel, static_cast<uint16_t>(payload.size())});
+void Connection::append_frame(std::vector<uint8_t>& out, uint8_t channel, std::span<const uint8_t> payload,
+                              int withheld) {
+    append_frame_header(out, {kFrameMarker, channel, static_cast<uint16_t>(payload.size() + withheld)});
     out.insert(out.end(), payload.begin(), payload.end());
     ++sent_frames_;
 }
@@ -96,7 +97,7 @@ void Connection::queue_reply(const Request& request, const Reply& reply, Clock::
             std::vector<uint8_t> payload = encode_values(values);
             const auto size = static_cast<int>(payload.size());
             payload.resize(static_cast<size_t>(std::max(0, size + fault.payload_delta)));
-            append_frame(bytes, channel, payload);
+            append_frame(bytes, channel, payload, fault.withheld);
         }
     }
     output_.push_back(std::move(outgoing));

@@ -44,12 +44,14 @@ private:
         bool close = false;
     };
 
-    void append_frame(std::vector<uint8_t>& out, uint8_t channel, std::span<const uint8_t> payload);
+    // A frame whose header announces `withheld` bytes more than the payload that follows it.
+    void append_frame(std::vector<uint8_t>& out, uint8_t channel, std::span<const uint8_t> payload, int withheld = 0);
 
     int fd_;
     int index_;
-    int32_t sent_frames_ = 0;       // frame headers written so far
-    int32_t received_frames_ = -1;  // frame headers read so far, minus one
+    // Both wrap at 2^32, as the driver's do.
+    uint32_t sent_frames_ = 0;               // frame headers written so far
+    uint32_t received_frames_ = UINT32_MAX;  // frame headers read so far, minus one
     std::vector<uint8_t> input_;
     std::optional<Request> awaiting_arguments_;
     std::deque<Outgoing> output_;

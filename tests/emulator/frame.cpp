@@ -18,8 +18,8 @@ constexpr size_t kOpcodeSize = 4;
 
 }  // namespace
 
-uint16_t check_word(int32_t frame_counter) {
-    return static_cast<uint16_t>(static_cast<uint32_t>(frame_counter) ^ kRpcCheckConstant);
+uint16_t check_word(uint32_t frame_counter) {
+    return static_cast<uint16_t>(frame_counter ^ kRpcCheckConstant);
 }
 
 void append_frame_header(std::vector<uint8_t>& out, const FrameHeader& header) {

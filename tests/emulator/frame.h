@@ -35,7 +35,7 @@ struct OpHeader {
 };
 
 // The check word for a header frame stamped with (or expected at) the given frame counter.
-uint16_t check_word(int32_t frame_counter);
+uint16_t check_word(uint32_t frame_counter);
 
 void append_frame_header(std::vector<uint8_t>& out, const FrameHeader& header);
 FrameHeader read_frame_header(std::span<const uint8_t, kFrameHeaderSize> bytes);

@@ -62,7 +62,8 @@ void ModuleEmulator::check_reply(uint32_t opcode, const Reply& reply) const {
         throw std::invalid_argument("emulator: reply does not match the reply format of " +
                                     std::string(row->second.command.name));
     }
-    if (encode_values(values).size() + static_cast<size_t>(std::max(0, reply.fault.payload_delta)) >
+    if (encode_values(values).size() + static_cast<size_t>(std::max(0, reply.fault.payload_delta)) +
+            static_cast<size_t>(std::max(0, reply.fault.withheld)) >
         detail::kMaxPayload) {
         throw std::invalid_argument("emulator: reply does not fit one frame");
     }

@@ -33,6 +33,7 @@ struct Fault {
     std::optional<uint32_t> opcode{};    // carried instead of the request's complement (the request's own: echoed)
     std::optional<uint8_t> channel{};    // channel id of the reply frames instead of the request's
     int payload_delta = 0;               // zero bytes added to (> 0) or cut from (< 0) the argument payload
+    int withheld = 0;                    // the argument frame announces this many bytes more than ever follow
     bool bit15_header = false;           // a stray frame header with bit 15 set goes out first; no frame is counted
     bool byte_by_byte = false;           // every byte leaves in a send of its own, a millisecond after the last
     std::chrono::milliseconds delay{0};  // held back this long; later replies wait behind it

@@ -126,6 +126,15 @@ TEST_F(ConfigurationTest, ADocumentIsReadByItsReceivedLength) {
     EXPECT_EQ(dmm_.Configuration->GetFunction("Bench"), 2);
 }
 
+// Status, count and the closing zero leave the rest of a reply frame to the text.
+TEST_F(ConfigurationTest, TheLongestDocumentAReplyCarriesIsRead) {
+    constexpr size_t kLongest = kMaxFramePayload - 2 * sizeof(int32_t) - 1;
+    const std::string head = R"({"Bench": {"Function": "AC Volts", "Note": ")";
+    const std::string tail = R"("}})";
+    documents_["Bench"] = head + std::string(kLongest - head.size() - tail.size(), 'x') + tail;
+    EXPECT_EQ(dmm_.Configuration->GetFunction("Bench"), 2);
+}
+
 struct BadDocument {
     const char* name;
     std::string text;
@@ -140,7 +149,6 @@ const BadDocument kBadDocuments[] = {
     {"NotAnObject", R"(["Bench"])"},
     {"Empty", ""},
     {"TooDeep", "{\"Bench\":" + std::string(64, '[') + std::string(64, ']') + "}"},
-    {"TooLong", "{\"Bench\": \"" + std::string(kMaxConfigurationTextBytes, 'x') + "\"}"},
 };
 
 class BadDocumentTest : public ConfigurationTest, public ::testing::WithParamInterface<BadDocument> {};

@@ -166,9 +166,6 @@ void PrintTo(const MalformedCase& c, std::ostream* out) {
 }
 
 const MalformedCase kMalformed[] = {
-    {"MoreReadingsThanAsked", [] { return Batch(2, 2, 2); }, kStackArgumentMismatch},
-    {"FewerSecondsThanReadings", [] { return Batch(1, 0, 1); }, kStackArgumentMismatch},
-    {"FewerNanosecondsThanSeconds", [] { return Batch(1, 1, 0); }, kStackArgumentMismatch},
     {"LastArrayCutShort",
      [] {
          Reply reply = Batch(1, 1, 1);
@@ -186,11 +183,6 @@ const MalformedCase kMalformed[] = {
          return Reply{.values = {Value::real(0.0), Value::int32(-5)}};
      },
      kStackDecodeFailed},
-    {"ReplyEndsAfterTheReadings",
-     [] {
-         return Reply{.values = {Value::real(0.0), Value::reals(Reals(1))}};
-     },
-     kStackArgumentMismatch},
 };
 
 class MalformedTest : public MeasurementTest, public ::testing::WithParamInterface<MalformedCase> {};
@@ -220,6 +212,91 @@ TEST_P(MalformedTest, EndsInAnErrorWithNothingDelivered) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedTest, ::testing::ValuesIn(kMalformed),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Readings the module handed out are kept -------------------------------------------------------------
+
+// One batch reply to a fetch of `asked` readings: what reaches the caller's arrays and the fetch's result.
+struct KeptCase {
+    const char* name;
+    int32_t asked;
+    std::function<Reply()> reply;
+    size_t readings;
+    size_t stamps;
+    int32_t code;
+};
+
+void PrintTo(const KeptCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const KeptCase kKept[] = {
+    {"MoreReadingsThanAsked", 1, [] { return Batch(2, 2, 2); }, 2, 2, 0},
+    {"FewerSecondsThanReadings", 2, [] { return Batch(2, 1, 2); }, 2, 1, 0},
+    {"FewerNanosecondsThanSeconds", 2, [] { return Batch(2, 2, 0); }, 2, 0, 0},
+    {"MoreStampsThanReadings", 1, [] { return Batch(1, 3, 2); }, 1, 2, 0},
+    {"ReplyEndsAfterTheReadings", 2,
+     [] {
+         return Reply{.values = {Value::real(0.0), Value::reals(Reals(2))}};
+     },
+     2, 0, kStackArgumentMismatch},
+};
+
+class KeptTest : public MeasurementTest, public ::testing::WithParamInterface<KeptCase> {
+protected:
+    void SetUp() override {
+        MeasurementTest::SetUp();
+        const Reply reply = GetParam().reply();
+        chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [reply](const emulator::Request&) { return reply; });
+        chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kFifoCount).get,
+                        {.values = {Value::int32(GetParam().asked)}});
+    }
+};
+
+// Time stamps pair up as far as both arrays reach; the object face then checks the three lengths.
+TEST_P(KeptTest, EveryReadingReachesTheCallerInOneBatch) {
+    const KeptCase& c = GetParam();
+    ReadingArrays out;
+    EXPECT_EQ(ThrownCode([&] {
+                  dmm_.Measurement->FetchMultiPointTimeStamped(kNoLimit, out.readings, out.seconds, out.fractions);
+              }),
+              c.code);
+    EXPECT_EQ(out.readings.size(), c.readings);
+    EXPECT_EQ(out.seconds.size(), c.stamps);
+    EXPECT_EQ(out.fractions.size(), c.stamps);
+    std::vector<double> readings;
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->FetchMultiPoint(kNoLimit, readings); }), c.code);
+    EXPECT_EQ(readings.size(), c.readings);
+    // A batch beyond the count asked is never read as "whatever is waiting".
+    EXPECT_THAT(BatchCounts(), ElementsAre(c.asked, c.asked));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeptTest, ::testing::ValuesIn(kKept),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MeasurementTest, ASingleReadingWithoutItsTimeStampIsNotHandedOut) {
+    chassis_.answer(kDmmChannel, kOpDmmFetchReadings.opcode, Batch(2, 0, 2));
+    double reading = -1.0;
+    double seconds = -1.0;
+    double fraction = -1.0;
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->FetchTimeStamped(kNoLimit, &reading, &seconds, &fraction); }),
+              kStackArgumentMismatch);
+    EXPECT_EQ(reading, -1.0);
+    EXPECT_EQ(seconds, -1.0);
+    // Without time stamps the same batch gives its first reading.
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(kNoLimit, &reading); }), 0);
+    EXPECT_EQ(reading, 1.0);
+    EXPECT_THAT(BatchCounts(), ElementsAre(1, 1));
+}
+
+// A count below zero means nothing is known to wait: the fetch asks for whatever the module has.
+TEST_F(MeasurementTest, ANegativeFifoCountIsNeverAskedForAsABatch) {
+    Waiting(3);
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kFifoCount).get, {.values = {Value::int32(-5)}});
+    std::vector<double> readings;
+    ASSERT_EQ(dmm_.Measurement->FetchMultiPoint(kNoLimit, readings), 0);
+    EXPECT_THAT(readings, ElementsAre(0.5, 1.5, 2.5));
+    EXPECT_THAT(BatchCounts(), ElementsAre(FifoReader::kAllWaiting));
+}
 
 // ---- Allocation failure -----------------------------------------------------------------------------------
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -37,18 +38,26 @@ class DmmTest : public ::testing::Test {
 protected:
     void InitializeSimulated() { ASSERT_EQ(dmm_.Initialize(kSimulatedResource, false, false, kSimulated), 0); }
 
-    // Connects slot 3 of the emulated chassis; the read-back then finds every setting at zero (the input at
-    // its backplane value).
-    void InitializeLive() {
+    // Slot 3 of the emulated chassis opens, and the read-back finds every setting at zero (the input at its
+    // backplane value).
+    void AnswerOpen() {
         chassis_.answer(kDmmChannel, kOpSlotOpen.opcode, {});
         for (const SettingCommands& row : kDmmSettings) {
             chassis_.answer(kDmmChannel, row.get, emulator::full_reply(row.reply, 0));
         }
         chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kInput).get,
                         {.values = {emulator::Value::int32(ImpDmmMeasurement::kInputInternal)}});
-        ASSERT_EQ(dmm_.Initialize("TCPIP0::" + chassis_.host() + "::INSTR", false, false,
-                                  "Simulate=False,QueryInstrStatus=False, DriverSetup = Slots=(3)"),
-                  0);
+    }
+
+    // Initialize of slot 3 of the emulated chassis.
+    int32_t InitializeLiveSlot() {
+        return dmm_.Initialize("TCPIP0::" + chassis_.host() + "::INSTR", false, false,
+                               "Simulate=False,QueryInstrStatus=False, DriverSetup = Slots=(3)");
+    }
+
+    void InitializeLive() {
+        AnswerOpen();
+        ASSERT_EQ(InitializeLiveSlot(), 0);
         chassis_.clear_requests();
     }
 
@@ -61,9 +70,12 @@ protected:
         return found;
     }
 
-    std::vector<uint32_t> Opcodes() const {
+    // Opcodes of the requests that reached the chassis, in order; only those `which` picks when it is given.
+    std::vector<uint32_t> Opcodes(const std::function<bool(const emulator::Request&)>& which = {}) const {
         std::vector<uint32_t> opcodes;
-        for (const emulator::Request& request : chassis_.requests()) opcodes.push_back(request.opcode);
+        for (const emulator::Request& request : chassis_.requests()) {
+            if (!which || which(request)) opcodes.push_back(request.opcode);
+        }
         return opcodes;
     }
 

@@ -40,6 +40,13 @@ TEST_F(DmmTest, UtilityNeedsTheConnection) {
     EXPECT_EQ(ThrownCode([&] { dmm_.Utility->Reset(); }), codes::kNotConnected);
     EXPECT_EQ(ThrownCode([&] { dmm_.Utility->ResetWithDefaults(); }), codes::kNotConnected);
     EXPECT_EQ(state().resetCounter, 0);
+    // As everywhere, the connection is checked before the outputs, and nothing is written without it.
+    EXPECT_EQ(ThrownCode([&] { dmm_.Utility->SelfTest(nullptr, nullptr); }), codes::kNotConnected);
+    int32_t result = -1;
+    std::string message = "untouched";
+    EXPECT_EQ(ThrownCode([&] { dmm_.Utility->SelfTest(&result, &message); }), codes::kNotConnected);
+    EXPECT_EQ(result, -1);
+    EXPECT_EQ(message, "untouched");
 }
 
 TEST_F(DmmTest, ResetOfTheModuleCountsOnlyWhenItDidNotFail) {

@@ -175,15 +175,22 @@ TEST_F(MeasurementTest, ReadOfAModuleNotBackInIdleFailsWithTheReadingDelivered) 
     EXPECT_THAT(readings, ElementsAre(2.5));
 }
 
-TEST_F(MeasurementTest, ARefusedInitiateFetchesNothing) {
+// No measurement started: the caller's readings, from an earlier read, are still theirs.
+TEST_F(MeasurementTest, ARefusedInitiateFetchesNothingAndLeavesTheArraysAlone) {
     Waiting(1);
     chassis_.answer(kDmmChannel, kOpDmmInitiate.opcode, {.status = kModuleRefuses});
     double reading = -1.0;
-    std::vector<double> readings{1.0};
+    ReadingArrays out{{1.0}, {2.0}, {0.5}};
     EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->Read(kNoLimit, &reading); }), kModuleRefuses);
-    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->ReadMultiPoint(kNoLimit, readings); }), kModuleRefuses);
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->ReadMultiPoint(kNoLimit, out.readings); }), kModuleRefuses);
+    EXPECT_EQ(ThrownCode([&] {
+                  dmm_.Measurement->ReadMultiPointTimeStamped(kNoLimit, out.readings, out.seconds, out.fractions);
+              }),
+              kModuleRefuses);
     EXPECT_EQ(reading, -1.0);
-    EXPECT_THAT(readings, IsEmpty());
+    EXPECT_THAT(out.readings, ElementsAre(1.0));
+    EXPECT_THAT(out.seconds, ElementsAre(2.0));
+    EXPECT_THAT(out.fractions, ElementsAre(0.5));
     EXPECT_THAT(BatchCounts(), IsEmpty());
 }
 

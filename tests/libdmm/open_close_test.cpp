@@ -60,11 +60,7 @@ protected:
     }
 
     std::vector<uint32_t> OpcodesOn(uint8_t channel) const {
-        std::vector<uint32_t> opcodes;
-        for (const emulator::Request& request : chassis_.requests()) {
-            if (request.channel == channel) opcodes.push_back(request.opcode);
-        }
-        return opcodes;
+        return Opcodes([channel](const emulator::Request& request) { return request.channel == channel; });
     }
 };
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -99,6 +100,27 @@ TEST_F(ScanTest, StartSendsRepeatAndDelayAsSecondsAndNanoseconds) {
 }
 
 // A value set after an instrument reset is kept: the setter takes the reset over first.
+// A delay beyond what whole seconds in an int32 and nanoseconds below a second can carry would reach the module
+// as some other delay.
+class UnsendableDelayTest : public ScanTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(UnsendableDelayTest, IsRefusedBeforeTheStartGoesOut) {
+    ASSERT_EQ(scan().put_Delay(GetParam()), 0);
+    EXPECT_EQ(ThrownCode([&] { scan().Start(-1); }), codes::kNullPointer);
+    EXPECT_TRUE(RequestsFor(kOpScanStart.opcode).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Delays, UnsendableDelayTest,
+                         ::testing::Values(std::numeric_limits<double>::quiet_NaN(),
+                                           std::numeric_limits<double>::infinity(), 2147483648000.0, -2147483649000.0));
+
+TEST_F(ScanTest, TheLongestSendableDelayGoesOutWhole) {
+    ASSERT_EQ(scan().put_Delay(2147483647999.0), 0);
+    ASSERT_EQ(scan().Start(-1), 0);
+    EXPECT_THAT(StartFields(),
+                ElementsAre(Value::int32(0), Value::int32(2147483647), Value::int32(999000000), Value::int32(0)));
+}
+
 TEST_F(ScanTest, SettingsReturnToTheirDefaultsAtAResetButKeepWhatIsSetAfterIt) {
     ASSERT_EQ(scan().put_Repeat(3), 0);
     ASSERT_EQ(scan().put_CompleteTrigger(1005), 0);

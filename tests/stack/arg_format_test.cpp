@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "stack/stack_fixture.h"
 
@@ -306,6 +308,36 @@ TEST_F(ReceiveArgumentsTest, TextIntoNullPointerIsAllocatedZeroFilledAndTerminat
     free_received_array(text);
 }
 
+// More values than the receive ring holds, each telling its place, in both forms of an 8-byte element: whole
+// and big-endian, or as two big-endian halves in memory order.
+TEST_F(ReceiveArgumentsTest, RunsLongerThanTheRingArriveWhole) {
+    constexpr int32_t kValues = 1100;
+    std::vector<double> values(kValues);
+    Bytes whole = be32(kValues);
+    Bytes halves = be32(kValues);
+    for (int32_t i = 0; i < kValues; ++i) {
+        const double value = i + 0.25;
+        values[static_cast<size_t>(i)] = value;
+        uint64_t bits = 0;
+        std::memcpy(&bits, &value, sizeof bits);
+        uint32_t words[2] = {};
+        std::memcpy(words, &value, sizeof words);
+        whole = whole + be32(static_cast<uint32_t>(bits >> 32)) + be32(static_cast<uint32_t>(bits));
+        halves = halves + be32(words[0]) + be32(words[1]);
+    }
+    serve(frame(kId, whole) + frame(kId, halves) + kNextFrame);
+    for (const char* format : {"%a8", "%a84"}) {
+        int32_t count = 0;
+        double* received = nullptr;
+        int32_t channel = kChannel;
+        ASSERT_EQ(receive_arguments(context_, &channel, format, &count, &received), 2) << format;
+        ASSERT_EQ(count, kValues);
+        EXPECT_TRUE(std::equal(values.begin(), values.end(), received)) << format;
+        free_received_array(received);
+    }
+    expect_next_frame_intact();
+}
+
 TEST_F(ReceiveArgumentsTest, ArrayLongerThanCapacityIsRefused) {
     serve(frame(kId, be32(11) + Bytes(11, 'x')));
     char buffer[10] = {};
@@ -356,21 +388,26 @@ TEST_F(ReceiveArgumentsTest, BufferWithoutCapacityIsNotWritten) {
     EXPECT_EQ(buffer[0], 'z');
 }
 
-TEST_F(ReceiveArgumentsTest, ShortPayloadLeavesLaterValuesAsPreset) {
-    serve(frame(kId, be32(9)) + frame(kId, be32(9)));
+// Only the fields the payload held are counted, so a caller can tell a value that never came from its preset.
+TEST_F(ReceiveArgumentsTest, ShortPayloadCountsOnlyWhatItHeld) {
+    serve(frame(kId, be32(9)) + frame(kId, be32(9)) + frame(kId, be32(9) + be32(0)) + frame(kId, {}));
     int32_t first = -1;
     int32_t second = -1;
     int32_t channel = kChannel;
-    EXPECT_EQ(receive_arguments(context_, &channel, "%4 %4", &first, &second), 2);
+    EXPECT_EQ(receive_arguments(context_, &channel, "%4 %4", &first, &second), 1);
     EXPECT_EQ(first, 9);
     EXPECT_EQ(second, -1);
     // An array after the payload's end: the caller's count and buffer stay as they were.
     char buffer[] = "abc";
     char* text = buffer;
     int32_t capacity = sizeof buffer;
-    EXPECT_EQ(receive_arguments(context_, &channel, "%4 %a1", &first, &capacity, &text), 3);
+    EXPECT_EQ(receive_arguments(context_, &channel, "%4 %a1", &first, &capacity, &text), 1);
     EXPECT_EQ(capacity, 4);
     EXPECT_STREQ(buffer, "abc");
+    // An empty array that ends the payload is there all the same.
+    EXPECT_EQ(receive_arguments(context_, &channel, "%4 %a1", &first, &capacity, &text), 3);
+    EXPECT_EQ(capacity, 0);
+    EXPECT_EQ(receive_arguments(context_, &channel, "%4", &first), 0);
 }
 
 TEST_F(ReceiveArgumentsTest, ValueCutByPayloadEndIsRefusedAndNextFrameUntouched) {

@@ -113,13 +113,18 @@ TEST_F(ContextTest, PrivateSocketsGiveEachEntryItsOwnConnection) {
 }
 
 TEST_F(ContextTest, RefusedPortFailsOnlyItsOwnEntries) {
-    ASSERT_EQ(create({peer_.entry(1), refused_entry(2), peer_.entry(3), "127.0.0.1 7117 256", "127.0.0.1"}), 0);
+    // The peer's port plus 2^16 must not reach the peer by being cut to 16 bits.
+    const std::string beyond_16_bits = "127.0.0.1 " + std::to_string(peer_.port() + 65536) + " 4";
+    ASSERT_EQ(
+        create({peer_.entry(1), refused_entry(2), peer_.entry(3), "127.0.0.1 7117 256", "127.0.0.1", beyond_16_bits}),
+        0);
     EXPECT_EQ(result_of(0), 0);
     EXPECT_EQ(result_of(1), kStackConnectionRefused);
     EXPECT_EQ(result_of(2), 0);
     EXPECT_EQ(result_of(3), kStackBadAddress);
     EXPECT_EQ(result_of(4), kStackBadAddress);
-    EXPECT_EQ(failed_.size(), 3u);
+    EXPECT_EQ(result_of(5), kStackBadAddress);
+    EXPECT_EQ(failed_.size(), 4u);
     EXPECT_EQ(connections(), 1u);
     EXPECT_FALSE(channel_open(1));
     int32_t value = 0;
@@ -208,7 +213,13 @@ TEST_F(ContextTest, ClosingTheLastChannelOfAConnectionClosesIt) {
 TEST_F(ContextTest, ReconnectStartsANewStream) {
     ASSERT_EQ(create({peer_.entry(1)}), 0);
     ASSERT_EQ(write_frame_header(context_, 0, 0), 0);
+    // A connection out of step, with a reply given up on, is whole again once it is made anew.
+    socket_of(0)->out_of_step = true;
+    stack_detail::channel_at(context_, 0)->abandoned = 1;
+    EXPECT_EQ(send_request(context_, 0, 1, ""), kStackOutOfStep);
     EXPECT_EQ(reconnect_channel(context_, 0), 0);
+    EXPECT_FALSE(socket_of(0)->out_of_step);
+    EXPECT_EQ(stack_detail::channel_at(context_, 0)->abandoned, 0);
     EXPECT_EQ(result_of(0), 0);
     EXPECT_EQ(socket_of(0)->error, 0);
     EXPECT_EQ(sent_frame_count(context_, 0), 0);

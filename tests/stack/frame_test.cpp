@@ -101,6 +101,21 @@ TEST_F(FrameTest, FramesArrivingOneByteAtATime) {
     EXPECT_EQ(second, 0x05060708);
 }
 
+// A run of values longer than the ring, trickling in, still lands whole and in order.
+TEST_F(FrameTest, LongRunArrivingOneByteAtATime) {
+    constexpr uint32_t kValues = 1500;
+    Bytes payload = be32(kValues);
+    for (uint32_t i = 0; i < kValues; ++i) payload = payload + be32(i * 3);
+    serve(frame(kId, payload), true);
+    int32_t count = 0;
+    uint32_t* values = nullptr;
+    int32_t channel = kChannel;
+    ASSERT_EQ(receive_arguments(context_, &channel, "%a4", &count, &values), 2);
+    ASSERT_EQ(count, static_cast<int32_t>(kValues));
+    for (uint32_t i = 0; i < kValues; ++i) ASSERT_EQ(values[i], i * 3) << i;
+    free_received_array(values);
+}
+
 // The first frame leaves 2 bytes at the end of the ring, so the next header straddles it; the third frame's
 // payload is larger than the ring.
 TEST_F(FrameTest, HeadersAndPayloadsStraddlingTheRingEnd) {
@@ -186,12 +201,14 @@ TEST_F(FrameTest, PeerThatStopsReadingEndsTheFlushWithinTheBudget) {
     LoopbackPeer stalled(kStackBufferSize);
     stalled.hold().start();
     ASSERT_EQ(create({stalled.entry(kId)}), 0);
-    const Bytes chunk(kMaxFramePayload, 0x11);
-    constexpr int kMaxChunks = 4096;  // far more than the connection's buffers hold
+    // Whole frames that fill the send buffer: every flush starts and ends at a frame boundary.
+    constexpr int32_t kChunk = kStackBufferSize - kFrameHeaderSize;
+    const Bytes chunk(kChunk, 0x11);
+    constexpr int kMaxChunks = 65536;  // far more than the connection's buffers hold
     int32_t status = 0;
     const auto start = Clock::now();
     for (int i = 0; i < kMaxChunks && status >= 0; ++i) {
-        status = send_raw(context_, kChannel, chunk.data(), kMaxFramePayload);
+        status = send_raw(context_, kChannel, chunk.data(), kChunk);
         if (status >= 0) status = flush_stack_sends(context_);
     }
     EXPECT_EQ(status, kStackTimeout);

@@ -1,3 +1,4 @@
+#include <chrono>
 #include <cstring>
 #include <string>
 
@@ -11,21 +12,23 @@ constexpr uint32_t kQuery = 0x00020010;
 constexpr uint8_t kId = 5;
 constexpr int32_t kChannel = 0;
 
-Bytes op_header(int32_t counter, uint16_t flags, uint32_t opcode) {
+using Clock = std::chrono::steady_clock;
+
+Bytes op_header(uint32_t counter, uint16_t flags, uint32_t opcode) {
     return be16(op_check_word(counter)) + be16(flags) + be32(opcode);
 }
 
 // A request with no values, stamped with the client's frame counter.
-Bytes request(uint8_t id, int32_t counter, uint32_t opcode) {
+Bytes request(uint8_t id, uint32_t counter, uint32_t opcode) {
     return frame(id, op_header(counter, 1, opcode)) + frame(id, {});
 }
 
 // A reply with an argument frame, stamped with the peer's frame counter.
-Bytes reply(uint8_t id, int32_t counter, uint32_t opcode, const Bytes& values) {
+Bytes reply(uint8_t id, uint32_t counter, uint32_t opcode, const Bytes& values) {
     return frame(id, op_header(counter, 1, ~opcode)) + frame(id, values);
 }
 
-Bytes bare_reply(uint8_t id, int32_t counter, uint32_t opcode) {
+Bytes bare_reply(uint8_t id, uint32_t counter, uint32_t opcode) {
     return frame(id, op_header(counter, 0, ~opcode));
 }
 
@@ -176,6 +179,139 @@ TEST_F(RequestTest, DecodeErrorsAndLongerRepliesKeepTheLinkInStep) {
     EXPECT_EQ(value, 0xDEAD);
     EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), 1);
     EXPECT_EQ(status, 5);
+}
+
+// Past 2^31 frames the counters go on (unsigned, wrapping at 2^32) and the check words still match.
+TEST_F(RequestTest, CheckWordsCarryOnPastTheSignedRange) {
+    constexpr uint32_t kLast = 0x7FFFFFFF;
+    peer_.expect(request(kId, kLast, kQuery))
+        .write(reply(kId, kLast, kQuery, be32(1)))
+        .expect(request(kId, kLast + 2, kQuery))
+        .write(reply(kId, kLast + 2, kQuery, be32(2)))
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    socket_of(kChannel)->sent_frames = kLast;
+    socket_of(kChannel)->received_frames = kLast - 1;
+    int32_t status = -1;
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+// The peer answers the first request only once the second has come: the first reply arrives after its receive
+// gave up, and must not pass for the answer to the second.
+TEST_F(RequestTest, ReplyThatComesAfterItsReceiveGaveUpIsDiscarded) {
+    timeout_ = kShortTimeout;
+    peer_.expect(request(kId, 0, kQuery))
+        .expect(request(kId, 2, kQuery))
+        .write(reply(kId, 0, kQuery, be32(1)) + reply(kId, 2, kQuery, be32(2)))
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    int32_t status = -1;
+    int32_t channel = kChannel;
+    // A receive that no request preceded owes nothing, so its silence leaves nothing to discard.
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackTimeout);
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+// ---- Connections out of step ----------------------------------------------------------------------------------
+
+struct StallCase {
+    const char* name;
+    Bytes reply;     // all that ever comes of the reply
+    int32_t result;  // of the exchange that meets the silence
+};
+
+void PrintTo(const StallCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const Bytes kArgumentsAnnounced = frame(kId, op_header(0, 1, ~kQuery));
+// Status 0, then a text longer than the receive ring, of which all but 10 bytes come.
+constexpr uint16_t kLongText = 5000;
+const Bytes kLongTextCut =
+    Bytes{kFrameMarker, kId} + be16(8 + kLongText) + be32(0) + be32(kLongText) + Bytes(kLongText - 10, 'x');
+
+const StallCase kStalls[] = {
+    {"InsideAFrameHeader", Bytes{kFrameMarker, kId, 0}, kStackTimeout},
+    {"InsideTheOperationHeader", Bytes{kFrameMarker, kId, 0, 8} + be32(op_check_word(0)), kStackTimeout},
+    {"BeforeTheAnnouncedArguments", kArgumentsAnnounced, kStackTimeout},
+    {"InsideTheArguments", kArgumentsAnnounced + Bytes{kFrameMarker, kId, 0, 12} + be32(0) + be32(3), kStackTimeout},
+    // The text does not fit the caller's buffer; the rest of its payload never comes to be drained.
+    {"DrainAfterADecodeError", kArgumentsAnnounced + kLongTextCut, kStackArrayTooLong},
+};
+
+class StallTest : public RequestTest, public ::testing::WithParamInterface<StallCase> {};
+
+// Once announced bytes fail to come within the budget, nobody knows where the next frame starts: the waiting
+// ends with that one budget, and every later exchange fails at once without sending.
+TEST_P(StallTest, CostsOneBudgetThenEveryExchangeFailsAtOnce) {
+    constexpr auto kBudget = std::chrono::milliseconds(500);
+    timeout_ = StackTimeout{0, 500'000'000};
+    peer_.expect(request(kId, 0, kQuery)).write(GetParam().reply).hold().start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    ASSERT_EQ(send_request(context_, kChannel, kQuery, ""), 0);
+    int32_t status = -1;
+    char buffer[8] = {};
+    char* text = buffer;
+    int32_t capacity = sizeof buffer;
+    int32_t channel = kChannel;
+    auto start = Clock::now();
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4 %a1", &status, &capacity, &text), GetParam().result);
+    EXPECT_LT(Clock::now() - start, 2 * kBudget);
+
+    start = Clock::now();
+    EXPECT_EQ(send_request(context_, kChannel, kQuery, ""), kStackOutOfStep);
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackOutOfStep);
+    int32_t any = -1;
+    EXPECT_EQ(next_payload(context_, &any), kStackTimeout);  // no other connection has anything either
+    EXPECT_EQ(send_raw(context_, kChannel, buffer, 1), kStackOutOfStep);
+    EXPECT_LT(Clock::now() - start, 2 * kBudget);
+    EXPECT_EQ(sent_frame_count(context_, kChannel), 2);
+    EXPECT_TRUE(unsent(kChannel).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, StallTest, ::testing::ValuesIn(kStalls),
+                         [](const auto& info) { return info.param.name; });
+
+// A request whose frames cannot all be written leaves the peer a header announcing bytes that never follow.
+TEST_F(RequestTest, RequestLeftHalfWrittenPutsTheConnectionOutOfStep) {
+    peer_.hold().start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    // The values take more than the send buffer, so they go out through a flush, which a closed handle fails.
+    ASSERT_EQ(socket_close(socket_of(kChannel)), 0);
+    const std::string long_text(2 * kStackBufferSize, 'x');
+    const char* text = long_text.c_str();
+    int32_t count = static_cast<int32_t>(long_text.size()) + 1;
+    EXPECT_EQ(send_request(context_, kChannel, kQuery, "%a1", &count, &text), kStackNodeErrors);
+    EXPECT_TRUE(unsent(kChannel).empty());
+    EXPECT_EQ(send_request(context_, kChannel, kQuery, ""), kStackOutOfStep);
+    int32_t status = 0;
+    int32_t channel = kChannel;
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackOutOfStep);
+}
+
+// Values that no frame can hold are refused before the operation header is queued, so no lone header goes out
+// for the peer to pair with whatever comes next.
+TEST_F(RequestTest, RequestTooLargeForAFrameIsRefusedWhole) {
+    peer_.expect(request(kId, 0, kQuery)).write(reply(kId, 0, kQuery, be32(0))).start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    const std::string long_text(kMaxFramePayload, 'x');
+    const char* text = long_text.c_str();
+    int32_t count = static_cast<int32_t>(long_text.size()) + 1;
+    EXPECT_EQ(send_request(context_, kChannel, kQuery, "%a1", &count, &text), kStackBadDataSize);
+    EXPECT_EQ(send_request(context_, kChannel, kQuery, "%5", &count), kStackBadDataSize);
+    EXPECT_EQ(send_request(context_, kChannel, kQuery, "%4 %x", &count), kStackBadFormat);
+    EXPECT_TRUE(unsent(kChannel).empty());
+    EXPECT_EQ(sent_frame_count(context_, kChannel), 0);
+    int32_t status = -1;
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
+    EXPECT_EQ(peer_.finish(), "");
 }
 
 TEST_F(RequestTest, SimulationTouchesNoNetwork) {

@@ -78,6 +78,18 @@ TEST_F(InherentTest, SecondInitializeIsRefusedAndKeepsTheConnection) {
     EXPECT_EQ(instrument_.Close(), 0);
 }
 
+// The refusal comes before the queue is cleared: what the working session queued is still there to query.
+TEST_F(InherentTest, SecondInitializeKeepsTheQueuedErrors) {
+    InitializeSimulated();
+    static_cast<void>(session().GetErrorQueue().AddError(kLibraryError, "queued"));
+    ThrownMessage(codes::kAlreadyInitialized,
+                  [&] { instrument_.Initialize(kSimulatedResource, false, false, kSimulated); });
+    int32_t code = 0;
+    std::string message;
+    ASSERT_EQ(session().GetErrorQueue().ErrorQuery(&code, &message), 0);
+    EXPECT_EQ(code, kLibraryError);
+}
+
 // A live session switched into simulation leaves it when it closes.
 TEST_F(InherentTest, CloseTurnsOffASimulationSwitchedOnAfterInitialize) {
     InitializeLive();
@@ -155,6 +167,75 @@ TEST_F(InherentTest, OperationsTraceTheirNameAndArguments) {
                                            "optionString = Simulate=True,QueryInstrStatus=False\n"));
     EXPECT_THAT(text, ::testing::HasSubstr("  ImpInherentCapabilityDriverOperation::put_Cache    val = false\n"));
     EXPECT_THAT(text, ::testing::HasSubstr("  ImpInherentCapabilityDriverOperation::get_Cache    val\n"));
+}
+
+// ---- Logs the DriverSetup opens -----------------------------------------------------------------------------
+
+struct SetupLogCase {
+    const char* name;
+    const char* key;
+    detail::TextLog& (*log)(DriverSession&);
+    bool reportsErrors;  // the log receives the "Error:" line of a failed Initialize
+};
+
+void PrintTo(const SetupLogCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const SetupLogCase kSetupLogs[] = {
+    {"LogFile", "logfile", [](DriverSession& s) -> detail::TextLog& { return s.GetLogFile(); }, true},
+    {"SelfTestLog", "selftestlog", [](DriverSession& s) -> detail::TextLog& { return s.GetSelfTestLog(); }, false},
+};
+
+class DriverSetupLogTest : public InherentTest, public ::testing::WithParamInterface<SetupLogCase> {
+protected:
+    std::string Options() const { return std::string(kSimulated) + ", DriverSetup = " + GetParam().key + "=" + file_; }
+    detail::TextLog& Log() { return GetParam().log(session()); }
+
+    TempFolder folder_;
+    const std::string file_ = folder_.File("setup.log");
+};
+
+// Close, then Initialize again with the same DriverSetup: the log opens again instead of failing as already
+// open.
+TEST_P(DriverSetupLogTest, ClosesWithTheSessionSoThatTheNextInitializeOpensItAgain) {
+    InitializeSimulated(Options());
+    EXPECT_TRUE(Log().IsOpen());
+    ASSERT_EQ(instrument_.Close(), 0);
+    EXPECT_FALSE(Log().IsOpen());
+    InitializeSimulated(Options());
+    EXPECT_TRUE(Log().IsOpen());
+    EXPECT_EQ(instrument_.Close(), 0);
+}
+
+// A retry after a failed Initialize meets the first failure's cause again, not a log left open by it.
+TEST_P(DriverSetupLogTest, AFailedInitializeClosesTheLogsItOpenedAfterReportingToThem) {
+    instrument_.open = [] { return kHookFailure; };
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ThrownMessage(kHookFailure, [&] { instrument_.Initialize(kSimulatedResource, false, false, Options()); });
+        EXPECT_FALSE(Log().IsOpen());
+    }
+    if (GetParam().reportsErrors) {
+        EXPECT_THAT(ReadFile(file_), ::testing::HasSubstr("Error:  "));
+    }
+    instrument_.open = [] { return 0; };
+    InitializeSimulated(Options());
+    EXPECT_TRUE(Log().IsOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Logs, DriverSetupLogTest, ::testing::ValuesIn(kSetupLogs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A log opened by the caller (the platform's OpenLogFile) keeps its own life, also in place of one the
+// DriverSetup opened.
+TEST_F(InherentTest, ALogTheCallerOpenedOutlivesClose) {
+    TempFolder folder;
+    LogFile& log = session().GetLogFile();
+    InitializeSimulated(std::string(kSimulated) + ", DriverSetup = logfile=" + folder.File("setup.log"));
+    ASSERT_EQ(log.Close(), 0);
+    ASSERT_EQ(log.Open(folder.File("own.log"), "w"), 0);
+    ASSERT_EQ(instrument_.Close(), 0);
+    EXPECT_TRUE(log.IsOpen());
 }
 
 TEST(ImpInherentSession, AGivenSessionIsUsedAndNotOwned) {
