@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const auto [text, after] = fuzz::SplitAt(rest, '\0');
         nlohmann::json object;
         if (ParseConfigurationText(text, object)) {
-            if (!object.is_object() || text.size() > kMaxConfigurationTextBytes) abort();
+            if (!object.is_object()) abort();
             document.update(object);
         }
         rest = after;

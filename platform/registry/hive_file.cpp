@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/json/json_reader.h"
 #include "platform/system_root/system_root.h"
 
 namespace detail::registry {
@@ -152,44 +153,11 @@ LSTATUS ReadHiveFile(const std::filesystem::path& path, Json& document) {
     return ParseHive(text, document);
 }
 
-// Walks a text as JSON without building it; stops at the first container nested deeper than kMaxDocumentDepth.
-class DepthCheck final : public nlohmann::json_sax<Json> {
-public:
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return Enter(); }
-    bool key(string_t&) override { return true; }
-    bool end_object() override { return Leave(); }
-    bool start_array(std::size_t) override { return Enter(); }
-    bool end_array() override { return Leave(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
-
-private:
-    bool Enter() { return ++depth_ <= kMaxDocumentDepth; }
-    bool Leave() {
-        --depth_;
-        return true;
-    }
-
-    int depth_ = 0;
-};
-
 }  // namespace
 
 LSTATUS ParseHive(std::string_view text, Json& document) {
-    DepthCheck depth;
-    // The depth is checked in a pass of its own before the document is built: no later walk or copy of the
-    // document can then run out of stack, and the building parse keeps its linear cost (a filtering callback
-    // would rescan every object's members at the end of each member).
-    if (Json::sax_parse(text, &depth)) {
-        document = Json::parse(text, nullptr, /*allow_exceptions=*/false);
-        if (!document.is_discarded() && IsValidHive(document)) return ERROR_SUCCESS;
-    }
+    document = json_reader::ParseWithin(text, kMaxDocumentDepth);
+    if (!document.is_discarded() && IsValidHive(document)) return ERROR_SUCCESS;
     document = Json::object();
     return ERROR_BADDB;
 }
