@@ -31,6 +31,14 @@ namespace session_detail {
 // What the steps hand on to each other.
 struct Scratch {
     std::string text;
+    // Scalar outputs; their values matter to no later step.
+    double number = 0;
+    double stampSeconds = 0;
+    double stampFraction = 0;
+    int32_t integer = 0;
+    int32_t day = 0;
+    int32_t month = 0;
+    int32_t year = 0;
     std::string configuration = "Bench";  // the first name of the module's directory once it was listed
     std::vector<double> readings;
     std::vector<double> seconds;
@@ -51,60 +59,26 @@ inline const std::array kSteps{
          [](ImpDmm& d, Scratch& s) { return d.Identity->get_InstrumentFirmwareRevision(&s.text); }},
     Step{"model", [](ImpDmm& d, Scratch& s) { return d.Identity->get_InstrumentModel(&s.text); }},
     Step{"serial number", [](ImpDmm& d, Scratch& s) { return d.Platform->get_SerialNumber(&s.text); }},
-    Step{"internal temperature",
-         [](ImpDmm& d, Scratch&) {
-             double value = 0;
-             return d.Platform->get_InternalTemperature(&value);
-         }},
-    Step{"time stamp",
-         [](ImpDmm& d, Scratch&) {
-             double seconds = 0;
-             return d.GetPlatform().get_TimeStamp(&seconds);
-         }},
-    Step{"self test",
-         [](ImpDmm& d, Scratch& s) {
-             int32_t result = 0;
-             return d.Utility->SelfTest(&result, &s.text);
-         }},
-    Step{"error query",
-         [](ImpDmm& d, Scratch& s) {
-             int32_t code = 0;
-             return d.Utility->ErrorQuery(&code, &s.text);
-         }},
+    Step{"internal temperature", [](ImpDmm& d, Scratch& s) { return d.Platform->get_InternalTemperature(&s.number); }},
+    Step{"time stamp", [](ImpDmm& d, Scratch& s) { return d.GetPlatform().get_TimeStamp(&s.stampSeconds); }},
+    Step{"self test", [](ImpDmm& d, Scratch& s) { return d.Utility->SelfTest(&s.integer, &s.text); }},
+    Step{"error query", [](ImpDmm& d, Scratch& s) { return d.Utility->ErrorQuery(&s.integer, &s.text); }},
     Step{"configure", [](ImpDmm& d, Scratch&) { return d.Configure(1, 10.0, 0.001); }},
     Step{"bandwidth", [](ImpDmm& d, Scratch&) { return d.AC->ConfigureBandwidth(20.0, 300000.0); }},
-    Step{"actual range",
-         [](ImpDmm& d, Scratch&) {
-             double value = 0;
-             return d.Advanced->get_ActualRange(&value);
-         }},
+    Step{"actual range", [](ImpDmm& d, Scratch& s) { return d.Advanced->get_ActualRange(&s.number); }},
     Step{"trigger", [](ImpDmm& d, Scratch&) { return d.Trigger->Configure(1, 0.0); }},
     Step{"multipoint", [](ImpDmm& d, Scratch&) { return d.GetTrigger().MultiPoint()->Configure(1, 5, 1, 0.0); }},
     Step{"initiate", [](ImpDmm& d, Scratch&) { return d.Measurement->Initiate(); }},
-    Step{"fifo count",
-         [](ImpDmm& d, Scratch&) {
-             int32_t count = 0;
-             return d.Measurement->get_FIFOCount(&count);
-         }},
-    Step{"fetch",
-         [](ImpDmm& d, Scratch&) {
-             double reading = 0;
-             return d.Measurement->Fetch(kMaxTime, &reading);
-         }},
-    Step{"read",
-         [](ImpDmm& d, Scratch&) {
-             double reading = 0;
-             return d.Measurement->Read(kMaxTime, &reading);
-         }},
+    Step{"fifo count", [](ImpDmm& d, Scratch& s) { return d.Measurement->get_FIFOCount(&s.integer); }},
+    Step{"fetch", [](ImpDmm& d, Scratch& s) { return d.Measurement->Fetch(kMaxTime, &s.number); }},
+    Step{"read", [](ImpDmm& d, Scratch& s) { return d.Measurement->Read(kMaxTime, &s.number); }},
     Step{"fetch time-stamped",
-         [](ImpDmm& d, Scratch&) {
-             double reading = 0, seconds = 0, fraction = 0;
-             return d.Measurement->FetchTimeStamped(kMaxTime, &reading, &seconds, &fraction);
+         [](ImpDmm& d, Scratch& s) {
+             return d.Measurement->FetchTimeStamped(kMaxTime, &s.number, &s.stampSeconds, &s.stampFraction);
          }},
     Step{"read time-stamped",
-         [](ImpDmm& d, Scratch&) {
-             double reading = 0, seconds = 0, fraction = 0;
-             return d.Measurement->ReadTimeStamped(kMaxTime, &reading, &seconds, &fraction);
+         [](ImpDmm& d, Scratch& s) {
+             return d.Measurement->ReadTimeStamped(kMaxTime, &s.number, &s.stampSeconds, &s.stampFraction);
          }},
     Step{"fetch multipoint",
          [](ImpDmm& d, Scratch& s) { return d.Measurement->FetchMultiPoint(kMaxTime, s.readings); }},
@@ -119,11 +93,7 @@ inline const std::array kSteps{
          }},
     Step{"clear fifo", [](ImpDmm& d, Scratch&) { return d.Measurement->ClearFIFO(); }},
     Step{"abort", [](ImpDmm& d, Scratch&) { return d.Measurement->Abort(); }},
-    Step{"configuration count",
-         [](ImpDmm& d, Scratch&) {
-             int32_t count = 0;
-             return d.Configuration->get_Count(&count);
-         }},
+    Step{"configuration count", [](ImpDmm& d, Scratch& s) { return d.Configuration->get_Count(&s.integer); }},
     Step{"configuration list",
          [](ImpDmm& d, Scratch& s) {
              const int32_t result = d.Configuration->get_List(&s.text);
@@ -141,21 +111,11 @@ inline const std::array kSteps{
     Step{"configuration save", [](ImpDmm& d, Scratch&) { return d.Configuration->Save("Probe"); }},
     Step{"configuration delete", [](ImpDmm& d, Scratch& s) { return d.Configuration->Delete(s.configuration); }},
     Step{"configurations delete all", [](ImpDmm& d, Scratch&) { return d.Configuration->DeleteAll(); }},
-    Step{"calibration date",
-         [](ImpDmm& d, Scratch&) {
-             int32_t day = 0, month = 0, year = 0;
-             return d.Calibration->ReadDate(&day, &month, &year);
-         }},
+    Step{"calibration date", [](ImpDmm& d, Scratch& s) { return d.Calibration->ReadDate(&s.day, &s.month, &s.year); }},
     Step{"calibration due date",
-         [](ImpDmm& d, Scratch&) {
-             int32_t day = 0, month = 0, year = 0;
-             return d.Calibration->ReadDueDate(&day, &month, &year);
-         }},
+         [](ImpDmm& d, Scratch& s) { return d.Calibration->ReadDueDate(&s.day, &s.month, &s.year); }},
     Step{"calibration data",
-         [](ImpDmm& d, Scratch&) {
-             double data = 0;
-             return d.Calibration->ReadData(1001, 1, 1, 10.0, &data);
-         }},
+         [](ImpDmm& d, Scratch& s) { return d.Calibration->ReadData(1001, 1, 1, 10.0, &s.number); }},
     Step{"close", [](ImpDmm& d, Scratch&) { return d.Close(); }},
 };
 
