@@ -48,10 +48,11 @@ constexpr ViInt32 kInt32Max = std::numeric_limits<ViInt32>::max();
 constexpr std::array<ViInt32, 10> kSizes{-1, 0, 1, 2, 8, 255, 256, 4096, kInt32Min, -256};
 constexpr ViInt32 kVouched = 1 << 16;
 constexpr std::array<ViInt32, 8> kArraySizes{-1, 0, 1, 2, 5, 100, 10000, kInt32Min};
-// Multipoint counts: a trigger count may be anything, a sample count stays small, so that a read asks for at
-// most a million readings.
+// Multipoint counts: a trigger count may be anything, a sample count stays small and not negative, so that a
+// read asks for at most a million readings. (A read takes each count outside 0 to 10000 as 10000: two such counts
+// make a simulated read hand out 100 million readings, gigabytes that would only measure the allocator.)
 constexpr std::array<ViInt32, 10> kTriggerCounts{-1, 0, 1, 2, 5, 100, 10000, 10001, kInt32Max, kInt32Min};
-constexpr std::array<ViInt32, 6> kSampleCounts{-1, 0, 1, 2, 5, 100};
+constexpr std::array<ViInt32, 5> kSampleCounts{0, 1, 2, 5, 100};
 constexpr std::array<ViInt32, 24> kInt32s{
     0,    1,    -1,   2,         3,         4,          5,          10,
     100,  1000, 1001, 1002,      1003,      1004,       1005,       1006,
