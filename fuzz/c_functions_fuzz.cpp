@@ -138,7 +138,8 @@ public:
     // A text of up to 255 bytes, which may hold zeros; nullopt for NULL.
     std::optional<std::string> Text() {
         if (Byte() % 8 == kNull) return std::nullopt;
-        const size_t length = std::min<size_t>(Byte(), input_.size());
+        const uint8_t wanted = Byte();  // before the size is read: the order of a call's arguments is unspecified
+        const size_t length = std::min<size_t>(wanted, input_.size());
         std::string text(input_.substr(0, length));
         input_.remove_prefix(length);
         return text;
