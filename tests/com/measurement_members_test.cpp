@@ -111,7 +111,7 @@ std::string CaseName(const testing::TestParamInfo<std::tuple<Module, Measurement
 }
 
 // A driver initialized in simulation or against a chassis whose DMM keeps a reading FIFO, answers the
-// measurement commands, reports itself idle and takes every setting.
+// measurement commands, reports itself idle and keeps every setting it is sent.
 class MeasurementTest : public TracedDriverTest<QUORDmm> {
 protected:
     void SetUp() override { SetErrorInfo(0, nullptr); }
@@ -126,10 +126,7 @@ protected:
                 chassis.answer(kSlot, command.opcode, {});
             }
             chassis.answer(kSlot, SettingRow(DmmSetting::kState).get, {.values = {Value::int32(kStateIdle)}});
-            chassis.answer(kSlot, SettingRow(DmmSetting::kMultiPointCount).get,
-                           {.values = {Value::int32(kTriggerCount)}});
-            chassis.answer(kSlot, SettingRow(DmmSetting::kSampleCount).get, {.values = {Value::int32(kSampleCount)}});
-            chassis.accept_settings();
+            chassis.keep_settings();
         }
         ASSERT_EQ(Initialize(module), S_OK) << TakePublishedError().description;
         ASSERT_EQ(Face<IQUORDmmMultiPoint>(*driver_).Configure(kTriggerCount, kSampleCount, 10, 0.0), S_OK);

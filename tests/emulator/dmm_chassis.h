@@ -5,7 +5,11 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <utility>
 
 #include "emulator/dmm_commands.h"
 #include "emulator/module_emulator.h"
@@ -38,12 +42,39 @@ public:
     // The resource name of the chassis.
     std::string resource() const { return "TCPIP0::" + host() + "::INSTR"; }
 
-    // Every setting's set request succeeds from here on.
-    void accept_settings() {
+    // From here on the module keeps every setting it is sent and answers the setting's get with it; a setting
+    // not sent yet answers what it read back at the opening. Settings that share a request pair are told apart
+    // by their selector.
+    void keep_settings() {
+        auto kept = std::make_shared<KeptSettings>();
+        kept->values.insert_or_assign({SettingRow(DmmSetting::kInput).get, SettingCommands::kNoSelector},
+                                      Value::int32(ImpDmmMeasurement::kInputInternal));
         for (const SettingCommands& row : ::kDmmSettings) {
-            if (row.set != SettingCommands::kNoSetter) answer(kDmmSlot, row.set, {});
+            if (row.set == SettingCommands::kNoSetter) continue;
+            const bool selected = row.selector != SettingCommands::kNoSelector;
+            const auto key = [get = row.get, selected](const Request& request) {
+                return std::pair(get, selected && !request.fields.empty() ? request.fields.front().as_int32()
+                                                                          : SettingCommands::kNoSelector);
+            };
+            handle(kDmmSlot, row.set, [kept, key](const Request& request) {
+                const std::lock_guard lock(kept->mutex);
+                if (!request.fields.empty()) kept->values.insert_or_assign(key(request), request.fields.back());
+                return Reply{};
+            });
+            handle(kDmmSlot, row.get, [kept, key, format = std::string(row.reply)](const Request& request) {
+                const std::lock_guard lock(kept->mutex);
+                const auto value = kept->values.find(key(request));
+                return value == kept->values.end() ? full_reply(format, 0) : Reply{.values = {value->second}};
+            });
         }
     }
+
+private:
+    // Shared with the handlers, which may outlive the members of this class while the emulator's thread stops.
+    struct KeptSettings {
+        std::mutex mutex;
+        std::map<std::pair<uint32_t, int32_t>, Value> values;
+    };
 };
 
 }  // namespace emulator
