@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -41,9 +42,10 @@ protected:
         return {};
     }
 
-    void ExpectReachesTheOperationOfItsRow() {
+    // The row's call of the core's operation, or `call`: the same member reached another way.
+    void ExpectReachesTheOperationOfItsRow(const std::function<HRESULT(QUORDmm&)>& call = {}) {
         const std::size_t before = ReadWholeFile(log_).size();
-        static_cast<void>(GetParam().call(driver()));
+        static_cast<void>((call ? call : GetParam().call)(driver()));
         const std::string line = FirstTraceAfter(before);
         EXPECT_NE(line.find(std::string("  ") + GetParam().operation + " "), std::string::npos) << line;
     }
