@@ -25,7 +25,9 @@ constexpr HRESULT kLibraryErrorHr = Hr(0x80044002);
 constexpr int32_t kModuleRefuses = static_cast<int32_t>(0x80028006);
 constexpr uint8_t kSlot = emulator::DmmChassis::kDmmSlot;
 // A name outside ASCII, as UTF-8.
-constexpr char kGerman[] = "Pr\xC3\xBC" "fstand";
+constexpr char kGerman[] =
+    "Pr\xC3\xBC"
+    "fstand";
 
 Reply Directory(const std::string& names, std::vector<int32_t> ids) {
     return {.values = {Value::int32(static_cast<int32_t>(ids.size())), Value::text(names), Value::int32s(ids)}};
@@ -47,10 +49,11 @@ protected:
             chassis.answer(kSlot, command.opcode, {});
         }
         ASSERT_EQ(Initialize(Module::kEmulated), S_OK) << TakePublishedError().description;
+        configuration_ = Get(Face<IQUORDmm>(*driver_), &IQUORDmm::get_Configuration);
         chassis.clear_requests();
     }
 
-    IQUORDmmConfiguration& configuration() { return Face<IQUORDmmConfiguration>(*driver_); }
+    IQUORDmmConfiguration& configuration() { return *configuration_.get(); }
 
     // Exists of a name; nullopt for a NULL name.
     VARIANT_BOOL Exists(const std::optional<std::string>& name, HRESULT expected = S_OK) {
@@ -65,6 +68,7 @@ protected:
                          emulator::full_reply(kOpDmmGetConfigurationDirectory.reply, kModuleRefuses));
     }
 
+    ComRef<IQUORDmmConfiguration> configuration_;
     std::map<std::string, std::string> documents_{
         {"Bench", R"({"Bench": {"Function": "DC Volts", "Transducer Type": "2W RTD"}})"},
         {"Probe", R"({"Probe": {"Function": "4W Ohms", "Transducer Type": "3W RTD"}})"},

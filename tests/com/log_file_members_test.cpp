@@ -28,9 +28,12 @@ std::string LibraryText(int32_t code) {
 // A driver object that has not been initialized; the trace stays off until a test initializes it.
 class LogFileTest : public TracedDriverTest<QUORDmm> {
 protected:
-    void SetUp() override { SetErrorInfo(0, nullptr); }
+    void SetUp() override {
+        SetErrorInfo(0, nullptr);
+        platform_ = Get(Face<IQUORDmm>(*driver_), &IQUORDmm::get_Platform);
+    }
 
-    IQUORDmmPlatform& platform() { return Face<IQUORDmmPlatform>(*driver_); }
+    IQUORDmmPlatform& platform() { return *platform_.get(); }
     HRESULT Open(const std::string& file, const std::string& mode) {
         const BstrArgument name(file);
         const BstrArgument access(mode);
@@ -38,6 +41,7 @@ protected:
     }
 
     std::string log_ = folder_ / "driver.log";
+    ComRef<IQUORDmmPlatform> platform_;
 };
 
 struct AccessCase {

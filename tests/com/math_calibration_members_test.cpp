@@ -34,10 +34,13 @@ protected:
     void SetUp() override {
         SetErrorInfo(0, nullptr);
         ASSERT_EQ(Initialize(GetParam()), S_OK) << TakePublishedError().description;
+        math_ = Get(Face<IQUORDmm>(*driver_), &IQUORDmm::get_Math);
         if (chassis_) chassis_->clear_requests();
     }
 
-    IQUORDmmMath& math() { return Face<IQUORDmmMath>(*driver_); }
+    IQUORDmmMath& math() { return *math_.get(); }
+
+    ComRef<IQUORDmmMath> math_;
 };
 
 // The module offers no calculation: the library's "not implemented", with both times set to 0.0 before it
@@ -84,15 +87,16 @@ protected:
         SetErrorInfo(0, nullptr);
         emulator::DmmChassis& chassis = chassis_.emplace();
         chassis.keep_settings();
-        for (const CommandRow& command : {kOpDmmWriteCalDate, kOpDmmWriteCalDueDate, kOpDmmLoadCalData,
-                                          kOpDmmSaveCalData, kOpDmmWriteCalData}) {
+        for (const CommandRow& command :
+             {kOpDmmWriteCalDate, kOpDmmWriteCalDueDate, kOpDmmLoadCalData, kOpDmmSaveCalData, kOpDmmWriteCalData}) {
             chassis.answer(kSlot, command.opcode, {});
         }
         ASSERT_EQ(Initialize(Module::kEmulated), S_OK) << TakePublishedError().description;
+        calibration_ = Get(Face<IQUORDmm>(*driver_), &IQUORDmm::get_Calibration);
         chassis.clear_requests();
     }
 
-    IQUORDmmCalibration& calibration() { return Face<IQUORDmmCalibration>(*driver_); }
+    IQUORDmmCalibration& calibration() { return *calibration_.get(); }
 
     // The fields of every request of `command` that reached the module.
     std::vector<std::vector<Value>> Sent(const CommandRow& command) const {
@@ -102,6 +106,8 @@ protected:
         }
         return sent;
     }
+
+    ComRef<IQUORDmmCalibration> calibration_;
 };
 
 // Day, month and year in the client's order, year first on the wire, both ways.
@@ -167,7 +173,7 @@ TEST_F(CalibrationTest, CoefficientsAndSetsReachTheModule) {
     ASSERT_EQ(calibration().ReadData(1000, 1007, 1014, 0.1, &data), S_OK);
     EXPECT_EQ(data, static_cast<double>(0.1F));
     EXPECT_EQ(Sent(kOpDmmReadCalData), (std::vector<std::vector<Value>>{{Value::int32(1000), Value::int32(1007),
-                                                                        Value::int32(1014), Value::real(0.1)}}));
+                                                                         Value::int32(1014), Value::real(0.1)}}));
 
     ASSERT_EQ(calibration().LoadData(3), S_OK);
     ASSERT_EQ(calibration().SaveData(4), S_OK);
@@ -194,7 +200,9 @@ TEST(MathCalibrationBeforeInitializeTest, NoMemberReachesTheLibrary) {
     const std::string log = folder / "library.log";
     const BstrArgument name(log);
     const BstrArgument mode("w");
-    ASSERT_EQ(Face<IQUORDmmPlatform>(*driver).OpenLogFile(name.get(), mode.get()), S_OK);
+    ComRef<IQUORDmmPlatform> platform;
+    ASSERT_EQ(Face<IQUORDmm>(*driver).get_Platform(platform.put()), S_OK);
+    ASSERT_EQ(platform->OpenLogFile(name.get(), mode.get()), S_OK);
     for (const MemberCall& member : MemberCalls()) {
         const std::string interfaceName = member.row->interfaceName;
         if (interfaceName != "IQUORDmmMath" && interfaceName != "IQUORDmmCalibration") continue;
@@ -206,7 +214,7 @@ TEST(MathCalibrationBeforeInitializeTest, NoMemberReachesTheLibrary) {
         EXPECT_EQ(error.guid, *member.row->iid);
         EXPECT_TRUE(variables.Untouched());
     }
-    ASSERT_EQ(Face<IQUORDmmPlatform>(*driver).CloseLogFile(), S_OK);
+    ASSERT_EQ(platform->CloseLogFile(), S_OK);
     const std::string written = ReadWholeFile(log);
     EXPECT_EQ(written.find("ImpDmmMath"), std::string::npos) << written;
     EXPECT_EQ(written.find("ImpDmmCalibration"), std::string::npos) << written;

@@ -129,14 +129,18 @@ protected:
             chassis.keep_settings();
         }
         ASSERT_EQ(Initialize(module), S_OK) << TakePublishedError().description;
-        ASSERT_EQ(Face<IQUORDmmMultiPoint>(*driver_).Configure(kTriggerCount, kSampleCount, 10, 0.0), S_OK);
+        const ComRef<IQUORDmmTrigger> trigger = Get(Face<IQUORDmm>(*driver_), &IQUORDmm::get_Trigger);
+        const ComRef<IQUORDmmMultiPoint> multiPoint = Get(*trigger.get(), &IQUORDmmTrigger::get_MultiPoint);
+        ASSERT_EQ(multiPoint->Configure(kTriggerCount, kSampleCount, 10, 0.0), S_OK);
+        measurement_ = Get(Face<IQUORDmm>(*driver_), &IQUORDmm::get_Measurement);
         if (chassis_) chassis_->clear_requests();
     }
 
-    IQUORDmmMeasurement& measurement() { return Face<IQUORDmmMeasurement>(*driver_); }
+    IQUORDmmMeasurement& measurement() { return *measurement_.get(); }
     std::size_t RequestCount() const { return chassis_ ? chassis_->requests().size() : 0; }
 
     emulator::ReadingFifo fifo_;
+    ComRef<IQUORDmmMeasurement> measurement_;
 };
 
 class MeasurementMemberTest : public MeasurementTest,
@@ -312,7 +316,7 @@ TEST_F(MeasurementTest, AnOverRangeReadingIsNaNAndItsWarningWaitsInTheQueue) {
 
     LONG code = 0;
     BSTR text = nullptr;
-    ASSERT_EQ(Face<IIviDriverUtility>(*driver_).ErrorQuery(&code, &text), S_OK);
+    ASSERT_EQ(Ask<IIviDriverUtility>()->ErrorQuery(&code, &text), S_OK);
     EXPECT_EQ(code, 0x00020001);
     EXPECT_EQ(Utf8FromUtf16(BstrView(text)), "Warning: Over range.");
     SysFreeString(text);
@@ -323,7 +327,7 @@ TEST_F(MeasurementTest, AnOverRangeReadingIsNaNAndItsWarningWaitsInTheQueue) {
 TEST_F(MeasurementTest, TheOverRangeWarningOfAMemberThatKeepsTheStatus) {
     Open(Module::kEmulated);
     chassis_->answer(kSlot, SettingRow(DmmSetting::kTriggerDelay).set, {.status = 0x00020001});
-    EXPECT_EQ(Face<IQUORDmmTrigger>(*driver_).Configure(1, 0.5), Hr(0x00042001));
+    EXPECT_EQ(Ask<IQUORDmmTrigger>()->Configure(1, 0.5), Hr(0x00042001));
     const PublishedError warning = TakePublishedError();
     EXPECT_EQ(warning.description, "QUORDmm: Over Range");
     EXPECT_EQ(warning.guid, IID_IQUORDmmTrigger);

@@ -1,43 +1,64 @@
-// The settings of the driver's own measurement, trigger, temperature, math and limit interfaces through those
-// interfaces, over the core's property rows: in simulation and against an emulated module that keeps what it is
-// sent, each reads back what was put while every other property holds a value of its own, and each put sends
-// its value as the module's wire carries it. Then the values the wrappers hand on without a look, and the
-// single precision of the limits.
+// The settings and calls of the driver's own measurement, trigger, temperature, configuration, platform, limit,
+// math and calibration interfaces through those interfaces, over the core's rows: the shared walks in
+// simulation, and the settings against an emulated module that keeps what it is sent, each read back while
+// every other property holds a value of its own and each put checked on the wire. Then the values the wrappers
+// hand on without a look, and the single precision of the limits.
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <initializer_list>
 #include <pugixml.hpp>
-#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "driver/errors/error_object_reader.h"
-#include "driver/quordmm/core_member_rows.h"
+#include "face_walk.h"
 #include "traced_driver_test.h"
 
 namespace {
 
-// The interfaces whose properties this file walks.
-const std::set<std::string> kInterfaces{
-    "IQUORDmmMeasurement",  "IQUORDmmMultiPoint", "IQUORDmmTrigger", "IQUORDmmTemperature", "IQUORDmmRTD",
-    "IQUORDmmThermocouple", "IQUORDmmThermistor", "IQUORDmmMath",    "IQUORDmmLimit",
-};
+const std::initializer_list<const char*> kMeasurementInterfaces = {"IQUORDmmMeasurement", "IQUORDmmMultiPoint",
+                                                                   "IQUORDmmTrigger"};
+const std::initializer_list<const char*> kTemperatureInterfaces = {"IQUORDmmTemperature", "IQUORDmmRTD",
+                                                                   "IQUORDmmThermocouple", "IQUORDmmThermistor"};
+const std::initializer_list<const char*> kPlatformInterfaces = {"IQUORDmmConfiguration", "IQUORDmmPlatform",
+                                                                "IQUORDmmLimit"};
+const std::initializer_list<const char*> kMathInterfaces = {"IQUORDmmMath", "IQUORDmmCalibration"};
 
+INSTANTIATE_TEST_SUITE_P(Measurement, FaceDoubleTest, testing::ValuesIn(RowsOf(kDoubleRows, kMeasurementInterfaces)),
+                         kRowName);
+INSTANTIATE_TEST_SUITE_P(Measurement, FaceLongTest, testing::ValuesIn(RowsOf(kLongRows, kMeasurementInterfaces)),
+                         kRowName);
+INSTANTIATE_TEST_SUITE_P(Measurement, FaceFlagTest, testing::ValuesIn(RowsOf(kFlagRows, kMeasurementInterfaces)),
+                         kRowName);
+INSTANTIATE_TEST_SUITE_P(Measurement, FaceCallTest, testing::ValuesIn(RowsOf(kCallRows, kMeasurementInterfaces)),
+                         kCallRowName);
+INSTANTIATE_TEST_SUITE_P(Temperature, FaceDoubleTest, testing::ValuesIn(RowsOf(kDoubleRows, kTemperatureInterfaces)),
+                         kRowName);
+INSTANTIATE_TEST_SUITE_P(Temperature, FaceLongTest, testing::ValuesIn(RowsOf(kLongRows, kTemperatureInterfaces)),
+                         kRowName);
+INSTANTIATE_TEST_SUITE_P(Temperature, FaceCallTest, testing::ValuesIn(RowsOf(kCallRows, kTemperatureInterfaces)),
+                         kCallRowName);
+INSTANTIATE_TEST_SUITE_P(Platform, FaceDoubleTest, testing::ValuesIn(RowsOf(kDoubleRows, kPlatformInterfaces)),
+                         kRowName);
+INSTANTIATE_TEST_SUITE_P(Platform, FaceLongTest, testing::ValuesIn(RowsOf(kLongRows, kPlatformInterfaces)), kRowName);
+INSTANTIATE_TEST_SUITE_P(Platform, FaceCallTest, testing::ValuesIn(RowsOf(kCallRows, kPlatformInterfaces)),
+                         kCallRowName);
+INSTANTIATE_TEST_SUITE_P(Math, FaceDoubleTest, testing::ValuesIn(RowsOf(kDoubleRows, kMathInterfaces)), kRowName);
+INSTANTIATE_TEST_SUITE_P(Math, FaceCallTest, testing::ValuesIn(RowsOf(kCallRows, kMathInterfaces)), kCallRowName);
+
+// The property rows of every interface above.
 template <class T, std::size_t N>
-std::vector<std::tuple<Module, PropertyRow<T>>> Cases(const PropertyRow<T> (&rows)[N]) {
-    std::vector<std::tuple<Module, PropertyRow<T>>> cases;
-    for (const Module module : {Module::kSimulated, Module::kEmulated}) {
-        for (const PropertyRow<T>& row : rows) {
-            if (kInterfaces.contains(row.getter->interfaceName)) cases.emplace_back(module, row);
-        }
+std::vector<PropertyRow<T>> OwnRows(const PropertyRow<T> (&rows)[N]) {
+    std::vector<PropertyRow<T>> own;
+    for (const auto interfaces :
+         {kMeasurementInterfaces, kTemperatureInterfaces, kPlatformInterfaces, kMathInterfaces}) {
+        const std::vector<PropertyRow<T>> group = RowsOf(rows, interfaces);
+        own.insert(own.end(), group.begin(), group.end());
     }
-    return cases;
+    return own;
 }
-
-const auto kCaseName = [](const auto& info) {
-    return std::string(ModuleName(std::get<0>(info.param))) + "_" + std::get<1>(info.param).name;
-};
 
 // What a put of `value` carries to the module in its last field.
 bool Carries(const emulator::Value& field, double value) {
@@ -52,21 +73,21 @@ bool Carries(const emulator::Value& field, VARIANT_BOOL value) {
     return field.as_bool() == (value != VARIANT_FALSE);
 }
 
+// A driver initialized against an emulated module that keeps every setting it is sent, each property holding
+// its row's value.
 template <class T>
-class SettingTest : public TracedDriverTest<QUORDmm>,
-                    public testing::WithParamInterface<std::tuple<Module, PropertyRow<T>>> {
+class ModuleSettingTest : public TracedDriverTest<QUORDmm>, public testing::WithParamInterface<PropertyRow<T>> {
 protected:
     void SetUp() override {
         SetErrorInfo(0, nullptr);
-        if (module() == Module::kEmulated) chassis_.emplace().keep_settings();
-        ASSERT_EQ(Initialize(module()), S_OK) << TakePublishedError().description;
+        chassis_.emplace().keep_settings();
+        ASSERT_EQ(Initialize(Module::kEmulated), S_OK) << TakePublishedError().description;
         PutAll(kDoubleRows);
         PutAll(kLongRows);
         PutAll(kFlagRows);
     }
 
-    Module module() const { return std::get<0>(this->GetParam()); }
-    const PropertyRow<T>& row() const { return std::get<1>(this->GetParam()); }
+    const PropertyRow<T>& row() const { return this->GetParam(); }
 
     template <class U, std::size_t N>
     void PutAll(const PropertyRow<U> (&rows)[N]) {
@@ -75,10 +96,9 @@ protected:
         }
     }
 
-    // Put through the interface once more: against the emulated module, the put's request carries the value.
+    // Put through the interface once more: the put's request carries the value.
     void ExpectThePutCarriesItsValue() {
         ASSERT_EQ(row().facePut(*driver_, row().value), S_OK);
-        if (!chassis_) return;
         const std::vector<emulator::Request> requests = chassis_->requests();
         ASSERT_FALSE(requests.empty());
         const emulator::Request& put = requests.back();
@@ -94,26 +114,26 @@ protected:
     }
 };
 
-using DoubleSettingTest = SettingTest<double>;
-using LongSettingTest = SettingTest<LONG>;
-using FlagSettingTest = SettingTest<VARIANT_BOOL>;
+using ModuleDoubleTest = ModuleSettingTest<double>;
+using ModuleLongTest = ModuleSettingTest<LONG>;
+using ModuleFlagTest = ModuleSettingTest<VARIANT_BOOL>;
 
-TEST_P(DoubleSettingTest, ReadsBackWhatWasPut) {
+TEST_P(ModuleDoubleTest, ReadsBackWhatWasPut) {
     EXPECT_EQ(Get(), row().value);
     ExpectThePutCarriesItsValue();
 }
-TEST_P(LongSettingTest, ReadsBackWhatWasPut) {
+TEST_P(ModuleLongTest, ReadsBackWhatWasPut) {
     EXPECT_EQ(Get(), row().value);
     ExpectThePutCarriesItsValue();
 }
-TEST_P(FlagSettingTest, ReadsBackTrueAsMinusOne) {
+TEST_P(ModuleFlagTest, ReadsBackTrueAsMinusOne) {
     EXPECT_EQ(Get(), VARIANT_TRUE);
     ExpectThePutCarriesItsValue();
 }
 
-INSTANTIATE_TEST_SUITE_P(Members, DoubleSettingTest, testing::ValuesIn(Cases(kDoubleRows)), kCaseName);
-INSTANTIATE_TEST_SUITE_P(Members, LongSettingTest, testing::ValuesIn(Cases(kLongRows)), kCaseName);
-INSTANTIATE_TEST_SUITE_P(Members, FlagSettingTest, testing::ValuesIn(Cases(kFlagRows)), kCaseName);
+INSTANTIATE_TEST_SUITE_P(Own, ModuleDoubleTest, testing::ValuesIn(OwnRows(kDoubleRows)), kRowName);
+INSTANTIATE_TEST_SUITE_P(Own, ModuleLongTest, testing::ValuesIn(OwnRows(kLongRows)), kRowName);
+INSTANTIATE_TEST_SUITE_P(Own, ModuleFlagTest, testing::ValuesIn(OwnRows(kFlagRows)), kRowName);
 
 // The limits travel in single precision: a value reads back as its single-precision neighbour.
 class LimitTest : public TracedDriverTest<QUORDmm>, public testing::WithParamInterface<Module> {
@@ -126,7 +146,8 @@ protected:
 };
 
 TEST_P(LimitTest, HighAndLowReadBackInSinglePrecision) {
-    IQUORDmmLimit& limit = Face<IQUORDmmLimit>(*driver_);
+    const ComRef<IQUORDmmLimit> face = Ask<IQUORDmmLimit>();
+    IQUORDmmLimit& limit = *face.get();
     ASSERT_EQ(limit.put_High(0.1), S_OK);
     ASSERT_EQ(limit.put_Low(-0.1), S_OK);
     double high = 0.0;
@@ -184,9 +205,9 @@ using UncheckedValueTest = TracedDriverTest<RecordingDriver>;
 // Values outside what the module knows reach the implementation as the client gave them, and whatever it
 // answers is the client's result.
 TEST_F(UncheckedValueTest, ReachTheImplementationUnchanged) {
-    const HRESULT count = Face<IQUORDmmMultiPoint>(*driver_).put_Count(-5);
-    const HRESULT source = Face<IQUORDmmTrigger>(*driver_).put_Source(4);
-    const HRESULT transducer = Face<IQUORDmmTemperature>(*driver_).put_TransducerType(1001);
+    const HRESULT count = Ask<IQUORDmmMultiPoint>()->put_Count(-5);
+    const HRESULT source = Ask<IQUORDmmTrigger>()->put_Source(4);
+    const HRESULT transducer = Ask<IQUORDmmTemperature>()->put_TransducerType(1001);
     const std::vector<RecordingDriver::Put>& puts = driver_->puts;
     ASSERT_EQ(puts.size(), 3u);
     EXPECT_EQ(std::tuple(puts[0].member, puts[0].value, puts[0].result), std::tuple("put_Count", -5, count));
@@ -199,7 +220,9 @@ using RtdTest = TracedDriverTest<QUORDmm>;
 
 // Configure traces its two values in their order; the library sets Beta and Delta to 0 with them.
 TEST_F(RtdTest, ConfigureTracesAlphaThenResistanceAndClearsBetaAndDelta) {
-    IQUORDmmRTD& rtd = Face<IQUORDmmRTD>(*driver_);
+    const ComRef<IQUORDmmTemperature> temperature = Get(Face<IQUORDmm>(*driver_), &IQUORDmm::get_Temperature);
+    const ComRef<IQUORDmmRTD> face = Get(*temperature.get(), &IQUORDmmTemperature::get_RTD);
+    IQUORDmmRTD& rtd = *face.get();
     ASSERT_EQ(rtd.put_Beta(0.11), S_OK);
     ASSERT_EQ(rtd.put_Delta(1.49), S_OK);
     ASSERT_EQ(rtd.Configure(0.00385, 100.0), S_OK);

@@ -12,6 +12,7 @@
 #include "driver/trace/trace_fixture.h"
 #include "driver_object.h"
 #include "emulator/dmm_chassis.h"
+#include "platform/com/com_ref.h"
 #include "support/bstr_argument.h"
 
 // What the driver of a test talks to.
@@ -43,6 +44,21 @@ protected:
         const BstrArgument optionString(options + "Trace=true, TraceName=" + trace_);
         return Face<IIviDriver>(*driver_).Initialize(resourceName.get(), VARIANT_FALSE, VARIANT_FALSE,
                                                      optionString.get());
+    }
+
+    // An interface of the driver object as a client asks for it.
+    template <class Interface>
+    ComRef<Interface> Ask() {
+        ComRef<Interface> face;
+        EXPECT_EQ(Face<IQUORDmm>(*driver_).QueryInterface(Interface::kIid, face.putVoid()), S_OK);
+        return face;
+    }
+    // The interface a sub-interface getter of `from` hands out.
+    template <class From, class Interface>
+    static ComRef<Interface> Get(From& from, HRESULT (From::*getter)(Interface**)) {
+        ComRef<Interface> face;
+        EXPECT_EQ((from.*getter)(face.put()), S_OK);
+        return face;
     }
 
     // Closes the driver, which ends the trace, and reads the trace file.
