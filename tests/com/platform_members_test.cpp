@@ -1,8 +1,9 @@
-// The library's text log through IQUORDmmPlatform: opened and closed whether the driver is initialized or not,
-// the access modes the library takes and the ones it refuses with its own text, one log at a time, and a log
-// that outlives Close and sees the next Initialize.
+// IQUORDmmPlatform: the library's text log, opened and closed whether the driver is initialized or not, the
+// access modes the library takes and the ones it refuses with its own text, one log at a time, a log that
+// outlives Close and sees the next Initialize; and the serial number kept in the attribute cache.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "driver/errors/error_object_reader.h"
 #include "libquor/errors/error_queue.h"
 #include "libquor/errors/library_codes.h"
+#include "platform/com/text_conversion.h"
 #include "support/temp_folder.h"
 #include "traced_driver_test.h"
 
@@ -26,7 +28,7 @@ std::string LibraryText(int32_t code) {
 }
 
 // A driver object that has not been initialized; the trace stays off until a test initializes it.
-class LogFileTest : public TracedDriverTest<QUORDmm> {
+class PlatformTest : public TracedDriverTest<QUORDmm> {
 protected:
     void SetUp() override {
         SetErrorInfo(0, nullptr);
@@ -65,7 +67,7 @@ const AccessCase kAccessCases[] = {
     {"Uncreatable", "no such folder/driver.log", "w", kCannotOpenFileHr, "QUORDmm: Cannot open file."},
 };
 
-class AccessModeTest : public LogFileTest, public testing::WithParamInterface<AccessCase> {};
+class AccessModeTest : public PlatformTest, public testing::WithParamInterface<AccessCase> {};
 
 // Before Initialize: "w" empties the file and "a" appends to it, each then logging the open; any other mode, and
 // a file that cannot be made, is refused with its message and leaves the file as it was.
@@ -88,13 +90,13 @@ TEST_P(AccessModeTest, OpensOrRefusesWithTheLibrarysMessage) {
 INSTANTIATE_TEST_SUITE_P(Modes, AccessModeTest, testing::ValuesIn(kAccessCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(LogFileTest, ClosingWhenNoLogIsOpenSucceeds) {
+TEST_F(PlatformTest, ClosingWhenNoLogIsOpenSucceeds) {
     EXPECT_EQ(platform().CloseLogFile(), S_OK);
     EXPECT_FALSE(TakePublishedError().present);
 }
 
 // A second open is refused with the library's text; the first log stays open and goes on logging.
-TEST_F(LogFileTest, ASecondOpenIsRefusedAndTheFirstLogStaysOpen) {
+TEST_F(PlatformTest, ASecondOpenIsRefusedAndTheFirstLogStaysOpen) {
     ASSERT_EQ(Open(log_, "w"), S_OK);
     const std::string second = folder_ / "second.log";
     EXPECT_EQ(Open(second, "w"), kLibraryErrorHr);
@@ -105,7 +107,7 @@ TEST_F(LogFileTest, ASecondOpenIsRefusedAndTheFirstLogStaysOpen) {
 }
 
 // A log opened before Initialize sees the Initialize, stays open across Close and sees the next Initialize.
-TEST_F(LogFileTest, ALogOutlivesCloseAndSeesEachInitialize) {
+TEST_F(PlatformTest, ALogOutlivesCloseAndSeesEachInitialize) {
     ASSERT_EQ(Open(log_, "w"), S_OK);
     ASSERT_EQ(Initialize(Module::kSimulated), S_OK);
     ASSERT_EQ(Face<IIviDriver>(*driver_).Close(), S_OK);
@@ -133,12 +135,41 @@ TEST_F(LogFileTest, ALogOutlivesCloseAndSeesEachInitialize) {
 }
 
 // A file name outside ASCII names the file as UTF-8, and the log writes it so.
-TEST_F(LogFileTest, ANameOutsideAsciiArrivesIntact) {
+TEST_F(PlatformTest, ANameOutsideAsciiArrivesIntact) {
     const std::string name = folder_ / "Messung \xC3\xBC \xCE\xA9 \xE2\x82\xAC.log";
     ASSERT_EQ(Open(name, "w"), S_OK);
     ASSERT_EQ(platform().CloseLogFile(), S_OK);
     ASSERT_TRUE(std::filesystem::exists(name));
     EXPECT_NE(ReadWholeFile(name).find(name), std::string::npos);
+}
+
+// While caching is on the module is asked for its serial number once, and the number it gave is the answer
+// from then on; with caching off every get asks the module.
+TEST_F(PlatformTest, TheSerialNumberIsAskedOnceWhileCachingIsOn) {
+    ASSERT_EQ(Initialize(Module::kEmulated), S_OK) << TakePublishedError().description;
+    const uint32_t serialGet = SettingRow(DmmSetting::kSerialNumber).get;
+    const auto asked = [&] {
+        const std::vector<emulator::Request> requests = chassis_->requests();
+        return std::count_if(requests.begin(), requests.end(),
+                             [&](const emulator::Request& request) { return request.opcode == serialGet; });
+    };
+    const auto serial = [&] {
+        BSTR text = nullptr;
+        EXPECT_EQ(platform().get_SerialNumber(&text), S_OK);
+        std::string narrow = Utf8FromUtf16(BstrView(text));
+        SysFreeString(text);
+        return narrow;
+    };
+    chassis_->clear_requests();
+    EXPECT_EQ(serial(), std::to_string(emulator::DmmChassis::kSerial));
+    chassis_->answer(emulator::DmmChassis::kDmmSlot, serialGet, {.values = {emulator::Value::int32(815)}});
+    EXPECT_EQ(serial(), std::to_string(emulator::DmmChassis::kSerial));
+    EXPECT_EQ(asked(), 1);
+
+    ASSERT_EQ(Ask<IIviDriverOperation>()->put_Cache(VARIANT_FALSE), S_OK);
+    EXPECT_EQ(serial(), "815");
+    EXPECT_EQ(serial(), "815");
+    EXPECT_EQ(asked(), 3);
 }
 
 }  // namespace
