@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <future>
 #include <limits>
+#include <map>
 #include <pugixml.hpp>
 #include <string>
 #include <tuple>
@@ -266,27 +267,37 @@ INSTANTIATE_TEST_SUITE_P(Members, MeasurementRefusalTest,
                                                  [](const MeasurementMember& row) { return row.refused != 0; })),
                          CaseName);
 
-// The trace shows the value a client passed in at entry and the reading handed back at exit.
-TEST_F(MeasurementTest, TheTraceShowsTheReadingPassedInAndTheOneHandedBack) {
+// The trace shows what a client passed in at entry (a value, an empty array variable) and what it was handed
+// back at exit.
+TEST_F(MeasurementTest, TheTraceShowsWhatWasPassedInAndWhatWasHandedBack) {
     Open(Module::kEmulated);
     double reading = 5.0;
     ASSERT_EQ(measurement().Read(1000, &reading), S_OK);
     EXPECT_EQ(reading, kWaiting.front());
+    SAFEARRAY* readings = nullptr;
+    ASSERT_EQ(measurement().FetchMultiPoint(1000, &readings), S_OK);
+    SafeArrayDestroy(readings);
 
+    // Name, direction and value of each parameter record of each member, in order; an array as its dimensions.
+    std::map<std::string, std::vector<std::string>> records;
     const pugi::xml_document document = CloseAndParseTrace();
-    pugi::xml_node read;
     for (const pugi::xml_node method : document.child("TraceRecords").children("Method")) {
-        if (std::string(method.attribute("Name").value()) == "Read") read = method;
+        if (std::string(method.attribute("Interface").value()) != "IQUORDmmMeasurement") continue;
+        std::vector<std::string>& parameters = records[method.attribute("Name").value()];
+        for (const pugi::xml_node parameter : method.children("Parameter")) {
+            const pugi::xml_attribute dimensions = parameter.attribute("NumDims");
+            parameters.push_back(std::string(parameter.attribute("Name").value()) + " " +
+                                 parameter.attribute("Direction").value() + " " +
+                                 (dimensions
+                                      ? std::string(dimensions.value()) + " " + parameter.attribute("DimSizes").value()
+                                      : std::string(parameter.attribute("Value").value())));
+        }
     }
-    ASSERT_FALSE(read.empty());
-    EXPECT_STREQ(read.attribute("Interface").value(), "IQUORDmmMeasurement");
-    std::vector<std::string> parameters;
-    for (const pugi::xml_node parameter : read.children("Parameter")) {
-        parameters.push_back(std::string(parameter.attribute("Name").value()) + " " +
-                             parameter.attribute("Direction").value() + " " + parameter.attribute("Value").value());
-    }
-    EXPECT_EQ(parameters,
+    EXPECT_EQ(records["Read"],
               (std::vector<std::string>{"MaxTimeMilliseconds In 1000", "Reading InOut 5", "Reading InOut 0.5"}));
+    EXPECT_EQ(
+        records["FetchMultiPoint"],
+        (std::vector<std::string>{"MaxTimeMilliseconds In 1000", "ReadingArray InOut 0 ", "ReadingArray InOut 1 2"}));
 }
 
 // An over-range reading reaches the client as NaN with S_OK: Read keeps only a thrown error, and the library's
