@@ -344,6 +344,20 @@ TEST_F(MeasurementTest, TheOverRangeWarningOfAMemberThatKeepsTheStatus) {
     EXPECT_EQ(warning.guid, IID_IQUORDmmTrigger);
 }
 
+// A Read whose module is still busy once the reading arrived fails with the time exceeded, and the reading it
+// got stays in the caller's variable: the library had written it before it failed.
+TEST_F(MeasurementTest, AReadPastItsTimeDeliversTheReadingWithItsError) {
+    Open(Module::kEmulated);
+    constexpr int32_t kWaitingForTrigger = 1001;
+    chassis_->answer(kSlot, SettingRow(DmmSetting::kState).get, {.values = {Value::int32(kWaitingForTrigger)}});
+    double reading = 5.0;
+    EXPECT_EQ(measurement().Read(1000, &reading), Hr(0x80042003));
+    const PublishedError error = TakePublishedError();
+    EXPECT_EQ(error.description, "QUORDmm: Max Time Exceeded");
+    EXPECT_EQ(error.guid, IID_IQUORDmmMeasurement);
+    EXPECT_EQ(reading, kWaiting.front());
+}
+
 // A client reading into a variable that holds no array, again and again, and destroying what it got each time,
 // is left with no array.
 TEST_F(MeasurementTest, RepeatedReadsIntoAnEmptyVariableLeaveNoArrayBehind) {
