@@ -18,47 +18,16 @@
 
 namespace {
 
-const std::initializer_list<const char*> kMeasurementInterfaces = {"IQUORDmmMeasurement", "IQUORDmmMultiPoint",
-                                                                   "IQUORDmmTrigger"};
-const std::initializer_list<const char*> kTemperatureInterfaces = {"IQUORDmmTemperature", "IQUORDmmRTD",
-                                                                   "IQUORDmmThermocouple", "IQUORDmmThermistor"};
-const std::initializer_list<const char*> kPlatformInterfaces = {"IQUORDmmConfiguration", "IQUORDmmPlatform",
-                                                                "IQUORDmmLimit"};
-const std::initializer_list<const char*> kMathInterfaces = {"IQUORDmmMath", "IQUORDmmCalibration"};
+// The interfaces of this file's members.
+const std::initializer_list<const char*> kOwnInterfaces = {
+    "IQUORDmmMeasurement", "IQUORDmmMultiPoint",   "IQUORDmmTrigger",    "IQUORDmmTemperature",
+    "IQUORDmmRTD",         "IQUORDmmThermocouple", "IQUORDmmThermistor", "IQUORDmmConfiguration",
+    "IQUORDmmPlatform",    "IQUORDmmLimit",        "IQUORDmmMath",       "IQUORDmmCalibration"};
 
-INSTANTIATE_TEST_SUITE_P(Measurement, FaceDoubleTest, testing::ValuesIn(RowsOf(kDoubleRows, kMeasurementInterfaces)),
-                         kRowName);
-INSTANTIATE_TEST_SUITE_P(Measurement, FaceLongTest, testing::ValuesIn(RowsOf(kLongRows, kMeasurementInterfaces)),
-                         kRowName);
-INSTANTIATE_TEST_SUITE_P(Measurement, FaceFlagTest, testing::ValuesIn(RowsOf(kFlagRows, kMeasurementInterfaces)),
-                         kRowName);
-INSTANTIATE_TEST_SUITE_P(Measurement, FaceCallTest, testing::ValuesIn(RowsOf(kCallRows, kMeasurementInterfaces)),
-                         kCallRowName);
-INSTANTIATE_TEST_SUITE_P(Temperature, FaceDoubleTest, testing::ValuesIn(RowsOf(kDoubleRows, kTemperatureInterfaces)),
-                         kRowName);
-INSTANTIATE_TEST_SUITE_P(Temperature, FaceLongTest, testing::ValuesIn(RowsOf(kLongRows, kTemperatureInterfaces)),
-                         kRowName);
-INSTANTIATE_TEST_SUITE_P(Temperature, FaceCallTest, testing::ValuesIn(RowsOf(kCallRows, kTemperatureInterfaces)),
-                         kCallRowName);
-INSTANTIATE_TEST_SUITE_P(Platform, FaceDoubleTest, testing::ValuesIn(RowsOf(kDoubleRows, kPlatformInterfaces)),
-                         kRowName);
-INSTANTIATE_TEST_SUITE_P(Platform, FaceLongTest, testing::ValuesIn(RowsOf(kLongRows, kPlatformInterfaces)), kRowName);
-INSTANTIATE_TEST_SUITE_P(Platform, FaceCallTest, testing::ValuesIn(RowsOf(kCallRows, kPlatformInterfaces)),
-                         kCallRowName);
-INSTANTIATE_TEST_SUITE_P(Math, FaceDoubleTest, testing::ValuesIn(RowsOf(kDoubleRows, kMathInterfaces)), kRowName);
-INSTANTIATE_TEST_SUITE_P(Math, FaceCallTest, testing::ValuesIn(RowsOf(kCallRows, kMathInterfaces)), kCallRowName);
-
-// The property rows of every interface above.
-template <class T, std::size_t N>
-std::vector<PropertyRow<T>> OwnRows(const PropertyRow<T> (&rows)[N]) {
-    std::vector<PropertyRow<T>> own;
-    for (const auto interfaces :
-         {kMeasurementInterfaces, kTemperatureInterfaces, kPlatformInterfaces, kMathInterfaces}) {
-        const std::vector<PropertyRow<T>> group = RowsOf(rows, interfaces);
-        own.insert(own.end(), group.begin(), group.end());
-    }
-    return own;
-}
+INSTANTIATE_TEST_SUITE_P(Own, FaceDoubleTest, testing::ValuesIn(RowsOf(kDoubleRows, kOwnInterfaces)), kRowName);
+INSTANTIATE_TEST_SUITE_P(Own, FaceLongTest, testing::ValuesIn(RowsOf(kLongRows, kOwnInterfaces)), kRowName);
+INSTANTIATE_TEST_SUITE_P(Own, FaceFlagTest, testing::ValuesIn(RowsOf(kFlagRows, kOwnInterfaces)), kRowName);
+INSTANTIATE_TEST_SUITE_P(Own, FaceCallTest, testing::ValuesIn(RowsOf(kCallRows, kOwnInterfaces)), kCallRowName);
 
 // What a put of `value` carries to the module in its last field.
 bool Carries(const emulator::Value& field, double value) {
@@ -131,9 +100,9 @@ TEST_P(ModuleFlagTest, ReadsBackTrueAsMinusOne) {
     ExpectThePutCarriesItsValue();
 }
 
-INSTANTIATE_TEST_SUITE_P(Own, ModuleDoubleTest, testing::ValuesIn(OwnRows(kDoubleRows)), kRowName);
-INSTANTIATE_TEST_SUITE_P(Own, ModuleLongTest, testing::ValuesIn(OwnRows(kLongRows)), kRowName);
-INSTANTIATE_TEST_SUITE_P(Own, ModuleFlagTest, testing::ValuesIn(OwnRows(kFlagRows)), kRowName);
+INSTANTIATE_TEST_SUITE_P(Own, ModuleDoubleTest, testing::ValuesIn(RowsOf(kDoubleRows, kOwnInterfaces)), kRowName);
+INSTANTIATE_TEST_SUITE_P(Own, ModuleLongTest, testing::ValuesIn(RowsOf(kLongRows, kOwnInterfaces)), kRowName);
+INSTANTIATE_TEST_SUITE_P(Own, ModuleFlagTest, testing::ValuesIn(RowsOf(kFlagRows, kOwnInterfaces)), kRowName);
 
 // The limits travel in single precision: a value reads back as its single-precision neighbour.
 class LimitTest : public TracedDriverTest<QUORDmm>, public testing::WithParamInterface<Module> {
