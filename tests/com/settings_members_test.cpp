@@ -5,6 +5,7 @@
 // hand on without a look, and the single precision of the limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <initializer_list>
 #include <pugixml.hpp>
@@ -14,9 +15,15 @@
 
 #include "driver/errors/error_object_reader.h"
 #include "face_walk.h"
+#include "libquor/errors/error_queue.h"
 #include "traced_driver_test.h"
 
 namespace {
+
+using detail::Hr;
+
+constexpr HRESULT kLibraryErrorHr = Hr(0x80044002);
+constexpr int32_t kModuleRefuses = static_cast<int32_t>(0x80028006);
 
 // The interfaces of this file's members.
 const std::initializer_list<const char*> kOwnInterfaces = {
@@ -81,6 +88,25 @@ protected:
         EXPECT_EQ(row().faceGet(*driver_, &value), S_OK);
         return value;
     }
+
+    // The module refuses the property's get, its reply carrying the value it keeps: the client gets the
+    // library's error and the value its wrapper cleared, never the one the refusal carried.
+    void ExpectARefusedGetLeavesTheClearedValue() {
+        chassis_->clear_requests();
+        static_cast<void>(Get());
+        ASSERT_EQ(chassis_->requests().size(), 1u);
+        const uint32_t get = chassis_->requests().front().opcode;
+        const auto setting = std::find_if(kDmmSettings.begin(), kDmmSettings.end(),
+                                          [&](const SettingCommands& candidate) { return candidate.get == get; });
+        ASSERT_NE(setting, kDmmSettings.end());
+        ASSERT_EQ(row().facePut(*driver_, row().value), S_OK);
+        const emulator::Value kept = chassis_->requests().back().fields.back();
+        chassis_->answer(emulator::DmmChassis::kDmmSlot, get, {.status = kModuleRefuses, .values = {kept}});
+        T value = row().value;
+        EXPECT_EQ(row().faceGet(*driver_, &value), kLibraryErrorHr);
+        EXPECT_EQ(TakePublishedError().description, "QUORDmm: " + ErrorQueue::BuildMessage(kModuleRefuses, {}));
+        EXPECT_EQ(value, T{});
+    }
 };
 
 using ModuleDoubleTest = ModuleSettingTest<double>;
@@ -98,6 +124,15 @@ TEST_P(ModuleLongTest, ReadsBackWhatWasPut) {
 TEST_P(ModuleFlagTest, ReadsBackTrueAsMinusOne) {
     EXPECT_EQ(Get(), VARIANT_TRUE);
     ExpectThePutCarriesItsValue();
+}
+TEST_P(ModuleDoubleTest, ARefusedGetLeavesTheClearedValue) {
+    ExpectARefusedGetLeavesTheClearedValue();
+}
+TEST_P(ModuleLongTest, ARefusedGetLeavesTheClearedValue) {
+    ExpectARefusedGetLeavesTheClearedValue();
+}
+TEST_P(ModuleFlagTest, ARefusedGetLeavesTheClearedValue) {
+    ExpectARefusedGetLeavesTheClearedValue();
 }
 
 INSTANTIATE_TEST_SUITE_P(Own, ModuleDoubleTest, testing::ValuesIn(RowsOf(kDoubleRows, kOwnInterfaces)), kRowName);
