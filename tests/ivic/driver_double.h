@@ -12,6 +12,7 @@
 #include "driver/interfaces/interfaces.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/hresult.h"
+#include "support/factory_double.h"
 
 namespace driver_double {
 
@@ -116,28 +117,15 @@ private:
     std::atomic<ULONG> references_{1};
 };
 
-class DoubleFactory final : public IClassFactory {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        *object = iid == IID_IUnknown || iid == IID_IClassFactory ? this : nullptr;
-        return *object == nullptr ? E_NOINTERFACE : S_OK;
-    }
-    ULONG AddRef() override { return 1; }
-    ULONG Release() override { return 1; }
-    HRESULT CreateInstance(IUnknown*, REFIID iid, void** object) override {
-        *object = nullptr;
-        if (FAILED(gScript->create) || gScript->createNothing) return gScript->create;
-        auto* created = new DriverDouble();
-        const HRESULT hr = created->QueryInterface(iid, object);
-        created->Release();
-        return hr;
-    }
-    HRESULT LockServer(int) override { return S_OK; }
-};
+// The class object's answer as the script says.
+inline HRESULT Create(IUnknown** created) {
+    if (FAILED(gScript->create) || gScript->createNothing) return gScript->create;
+    *created = static_cast<IIviDriver*>(new DriverDouble());
+    return S_OK;
+}
 
-inline HRESULT GetClassObject(REFCLSID, REFIID iid, void** object) {
-    static DoubleFactory factory;
-    return factory.QueryInterface(iid, object);
+inline HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** object) {
+    return GetFactoryDouble<&Create>(clsid, iid, object);
 }
 
 }  // namespace driver_double

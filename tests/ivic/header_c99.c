@@ -6,10 +6,9 @@
 typedef void (*AnyFunction)(void);
 
 int main(void) {
+    /* Every prototype of the header, as the build read them from it. */
     const AnyFunction functions[] = {
-        (AnyFunction)QUORDmm_init,          (AnyFunction)QUORDmm_InitWithOptions, (AnyFunction)QUORDmm_close,
-        (AnyFunction)QUORDmm_GetError,      (AnyFunction)QUORDmm_ClearError,      (AnyFunction)QUORDmm_LockSession,
-        (AnyFunction)QUORDmm_UnlockSession,
+#include "header_prototypes.inc"
     };
     size_t bound = 0;
     size_t i;
