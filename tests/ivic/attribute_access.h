@@ -28,6 +28,20 @@ inline std::ostream& operator<<(std::ostream& out, const AttributeEntry& row) {
     return out << row.name;
 }
 
+// A value of the row's type: zero, false or the empty text.
+inline AttributeValue ZeroOf(const AttributeEntry& row) {
+    switch (row.type) {
+        case kViReal64:
+            return ViReal64{0.0};
+        case kViBoolean:
+            return ViBoolean{VI_FALSE};
+        case kViString:
+            return std::string();
+        default:
+            return ViInt32{0};
+    }
+}
+
 // Reads `row` with the accessor of its type into a variable preset to `preset` (a text into a buffer of `size`
 // bytes holding `preset`).
 inline Reading GetAttribute(ViSession vi, const AttributeEntry& row, const AttributeValue& preset, ViInt32 size = 256) {

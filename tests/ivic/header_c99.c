@@ -7,8 +7,9 @@ typedef void (*AnyFunction)(void);
 
 int main(void) {
     /* Every prototype of the header, as the build read them from it. */
+#define QUOR_HEADER_FUNCTION(name) (AnyFunction) name,
     const AnyFunction functions[] = {
-#include "header_prototypes.inc"
+#include "header_functions.inc"
     };
     size_t bound = 0;
     size_t i;
