@@ -16,13 +16,14 @@
 #include "driver/interfaces/row_macros.h"
 
 // What the wrapper of each implementation kind of the rows calls: the driver core's operation
-// <interface>_<member> of T, or, for the implementations of this layer not yet in place, nothing.
+// <interface>_<member> of T (Disable's is the Reset wrapper), the face of T's interface map that the row's
+// value names, or, for the implementations of this layer not yet in place, nothing.
 // clang-format off
 #define QUOR_IMPLEMENTATION_Core(interface, member) &T::interface##_##member
 #define QUOR_IMPLEMENTATION_KeepOut(interface, member) &T::interface##_##member
 #define QUOR_IMPLEMENTATION_Cached(interface, member) &T::interface##_##member
-#define QUOR_IMPLEMENTATION_SubInterface(interface, member) ::com_wrapper::NotYetImplemented{}
-#define QUOR_IMPLEMENTATION_Disable(interface, member) ::com_wrapper::NotYetImplemented{}
+#define QUOR_IMPLEMENTATION_SubInterface(interface, member) ::com_wrapper::SubInterface{}
+#define QUOR_IMPLEMENTATION_Disable(interface, member) &T::interface##_##member
 #define QUOR_IMPLEMENTATION_Forward(interface, member) ::com_wrapper::NotYetImplemented{}
 #define QUOR_IMPLEMENTATION_Adapter(interface, member) ::com_wrapper::NotYetImplemented{}
 

@@ -22,6 +22,7 @@
 #include "driver/resources/message_table.h"
 #include "driver/trace/method_trace.h"
 #include "driver/trace/trace_parameter.h"
+#include "platform/atl/interface_map.h"
 #include "platform/atl/object_root.h"
 #include "platform/com/bstr.h"
 #include "platform/com/error_info.h"
@@ -172,10 +173,24 @@ const char* FirstNullPointer(const Params&... params) {
     return missing;
 }
 
+// The implementation of the members that hand out another interface of the same object: the row of that
+// interface in T's own map, not the object's QueryInterface, which an aggregated object hands to its outer
+// object. The pointer is the driver's own either way; its added reference reaches the outer object through
+// the face's IUnknown.
+struct SubInterface {};
+
+template <class T, class Interface>
+HRESULT HandOutFace(T& object, const Out<Interface*>& value) {
+    return AtlInternalQueryInterface(&object, T::InterfaceMap(), Interface::kIid,
+                                     reinterpret_cast<void**>(value.pointer));
+}
+
 template <class T, class Implementation, class... Params>
 HRESULT CallImplementation(T& object, Implementation implementation, const Params&... params) {
     if constexpr (std::is_same_v<Implementation, NotYetImplemented>) {
         return E_NOTIMPL;
+    } else if constexpr (std::is_same_v<Implementation, SubInterface>) {
+        return HandOutFace(object, params...);
     } else {
         return (object.*implementation)(params.Argument()...);
     }

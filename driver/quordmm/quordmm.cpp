@@ -1,6 +1,6 @@
 #include "driver/quordmm/quordmm.h"
 
-#include <array>
+#include <iterator>
 
 #include "driver/errors/library_error_mapping.h"
 #include "driver/initialize/library_driver_setup.h"
@@ -21,54 +21,6 @@ constexpr LONG kSpecificationMajorVersion = 3;
 constexpr LONG kSpecificationMinorVersion = 0;
 constexpr LONG kCoercionQueueCapacity = 1000;
 
-// The interfaces whose errors leave an error object: every interface of the coclass but ISupportErrorInfo.
-constexpr std::array<const IID*, 34> kErrorInfoInterfaces{
-    &IID_IProvideClassInfo,
-    &IID_IProvideClassInfo2,
-    &IID_IIviDriver,
-    &IID_IIviDriverOperation,
-    &IID_IIviDriverIdentity,
-    &IID_IIviComponentIdentity,
-    &IID_IIviDriverUtility,
-    &IID_IQUORDmm,
-    &IID_IIviDmmAC,
-    &IID_IQUORDmmAC,
-    &IID_IIviDmmAdvanced,
-    &IID_IQUORDmmAdvanced,
-    &IID_IIviDmmFrequency,
-    &IID_IQUORDmmFrequency,
-    &IID_IIviDmmMeasurement,
-    &IID_IQUORDmmMeasurement,
-    &IID_IIviDmmRTD,
-    &IID_IQUORDmmRTD,
-    &IID_IIviDmmThermocouple,
-    &IID_IQUORDmmThermocouple,
-    &IID_IIviDmmThermistor,
-    &IID_IQUORDmmThermistor,
-    &IID_IIviDmmTemperature,
-    &IID_IQUORDmmTemperature,
-    &IID_IIviDmmMultiPoint,
-    &IID_IQUORDmmMultiPoint,
-    &IID_IIviDmmTrigger,
-    &IID_IQUORDmmTrigger,
-    &IID_IIviDmm,
-    &IID_IQUORDmmConfiguration,
-    &IID_IQUORDmmMath,
-    &IID_IQUORDmmPlatform,
-    &IID_IQUORDmmLimit,
-    &IID_IQUORDmmCalibration,
-};
-
-constexpr bool AllDistinct(const std::array<const IID*, 34>& iids) {
-    for (std::size_t i = 0; i < iids.size(); ++i) {
-        for (std::size_t j = i + 1; j < iids.size(); ++j) {
-            if (*iids[i] == *iids[j]) return false;
-        }
-    }
-    return true;
-}
-static_assert(AllDistinct(kErrorInfoInterfaces));
-
 }  // namespace
 
 std::span<const InterfaceMapEntry> QUORDmm::InterfaceMap() {
@@ -76,7 +28,40 @@ std::span<const InterfaceMapEntry> QUORDmm::InterfaceMap() {
         InterfaceEntry<QUORDmm, ISupportErrorInfo>(),
         InterfaceEntry<QUORDmm, IProvideClassInfo, IProvideClassInfo2>(),
         InterfaceEntry<QUORDmm, IProvideClassInfo2>(),
+        InterfaceEntry<QUORDmm, IIviDriver, IQUORDmm>(),
+        InterfaceEntry<QUORDmm, IIviDriverOperation>(),
+        InterfaceEntry<QUORDmm, IIviDriverIdentity>(),
+        InterfaceEntry<QUORDmm, IIviComponentIdentity, IIviDriverIdentity>(),
+        InterfaceEntry<QUORDmm, IIviDriverUtility>(),
+        InterfaceEntry<QUORDmm, IQUORDmm>(),
+        InterfaceEntry<QUORDmm, IIviDmmAC>(),
+        InterfaceEntry<QUORDmm, IQUORDmmAC>(),
+        InterfaceEntry<QUORDmm, IIviDmmAdvanced>(),
+        InterfaceEntry<QUORDmm, IQUORDmmAdvanced>(),
+        InterfaceEntry<QUORDmm, IIviDmmFrequency>(),
+        InterfaceEntry<QUORDmm, IQUORDmmFrequency>(),
+        InterfaceEntry<QUORDmm, IIviDmmMeasurement>(),
+        InterfaceEntry<QUORDmm, IQUORDmmMeasurement>(),
+        InterfaceEntry<QUORDmm, IIviDmmRTD>(),
+        InterfaceEntry<QUORDmm, IQUORDmmRTD>(),
+        InterfaceEntry<QUORDmm, IIviDmmThermocouple>(),
+        InterfaceEntry<QUORDmm, IQUORDmmThermocouple>(),
+        InterfaceEntry<QUORDmm, IIviDmmThermistor>(),
+        InterfaceEntry<QUORDmm, IQUORDmmThermistor>(),
+        InterfaceEntry<QUORDmm, IIviDmmTemperature>(),
+        InterfaceEntry<QUORDmm, IQUORDmmTemperature>(),
+        InterfaceEntry<QUORDmm, IIviDmmMultiPoint>(),
+        InterfaceEntry<QUORDmm, IQUORDmmMultiPoint>(),
+        InterfaceEntry<QUORDmm, IIviDmmTrigger>(),
+        InterfaceEntry<QUORDmm, IQUORDmmTrigger>(),
+        InterfaceEntry<QUORDmm, IIviDmm>(),
+        InterfaceEntry<QUORDmm, IQUORDmmConfiguration>(),
+        InterfaceEntry<QUORDmm, IQUORDmmMath>(),
+        InterfaceEntry<QUORDmm, IQUORDmmPlatform>(),
+        InterfaceEntry<QUORDmm, IQUORDmmLimit>(),
+        InterfaceEntry<QUORDmm, IQUORDmmCalibration>(),
     };
+    static_assert(std::size(kMap) == kInterfaceMapRows);
     static_assert(InterfaceMapIsUnique(kMap));
     return kMap;
 }
@@ -114,13 +99,6 @@ void QUORDmm::FinalRelease() {
 HRESULT QUORDmm::GetIo(IFormattedIo** io) {
     if (io != nullptr) *io = nullptr;
     return ReportErrorIdEx(kMsgUnrecoverableFailure, kIoNotAvailable);
-}
-
-HRESULT QUORDmm::InterfaceSupportsErrorInfo(REFIID iid) {
-    for (const IID* supported : kErrorInfoInterfaces) {
-        if (*supported == iid) return S_OK;
-    }
-    return S_FALSE;
 }
 
 HRESULT QUORDmm::GetClassInfo(ITypeInfo** typeInfo) {

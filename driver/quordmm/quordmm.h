@@ -4,6 +4,7 @@
 // instrument traffic goes through the library.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <span>
 #include <string>
@@ -21,7 +22,11 @@
 
 class QUORDmm : public _Driver<QUORDmm>, public CComCoClass<QUORDmm, &CLSID_QUORDmm>, public QUORDmmFaces<QUORDmm> {
 public:
-    // The driver's COM map: the framework's faces; the interface layer adds the driver interfaces.
+    // The driver's COM map: every interface of the coclass, each answered by one face of the object. IIviDriver
+    // is answered by the IQUORDmm face, IIviComponentIdentity by the IIviDriverIdentity face, IProvideClassInfo
+    // by the IProvideClassInfo2 face; the first row, ISupportErrorInfo, is the object's identity. Every row
+    // but the first leaves error objects (_Driver's InterfaceSupportsErrorInfo reads the map).
+    static constexpr std::size_t kInterfaceMapRows = 35;
     static std::span<const InterfaceMapEntry> InterfaceMap();
 
     QUORDmm() = default;
@@ -42,8 +47,6 @@ public:
     // No repeated capabilities.
     std::span<const CollectionDescriptor> GetCollectionTable() override { return {}; }
 
-    // The 34 interfaces of the coclass other than ISupportErrorInfo leave error objects.
-    HRESULT InterfaceSupportsErrorInfo(REFIID iid) override;
     // The coclass's type information from the registered type library.
     HRESULT GetClassInfo(ITypeInfo** typeInfo) override;
 
@@ -162,6 +165,8 @@ public:
     virtual HRESULT IIviDriverUtility_SelfTest(LONG* TestResult, BSTR* TestMessage);
     virtual HRESULT IIviDriverUtility_ResetWithDefaults();
     virtual HRESULT IIviDriverUtility_Reset();
+    // The Reset member of the object's own IIviDriverUtility face: a whole Reset call, nested in Disable's.
+    virtual HRESULT IIviDriverUtility_Disable();
     // IQUORDmmMultiPoint
     virtual HRESULT IQUORDmmMultiPoint_Configure(LONG TriggerCount, LONG SampleCount, LONG SampleTrigger,
                                                  double SampleInterval);

@@ -140,3 +140,7 @@ HRESULT QUORDmm::IIviDriverUtility_Reset() {
         return S_OK;
     });
 }
+
+HRESULT QUORDmm::IIviDriverUtility_Disable() {
+    return static_cast<IIviDriverUtility&>(*this).Reset();
+}

@@ -1,11 +1,10 @@
-// One driver object of class D (a QUORDmm) as the class factory makes it, released at the end of the test, and
-// its faces reached by cast: the driver's interface map answers only its framework faces so far.
+// One driver object of class D (a QUORDmm) as the class factory makes it, released at the end of the test; its
+// faces are reached by cast, the same pointers its interface map hands out.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <type_traits>
-
+#include "driver/quordmm/driver_face.h"
 #include "driver/quordmm/quordmm.h"
 #include "platform/atl/creator.h"
 
@@ -30,14 +29,3 @@ public:
 private:
     D* driver_ = nullptr;
 };
-
-// The driver's face of `Interface`; the IIviDriver members through the IQUORDmm face, which also serves
-// IIviDriver.
-template <class Interface>
-Interface& Face(QUORDmm& driver) {
-    if constexpr (std::is_same_v<Interface, IIviDriver>) {
-        return static_cast<IQUORDmm&>(driver);
-    } else {
-        return driver;
-    }
-}

@@ -32,6 +32,10 @@ CallerVariables::~CallerVariables() {
         if (std::find(madeArrays_.begin(), madeArrays_.end(), array) == madeArrays_.end()) SafeArrayDestroy(array);
     }
     for (SAFEARRAY* array : madeArrays_) SafeArrayDestroy(array);
+    // A sub-interface getter hands out a reference of its own.
+    for (const auto& [name, face] : interfaces_) {
+        if (face != nullptr && face != kCallerInterface) face->Release();
+    }
 }
 
 template <>

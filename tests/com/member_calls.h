@@ -36,7 +36,8 @@ private:
     std::map<std::string, BSTR> texts_;
     std::map<std::string, SAFEARRAY*> arrays_;
     std::map<std::string, IUnknown*> interfaces_;
-    // What the text and array variables were made with, freed at the end with whatever they hold then.
+    // What the text and array variables were made with, freed at the end with whatever they hold then; an
+    // interface handed out is released.
     std::vector<BSTR> madeTexts_;
     std::vector<SAFEARRAY*> madeArrays_;
 };

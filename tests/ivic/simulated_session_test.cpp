@@ -1,5 +1,4 @@
-// Sessions on the driver's own class, simulated. They need the driver object to answer IIviDriver; until its
-// interface map does, each test is skipped.
+// Sessions on the driver's own class, simulated.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -23,9 +22,7 @@ protected:
         ErrorSlotTest::SetUp();
         ASSERT_TRUE(QUORDmmModule().IsInitialized());
         ComRef<IIviDriver> driver;
-        const HRESULT hr = CoCreateInstance(CLSID_QUORDmm, nullptr, CLSCTX_ALL, IID_IIviDriver, driver.putVoid());
-        if (hr == E_NOINTERFACE) GTEST_SKIP() << "the driver object does not answer IIviDriver yet";
-        ASSERT_EQ(hr, S_OK);
+        ASSERT_EQ(CoCreateInstance(CLSID_QUORDmm, nullptr, CLSCTX_ALL, IID_IIviDriver, driver.putVoid()), S_OK);
     }
 };
 

@@ -14,6 +14,7 @@
 #include "platform/com/class_info.h"
 #include "platform/com/dispatch.h"
 #include "platform/com/typelib.h"
+#include "support/outer_object.h"
 
 namespace {
 
@@ -64,36 +65,18 @@ TEST_F(ModuleTest, OnlyTheDriversClassHasAClassObject) {
     factory->Release();
 }
 
-// An outer object that hands every request but IUnknown to the driver inside it.
-class Outer final : public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (iid == IID_IUnknown) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        return inner->QueryInterface(iid, object);
-    }
-    ULONG AddRef() override { return ++refs; }
-    ULONG Release() override { return --refs; }
-
-    IUnknown* inner = nullptr;
-    ULONG refs = 1;
-};
-
 TEST_F(ModuleTest, AnAggregatedDriverIsConstructedOnceAndCountsOnItsOuterObject) {
     RecordingDmm::Script script;
     TestQUORDmm::script = &script;
     TestQUORDmm::finalConstructs = 0;
-    Outer outer;
+    OuterObject outer(IID_ISupportErrorInfo);
     ASSERT_EQ(CComCreator<TestQUORDmm>::CreateInstance(&outer, IID_IUnknown, reinterpret_cast<void**>(&outer.inner)),
               S_OK);
     EXPECT_EQ(TestQUORDmm::finalConstructs, 1);
     EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
     ISupportErrorInfo* errors = nullptr;
     ASSERT_EQ(outer.QueryInterface(IID_ISupportErrorInfo, reinterpret_cast<void**>(&errors)), S_OK);
-    EXPECT_EQ(outer.refs, 2u);
+    EXPECT_EQ(outer.count, 2u);
     errors->Release();
     outer.inner->Release();
     EXPECT_EQ(DllCanUnloadNow(), S_OK);

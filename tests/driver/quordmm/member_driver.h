@@ -39,15 +39,6 @@ private:
 
 class MemberDriver : public QUORDmm {
 public:
-    static std::span<const InterfaceMapEntry> InterfaceMap() {
-        static constexpr InterfaceMapEntry kMap[] = {
-            InterfaceEntry<MemberDriver, ISupportErrorInfo>(),
-            InterfaceEntry<MemberDriver, IIviDriverUtility>(),
-            InterfaceEntry<MemberDriver, IIviDriverOperation>(),
-        };
-        return kMap;
-    }
-
     SeamDmm& Library() { return static_cast<SeamDmm&>(*library_); }
 
     using CDriver::cache_;

@@ -1,5 +1,5 @@
-// The walk over the rows of the driver class's members, in simulation: a property row is put and read back,
-// a call row calls its member once and finds, in the library's log, the operation its row names.
+// The walk over the rows of the driver class's members (core_member_rows.h), in simulation: a call row calls
+// its member once and finds, in the library's log, the operation its row names.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,54 +8,11 @@
 #include <sstream>
 #include <string>
 
+#include "core_member_rows.h"
 #include "member_driver.h"
 #include "platform/com/bstr.h"
 #include "platform/com/safearray.h"
 #include "support/temp_folder.h"
-
-template <class T>
-struct PropertyRow {
-    const char* name;
-    HRESULT (QUORDmm::*get)(T*);
-    HRESULT (QUORDmm::*put)(T);
-    T value;
-};
-
-template <class T>
-void PrintTo(const PropertyRow<T>& row, std::ostream* out) {
-    *out << row.name;
-}
-
-inline const auto kRowName = [](const auto& info) { return std::string(info.param.name); };
-
-// One member called once, and the library operation its row names.
-struct CallRow {
-    const char* operation;
-    std::function<HRESULT(QUORDmm&)> call;
-};
-
-inline void PrintTo(const CallRow& row, std::ostream* out) {
-    *out << row.operation;
-}
-
-// The out arguments of the call rows; the texts and arrays are freed after each row.
-namespace walk {
-inline double d;
-inline LONG l;
-inline VARIANT_BOOL b;
-inline BSTR s;
-inline SAFEARRAY* a1;
-inline SAFEARRAY* a2;
-inline SAFEARRAY* a3;
-}  // namespace walk
-
-#define QUOR_CALL(operation, ...)     \
-    CallRow {                         \
-        operation, [](QUORDmm& dmm) { \
-            using namespace walk;     \
-            return dmm.__VA_ARGS__;   \
-        }                             \
-    }
 
 class CallRowTest : public MemberDriverTest, public ::testing::WithParamInterface<CallRow> {
 protected:
@@ -85,19 +42,14 @@ protected:
         return {};
     }
 
-    void ExpectReachesTheOperationOfItsRow() {
+    // The row's call of the core's operation, or `call`: the same member reached another way.
+    void ExpectReachesTheOperationOfItsRow(const std::function<HRESULT(QUORDmm&)>& call = {}) {
         const std::size_t before = ReadWholeFile(log_).size();
-        static_cast<void>(GetParam().call(driver()));
+        static_cast<void>((call ? call : GetParam().call)(driver()));
         const std::string line = FirstTraceAfter(before);
         EXPECT_NE(line.find(std::string("  ") + GetParam().operation + " "), std::string::npos) << line;
     }
 
     TempFolder folder_;
     std::string log_ = folder_ / "members.log";
-};
-
-// Test names of call rows: the operation without its class, numbered, since classes share operation names.
-inline const auto kCallRowName = [](const auto& info) {
-    std::string name = info.param.operation;
-    return name.substr(name.find("::") + 2) + "_" + std::to_string(info.index);
 };

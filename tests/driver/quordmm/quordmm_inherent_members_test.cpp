@@ -24,58 +24,7 @@ std::string Narrow(BSTR text) {
     return detail::NarrowText(text);
 }
 
-// The members of the inherent interfaces, walked as the other members are (the walk's test is with their rows).
-const CallRow kInherentCallRows[] = {
-    QUOR_CALL("ImpInherent::get_Initialized", IIviDriver_get_Initialized(&b)),
-    QUOR_CALL("ImpInherentCapabilityUtility::ErrorQuery", IIviDriverUtility_ErrorQuery(&l, &s)),
-    QUOR_CALL("ImpDmmInherentCapabilityUtility::SelfTest", IIviDriverUtility_SelfTest(&l, &s)),
-    QUOR_CALL("ImpInherentCapabilityDriverOperation::GetNextCoercionRecord",
-              IIviDriverOperation_GetNextCoercionRecord(&s)),
-    QUOR_CALL("ImpInherentCapabilityDriverOperation::ResetInterchangeCheck",
-              IIviDriverOperation_ResetInterchangeCheck()),
-    QUOR_CALL("ImpInherentCapabilityDriverOperation::GetNextInterchangeWarning",
-              IIviDriverOperation_GetNextInterchangeWarning(&s)),
-    QUOR_CALL("ImpInherentCapabilityDriverOperation::ClearInterchangeWarnings",
-              IIviDriverOperation_ClearInterchangeWarnings()),
-    QUOR_CALL("ImpInherentCapabilityDriverOperation::InvalidateAllAttributes",
-              IIviDriverOperation_InvalidateAllAttributes()),
-    QUOR_CALL("ImpInherentCapabilityDriverOperation::get_LogicalName", IIviDriverOperation_get_LogicalName(&s)),
-    QUOR_CALL("ImpInherentCapabilityDriverOperation::get_IoResourceDescriptor",
-              IIviDriverOperation_get_IoResourceDescriptor(&s)),
-    QUOR_CALL("ImpInherentCapabilityDriverOperation::get_InterchangeCheck",
-              IIviDriverOperation_get_InterchangeCheck(&b)),
-    QUOR_CALL("ImpInherentCapabilityDriverOperation::put_InterchangeCheck",
-              IIviDriverOperation_put_InterchangeCheck(VARIANT_FALSE)),
-    QUOR_CALL("ImpInherentCapabilityDriverOperation::get_Simulate", IIviDriverOperation_get_Simulate(&b)),
-    QUOR_CALL("ImpInherentCapabilityDriverOperation::put_Simulate", IIviDriverOperation_put_Simulate(1)),
-    QUOR_CALL("ImpInherentCapabilityDriverOperation::get_DriverSetup", IIviDriverOperation_get_DriverSetup(&s)),
-    QUOR_CALL("ImpInherentCapabilityIdentity::get_InstrumentManufacturer",
-              IIviDriverIdentity_get_InstrumentManufacturer(&s)),
-    QUOR_CALL("ImpInherentCapabilityIdentity::get_InstrumentModel", IIviDriverIdentity_get_InstrumentModel(&s)),
-    QUOR_CALL("ImpInherentCapabilityIdentity::get_InstrumentFirmwareRevision",
-              IIviDriverIdentity_get_InstrumentFirmwareRevision(&s)),
-    QUOR_CALL("ImpInherentCapabilityIdentity::get_Identifier", IIviDriverIdentity_get_Identifier(&s)),
-    QUOR_CALL("ImpInherentCapabilityIdentity::get_SupportedInstrumentModels",
-              IIviDriverIdentity_get_SupportedInstrumentModels(&s)),
-    QUOR_CALL("ImpInherentCapabilityIdentity::get_SpecificationMajorVersion",
-              IIviDriverIdentity_get_SpecificationMajorVersion(&l)),
-    QUOR_CALL("ImpInherentCapabilityIdentity::get_SpecificationMinorVersion",
-              IIviDriverIdentity_get_SpecificationMinorVersion(&l)),
-    QUOR_CALL("ImpInherentCapabilityIdentity::get_GroupCapabilities", IIviDriverIdentity_get_GroupCapabilities(&s)),
-};
-#undef QUOR_CALL
-
 INSTANTIATE_TEST_SUITE_P(Inherent, CallRowTest, ::testing::ValuesIn(kInherentCallRows), kCallRowName);
-
-// The library's settings that a client may switch both ways; each is put as 1 (any nonzero is true).
-const PropertyRow<VARIANT_BOOL> kSettingRows[] = {
-    {"Cache", &QUORDmm::IIviDriverOperation_get_Cache, &QUORDmm::IIviDriverOperation_put_Cache, 1},
-    {"QueryInstrumentStatus", &QUORDmm::IIviDriverOperation_get_QueryInstrumentStatus,
-     &QUORDmm::IIviDriverOperation_put_QueryInstrumentStatus, 1},
-    {"RangeCheck", &QUORDmm::IIviDriverOperation_get_RangeCheck, &QUORDmm::IIviDriverOperation_put_RangeCheck, 1},
-    {"RecordCoercions", &QUORDmm::IIviDriverOperation_get_RecordCoercions,
-     &QUORDmm::IIviDriverOperation_put_RecordCoercions, 1},
-};
 
 class SettingRowTest : public MemberDriverTest, public ::testing::WithParamInterface<PropertyRow<VARIANT_BOOL>> {
 protected:

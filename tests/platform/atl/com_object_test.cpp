@@ -6,6 +6,7 @@
 
 #include "platform/atl/creator.h"
 #include "platform/atl/module.h"
+#include "support/outer_object.h"
 #include "test_coclass.h"
 
 namespace atl_test {
@@ -119,30 +120,8 @@ TEST_F(ComObjectTest, UnansweredIidAtCreationDestroysTheObject) {
     EXPECT_EQ(CComCreator<TestCoclass>::CreateInstance(nullptr, IID_ICounter, nullptr), E_POINTER);
 }
 
-// An outer object that aggregates the coclass: it counts its own references and hands ICounter on to
-// the inner object.
-class Outer final : public IUnknown {
-public:
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown) {
-            *object = this;
-            AddRef();
-            return S_OK;
-        }
-        if (iid == IID_ICounter) return inner->QueryInterface(iid, object);
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++count; }
-    ULONG Release() override { return --count; }
-
-    ULONG count = 1;
-    IUnknown* inner = nullptr;
-};
-
 TEST_F(ComObjectTest, AggregatedObjectDelegatesToItsOuterObject) {
-    Outer outer;
+    OuterObject outer(IID_ICounter);
     ASSERT_EQ(Create(&outer, &outer.inner), S_OK);
     EXPECT_EQ(gFinalConstructs, 1);
     EXPECT_EQ(AtlModule().GetLockCount(), lockCount_ + 1);
@@ -177,7 +156,7 @@ TEST_F(ComObjectTest, AggregatedObjectDelegatesToItsOuterObject) {
 
 TEST_F(ComObjectTest, FailedAggregatedConstructionGivesTheLockBack) {
     gConstruct = Construct::kFail;
-    Outer outer;
+    OuterObject outer(IID_ICounter);
     EXPECT_EQ(Create(&outer, &outer.inner), E_FAIL);
     EXPECT_EQ(outer.inner, nullptr);
     EXPECT_EQ(outer.count, 1u);
