@@ -9,23 +9,25 @@
 // one call context whichever face it is reached through.
 #pragma once
 
+#include <type_traits>
+
 #include "com/method_wrapper.h"
 #include "driver/interfaces/interface_rows.h"
 #include "driver/interfaces/interfaces.h"
 #include "driver/interfaces/member_table.h"
 #include "driver/interfaces/row_macros.h"
 
-// What the wrapper of each implementation kind of the rows calls: the driver core's operation
-// <interface>_<member> of T (Disable's is the Reset wrapper), the face of T's interface map that the row's
-// value names, or, for the implementations of this layer not yet in place, nothing.
+// What the wrapper of each implementation kind of the rows calls: the operation <interface>_<member> of T (the
+// driver core's; Disable's is the Reset wrapper; for the class-compliant members this layer's own,
+// class_compliant_members.h), or the face of T's interface map that the row's value names.
 // clang-format off
 #define QUOR_IMPLEMENTATION_Core(interface, member) &T::interface##_##member
 #define QUOR_IMPLEMENTATION_KeepOut(interface, member) &T::interface##_##member
 #define QUOR_IMPLEMENTATION_Cached(interface, member) &T::interface##_##member
 #define QUOR_IMPLEMENTATION_SubInterface(interface, member) ::com_wrapper::SubInterface{}
 #define QUOR_IMPLEMENTATION_Disable(interface, member) &T::interface##_##member
-#define QUOR_IMPLEMENTATION_Forward(interface, member) ::com_wrapper::NotYetImplemented{}
-#define QUOR_IMPLEMENTATION_Adapter(interface, member) ::com_wrapper::NotYetImplemented{}
+#define QUOR_IMPLEMENTATION_Forward(interface, member) &T::interface##_##member
+#define QUOR_IMPLEMENTATION_Adapter(interface, member) &T::interface##_##member
 
 // A parameter as its kind object: In<double>{"MinFreq", MinFreq}.
 #define QUOR_WRAPPER_ARGUMENT(direction, type, name) ::com_wrapper::direction<QUOR_TYPE(type)>{#name, name}
@@ -69,6 +71,28 @@ QUOR_INTERFACES(QUOR_INTERFACE_TEMPLATE)
 #undef QUOR_IMPLEMENTATION_Cached
 #undef QUOR_IMPLEMENTATION_KeepOut
 #undef QUOR_IMPLEMENTATION_Core
+
+// The wrapper of a member called on the driver object T itself, as a member calls another member of its own
+// object: a qualified call of the template's wrapper, through neither QueryInterface nor an interface pointer,
+// so it reaches this object's wrapper even when the object is aggregated. The IIviDriver and
+// IIviComponentIdentity members have their wrappers in the templates of the faces that carry them and are not
+// called this way.
+template <const MemberRow& Row>
+struct MemberWrapper;
+
+// clang-format off
+#define QUOR_MEMBER_WRAPPER(interface, member, ...)                      \
+    template <>                                                          \
+    struct MemberWrapper<member_rows::interface##_##member> {            \
+        template <class T, class... Arguments>                           \
+        static HRESULT Call(T& object, Arguments... arguments) {         \
+            static_assert(std::is_base_of_v<__##interface<T>, T>);       \
+            return object.__##interface<T>::member(arguments...);        \
+        }                                                                \
+    };
+// clang-format on
+QUOR_ALL_MEMBERS(QUOR_MEMBER_WRAPPER)
+#undef QUOR_MEMBER_WRAPPER
 
 // The driver object's faces: one template per interface, except IIviDriver and IIviComponentIdentity,
 // whose members the faces of IQUORDmm, IIviDmm and IIviDriverIdentity carry.

@@ -133,10 +133,6 @@ struct InOut {
     V* Argument() const { return pointer; }
 };
 
-// The implementation of a member that a later part of the interface layer provides; until then the member
-// runs the whole sequence and answers E_NOTIMPL.
-struct NotYetImplemented {};
-
 // A member's call context, one per member for the whole process and every driver object. The first call of
 // the member builds it; concurrent first calls wait for one build, and a build that threw is tried again by
 // the next call.
@@ -187,9 +183,7 @@ HRESULT HandOutFace(T& object, const Out<Interface*>& value) {
 
 template <class T, class Implementation, class... Params>
 HRESULT CallImplementation(T& object, Implementation implementation, const Params&... params) {
-    if constexpr (std::is_same_v<Implementation, NotYetImplemented>) {
-        return E_NOTIMPL;
-    } else if constexpr (std::is_same_v<Implementation, SubInterface>) {
+    if constexpr (std::is_same_v<Implementation, SubInterface>) {
         return HandOutFace(object, params...);
     } else {
         return (object.*implementation)(params.Argument()...);
@@ -237,7 +231,7 @@ CMethodTrace StartTrace(CDriver& driver, const MemberRow& row, HRESULT* result,
 }
 
 // One call of the member of `Row` on `object` (the driver class T), by `implementation`: a member function
-// of T or NotYetImplemented. No exception leaves it: one thrown by the wrapper's own steps, or by the
+// of T or SubInterface. No exception leaves it: one thrown by the wrapper's own steps, or by the
 // implementation, becomes its HRESULT (HResultError its own, std::bad_alloc E_OUTOFMEMORY) with nothing
 // reported. The end of the trace, the pop of the call context and the release of the object lock happen on
 // every way out, in that order.

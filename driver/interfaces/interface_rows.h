@@ -421,6 +421,20 @@
     M(IIviDmmTemperature, get_Thermistor, AnyTime, SubInterface, (Out, Interface(IIviDmmThermistor), val))
 // clang-format on
 
+// The driver's own interface that each IviDmm class interface reaches: a Forward or Adapter member of the class
+// interface calls the member of the same name there (QUOR_REACHED_ROW, member_table.h).
+#define QUOR_REACHES_IIviDmm IQUORDmm
+#define QUOR_REACHES_IIviDmmMeasurement IQUORDmmMeasurement
+#define QUOR_REACHES_IIviDmmMultiPoint IQUORDmmMultiPoint
+#define QUOR_REACHES_IIviDmmTrigger IQUORDmmTrigger
+#define QUOR_REACHES_IIviDmmAC IQUORDmmAC
+#define QUOR_REACHES_IIviDmmAdvanced IQUORDmmAdvanced
+#define QUOR_REACHES_IIviDmmFrequency IQUORDmmFrequency
+#define QUOR_REACHES_IIviDmmRTD IQUORDmmRTD
+#define QUOR_REACHES_IIviDmmThermocouple IQUORDmmThermocouple
+#define QUOR_REACHES_IIviDmmThermistor IQUORDmmThermistor
+#define QUOR_REACHES_IIviDmmTemperature IQUORDmmTemperature
+
 // Every member of every interface, interface by interface.
 #define QUOR_MEMBERS_OF(interface, base, M) QUOR_MEMBERS_##interface(M)
 #define QUOR_ALL_MEMBERS(M) QUOR_INTERFACES(QUOR_MEMBERS_OF, M)

@@ -77,6 +77,12 @@ QUOR_ALL_MEMBERS(QUOR_MEMBER_ROW)
 QUOR_INTERFACES(QUOR_INTERFACE_MEMBERS)
 }  // namespace member_rows
 
+// The row of the driver's own member that a Forward or Adapter member of an IviDmm class interface reaches:
+// QUOR_REACHED_ROW(IIviDmm, get_Range) is member_rows::IQUORDmm_get_Range.
+#define QUOR_REACHED_ROW(interface, member) QUOR_REACHED_ROW_(QUOR_REACHES_##interface, member)
+#define QUOR_REACHED_ROW_(own, member) QUOR_REACHED_ROW__(own, member)
+#define QUOR_REACHED_ROW__(own, member) member_rows::own##_##member
+
 // Every member, interface by interface in the order of QUOR_INTERFACES.
 inline constexpr const MemberRow* kMemberTable[] = {QUOR_ALL_MEMBERS(QUOR_MEMBER_POINTER)};
 inline constexpr InterfaceRow kInterfaceTable[] = {QUOR_INTERFACES(QUOR_INTERFACE_ROW)};

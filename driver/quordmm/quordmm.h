@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 
+#include "com/class_compliant_members.h"
 #include "com/interface_templates.h"
 #include "driver/errors/library_error_table.h"
 #include "driver/errors/quordmm_error_reporter.h"
@@ -20,7 +21,12 @@
 #include "libquor/libdmm/lib_dmm.h"
 #include "platform/atl/object_map.h"
 
-class QUORDmm : public _Driver<QUORDmm>, public CComCoClass<QUORDmm, &CLSID_QUORDmm>, public QUORDmmFaces<QUORDmm> {
+// The faces hold the wrappers of every member; the implementations of the IviDmm class members that reach the
+// driver's own members come from the interface layer's ClassCompliantMembers, the rest are declared here.
+class QUORDmm : public _Driver<QUORDmm>,
+                public CComCoClass<QUORDmm, &CLSID_QUORDmm>,
+                public QUORDmmFaces<QUORDmm>,
+                public ClassCompliantMembers<QUORDmm> {
 public:
     // The driver's COM map: every interface of the coclass, each answered by one face of the object. IIviDriver
     // is answered by the IQUORDmm face, IIviComponentIdentity by the IIviDriverIdentity face, IProvideClassInfo

@@ -11,8 +11,7 @@
 #include <vector>
 
 #include "driver/errors/error_object_reader.h"
-#include "driver/trace/trace_fixture.h"
-#include "driver_object.h"
+#include "open_trace_test.h"
 #include "platform/com/testing.h"
 #include "scripted_quordmm.h"
 
@@ -75,23 +74,8 @@ private:
     }
 };
 
-class WrapperStepsTest : public trace_test::TraceEnvironment {
+class WrapperStepsTest : public OpenTraceTest<StepDriver> {
 protected:
-    void SetUp() override {
-        SetErrorInfo(0, nullptr);
-        driver_->initialized_ = true;
-        CTraceFile& trace = *driver_->GetTraceFile();
-        trace.GetSettings().Trace = true;
-        trace.GetSettings().TraceName = path_;
-        ASSERT_EQ(trace.Open(), S_OK);
-    }
-    void TearDown() override { SetErrorInfo(0, nullptr); }
-
-    // The trace's Method records, once the file is closed.
-    pugi::xml_document FinishTrace() {
-        driver_->GetTraceFile()->Close();
-        return Parse(path_);
-    }
     static std::vector<std::string> Parameters(const pugi::xml_node& method) {
         std::vector<std::string> written;
         for (const pugi::xml_node parameter : method.children("Parameter")) {
@@ -102,9 +86,6 @@ protected:
     }
     // The driver's call-context stack is empty again.
     void ExpectNoCallInProgress() { EXPECT_THROW(driver_->GetCallContext(), HResultError); }
-
-    std::string path_ = folder_ / "steps.xml";
-    DriverObject<StepDriver> driver_;
 };
 
 // Checks passed: the error object left by an earlier call is gone, the Out value is empty, the InOut values are
