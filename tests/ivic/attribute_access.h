@@ -44,7 +44,8 @@ inline AttributeValue ZeroOf(const AttributeEntry& row) {
 
 // Reads `row` with the accessor of its type into a variable preset to `preset` (a text into a buffer of `size`
 // bytes holding `preset`).
-inline Reading GetAttribute(ViSession vi, const AttributeEntry& row, const AttributeValue& preset, ViInt32 size = 256) {
+inline Reading GetAttribute(ViSession vi, const AttributeEntry& row, const AttributeValue& preset,
+                            ViInt32 size = 1024) {
     Reading reading{VI_SUCCESS, preset};
     switch (row.type) {
         case kViInt32:

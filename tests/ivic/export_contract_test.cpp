@@ -14,13 +14,9 @@
 #include <vector>
 
 #include "driver/errors/error_slot_test.h"
-#include "driver/interfaces/guids.h"
-#include "driver/interfaces/interfaces.h"
 #include "ivic/QUORDmm.h"
 #include "ivic/attribute_table.h"
 #include "ivic/status_mapping.h"
-#include "platform/com/activation.h"
-#include "platform/com/com_ref.h"
 #include "session_error.h"
 
 namespace {
@@ -117,12 +113,6 @@ bool IsDefined(ViStatus status) {
 
 class ExportContractTest : public ErrorSlotTest, public testing::WithParamInterface<Export> {
 protected:
-    void SetUp() override {
-        ErrorSlotTest::SetUp();
-        ComRef<IIviDriver> driver;
-        const HRESULT hr = CoCreateInstance(CLSID_QUORDmm, nullptr, CLSCTX_ALL, IID_IIviDriver, driver.putVoid());
-        if (hr == E_NOINTERFACE) GTEST_SKIP() << "the driver object does not answer IIviDriver yet";
-    }
     // The ids the call is tried with: every attribute for the accessors, else any.
     std::vector<ViAttr> Ids() const {
         if (GetParam().name.find("Attribute") == std::string::npos) return {0};
