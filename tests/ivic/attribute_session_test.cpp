@@ -119,6 +119,8 @@ protected:
 
 class AttributeOnSessionTest : public SimulatedAttributeTest, public testing::WithParamInterface<AttributeEntry> {};
 using WritableOnSessionTest = AttributeOnSessionTest;
+using ClassAttributeTest = AttributeOnSessionTest;
+const AttributeEntry* Twin(const AttributeEntry& row);
 
 // A value each writable attribute takes in simulation, other than the one a session starts with.
 const std::map<ViAttr, AttributeValue> kNewValues{
@@ -231,6 +233,19 @@ TEST_P(WritableOnSessionTest, TakesAValueAndReadsBackAsItsPropertyReads) {
     EXPECT_EQ(reading.value, com.value);
 }
 
+// A class attribute and the driver's own of the same name are one setting: written through the class, each reads
+// what the other reads.
+TEST_P(ClassAttributeTest, IsTheSettingOfTheDriversOwnOfTheSameName) {
+    const AttributeEntry& row = GetParam();
+    const AttributeEntry& own = *Twin(row);
+    if (kNewValues.contains(row.id)) {
+        EXPECT_EQ(SetAttribute(vi_, row, kNewValues.at(row.id)), VI_SUCCESS) << TakeSessionError(vi_);
+    }
+    const Reading reading = GetAttribute(vi_, row, ZeroOf(row));
+    EXPECT_EQ(reading.status, VI_SUCCESS) << TakeSessionError(vi_);
+    EXPECT_EQ(reading.value, GetAttribute(vi_, own, ZeroOf(own)).value) << own.name;
+}
+
 // The class attributes go through the class interfaces, which refuse what the class does not know; the driver's
 // own attributes do not.
 TEST_F(SimulatedAttributeTest, ClassAttributesPassTheClassChecks) {
@@ -327,6 +342,24 @@ std::string RowName(const testing::TestParamInfo<AttributeEntry>& info) {
     return info.param.name;
 }
 
+// The driver's own attribute of a class attribute's name, if any: QUORDMM_ATTR_<name> for IVIDMM_ATTR_<name>.
+const AttributeEntry* Twin(const AttributeEntry& row) {
+    std::string name = row.name;
+    if (!name.starts_with("IVIDMM_ATTR_")) return nullptr;
+    name = "QUORDMM_ATTR_" + name.substr(std::string("IVIDMM_ATTR_").size());
+    if (name == "QUORDMM_ATTR_RESOLUTION_ABSOLUTE") name = "QUORDMM_ATTR_RESOLUTION";
+    const auto rows = CIviCAttributeMap::Rows();
+    const auto found = std::ranges::find_if(rows, [&](const AttributeEntry& other) { return other.name == name; });
+    return found == rows.end() ? nullptr : &*found;
+}
+
+std::vector<AttributeEntry> ClassRowsWithTwins() {
+    std::vector<AttributeEntry> rows;
+    std::ranges::copy_if(CIviCAttributeMap::Rows(), std::back_inserter(rows),
+                         [](const AttributeEntry& row) { return Twin(row) != nullptr; });
+    return rows;
+}
+
 std::vector<AttributeEntry> WritableRows() {
     std::vector<AttributeEntry> rows;
     std::ranges::copy_if(CIviCAttributeMap::Rows(), std::back_inserter(rows),
@@ -336,5 +369,6 @@ std::vector<AttributeEntry> WritableRows() {
 
 INSTANTIATE_TEST_SUITE_P(Attributes, AttributeOnSessionTest, testing::ValuesIn(CIviCAttributeMap::Rows()), RowName);
 INSTANTIATE_TEST_SUITE_P(Attributes, WritableOnSessionTest, testing::ValuesIn(WritableRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(Attributes, ClassAttributeTest, testing::ValuesIn(ClassRowsWithTwins()), RowName);
 
 }  // namespace
