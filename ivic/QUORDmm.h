@@ -266,6 +266,205 @@ ViStatus QUORDmm_ClearError(ViSession Vi);
 ViStatus QUORDmm_LockSession(ViSession Vi, ViBoolean* CallerHasLock);
 ViStatus QUORDmm_UnlockSession(ViSession Vi, ViBoolean* CallerHasLock);
 
+/* The functions below reach the session's driver. Besides the statuses named beside each, every one returns:
+ * - 0, or the status of the driver's warning or error, with the driver's text recorded for the session;
+ * - for a handle that is not an open session, the session library's status (IVI_ERROR_INVALID_SESSION_HANDLE),
+ *   nothing recorded; IVI_ERROR_CANNOT_RECOVER, recorded, when the session's driver cannot be reached;
+ * - 0x80000000 for a driver result that has no status of its own; IVI_ERROR_OUT_OF_MEMORY.
+ * These are the "driver statuses" of the comments. A NULL output pointer that a comment names gives
+ * IVI_ERROR_NULL_POINTER and "Parameter <name> is VI_NULL." before the session is looked up. Outputs are written
+ * only when the status is not negative, so a warning still delivers them.
+ *
+ * Reading arrays: the function takes every reading the driver hands back, copies as many as the array's size
+ * holds and writes their number; a smaller array receives what fits and the status stays 0. Before any reading
+ * is taken, a negative size gives IVI_ERROR_INVALID_VALUE (its text recorded) and a NULL array 0x80000000
+ * (nothing recorded). */
+
+/* Inherent functions. The 256-byte buffers receive at most 255 bytes and a terminator; a positive status is the
+ * size a text that was cut needed. */
+
+/* IIviDriverIdentity::get_Revision, get_InstrumentFirmwareRevision: driver statuses; > 0: InstrRev was cut. */
+ViStatus QUORDmm_revision_query(ViSession Vi, ViChar DriverRev[256], ViChar InstrRev[256]);
+/* No COM call, any Vi: the standard text of ErrorCode, placeholders unfilled ("" for none); > 0 without a buffer. */
+ViStatus QUORDmm_error_message(ViSession Vi, ViStatus ErrorCode, ViChar ErrorMessage[256]);
+/* IIviDriverUtility::ErrorQuery: driver statuses; IVI_ERROR_NULL_POINTER (ErrorCode); > 0: message cut. */
+ViStatus QUORDmm_error_query(ViSession Vi, ViInt32* ErrorCode, ViChar ErrorMessage[256]);
+/* IIviDriverUtility::SelfTest, its result's low 16 bits: driver statuses; IVI_ERROR_NULL_POINTER (TestResult). */
+ViStatus QUORDmm_self_test(ViSession Vi, ViInt16* TestResult, ViChar TestMessage[256]);
+/* IIviDriverUtility::Reset: driver statuses. */
+ViStatus QUORDmm_reset(ViSession Vi);
+/* IIviDriverUtility::ResetWithDefaults: driver statuses. */
+ViStatus QUORDmm_ResetWithDefaults(ViSession Vi);
+/* IIviDriverUtility::Disable, a reset in this driver: driver statuses. */
+ViStatus QUORDmm_Disable(ViSession Vi);
+/* IIviDriverOperation::InvalidateAllAttributes: driver statuses. */
+ViStatus QUORDmm_InvalidateAllAttributes(ViSession Vi);
+/* IIviDriverOperation::ClearInterchangeWarnings: driver statuses. */
+ViStatus QUORDmm_ClearInterchangeWarnings(ViSession Vi);
+/* IIviDriverOperation::ResetInterchangeCheck: driver statuses. */
+ViStatus QUORDmm_ResetInterchangeCheck(ViSession Vi);
+/* IIviDriverOperation::GetNextInterchangeWarning by the buffer rule: driver statuses; > 0: the size needed. */
+ViStatus QUORDmm_GetNextInterchangeWarning(ViSession Vi, ViInt32 BufferSize, ViChar InterchangeWarning[]);
+/* IIviDriverOperation::GetNextCoercionRecord by the buffer rule: driver statuses; > 0: the size needed. */
+ViStatus QUORDmm_GetNextCoercionRecord(ViSession Vi, ViInt32 BufferSize, ViChar CoercionRecord[]);
+
+/* Class functions. Enumerated values take the numbers of the DMM class, and the driver refuses others: a Function
+ * with IVI_ERROR_INVALID_VALUE, the other enumerations with IVI_ERROR_VALUE_NOT_SUPPORTED. */
+
+/* IIviDmm::Configure: driver statuses; IVI_ERROR_INVALID_VALUE for a Function outside the class. */
+ViStatus QUORDmm_ConfigureMeasurement(ViSession Vi, ViInt32 Function, ViReal64 Range, ViReal64 Resolution);
+/* IIviDmmAC::ConfigureBandwidth: driver statuses. */
+ViStatus QUORDmm_ConfigureACBandwidth(ViSession Vi, ViReal64 MinFreq, ViReal64 MaxFreq);
+/* IIviDmmRTD::Configure: driver statuses. */
+ViStatus QUORDmm_ConfigureRTD(ViSession Vi, ViReal64 Alpha, ViReal64 Resistance);
+/* IIviDmmThermocouple::Configure: driver statuses. */
+ViStatus QUORDmm_ConfigureThermocouple(ViSession Vi, ViInt32 Type, ViInt32 RefJunctionType);
+/* IIviDmmTrigger::Configure: driver statuses. */
+ViStatus QUORDmm_ConfigureTrigger(ViSession Vi, ViInt32 TriggerSource, ViReal64 TriggerDelay);
+/* IIviDmmMultiPoint::Configure: driver statuses. */
+ViStatus QUORDmm_ConfigureMultiPoint(ViSession Vi, ViInt32 TriggerCount, ViInt32 SampleCount, ViInt32 SampleTrigger,
+                                     ViReal64 SampleInterval);
+/* IIviDmmMeasurement::Initiate: driver statuses. */
+ViStatus QUORDmm_Initiate(ViSession Vi);
+/* IIviDmmMeasurement::Abort: driver statuses. */
+ViStatus QUORDmm_Abort(ViSession Vi);
+/* IIviDmmMeasurement::SendSoftwareTrigger: driver statuses. */
+ViStatus QUORDmm_SendSoftwareTrigger(ViSession Vi);
+/* IIviDmmMeasurement::Read: driver statuses; IVI_ERROR_NULL_POINTER (Reading). */
+ViStatus QUORDmm_Read(ViSession Vi, ViInt32 MaxTimeMilliseconds, ViReal64* Reading);
+/* IIviDmmMeasurement::Fetch: driver statuses; IVI_ERROR_NULL_POINTER (Reading). */
+ViStatus QUORDmm_Fetch(ViSession Vi, ViInt32 MaxTimeMilliseconds, ViReal64* Reading);
+/* IIviDmmMeasurement::ReadMultiPoint: driver statuses and the array's; IVI_ERROR_NULL_POINTER (ActualPts). */
+ViStatus QUORDmm_ReadMultiPoint(ViSession Vi, ViInt32 MaxTimeMilliseconds, ViInt32 ArraySize, ViReal64 ReadingArray[],
+                                ViInt32* ActualPts);
+/* IIviDmmMeasurement::FetchMultiPoint: driver statuses and the array's; IVI_ERROR_NULL_POINTER (ActualPts). */
+ViStatus QUORDmm_FetchMultiPoint(ViSession Vi, ViInt32 MaxTimeMilliseconds, ViInt32 ArraySize, ViReal64 ReadingArray[],
+                                 ViInt32* ActualPts);
+/* IIviDmmMeasurement::IsOverRange: driver statuses; IVI_ERROR_NULL_POINTER (IsOverRange). */
+ViStatus QUORDmm_IsOverRange(ViSession Vi, ViReal64 MeasurementValue, ViBoolean* IsOverRange);
+
+/* Class-extension functions. Those that test their value return the driver's own code for an invalid value,
+ * 0x80047010 (QUORDmm_GetApertureTimeInfo: 0x80044001), as it is, with their text recorded, after the session
+ * was looked up; the driver is then not called. QUORDmm_GetApertureTimeInfo writes ApertureTime first, then reads
+ * the units and tests them last: units 0 are stored even when their read failed (the status is that failure),
+ * and units without a class value are refused with ApertureTime already written. */
+
+/* IQUORDmmFrequency::put_VoltageRange: driver statuses. */
+ViStatus QUORDmm_ConfigureFrequencyVoltageRange(ViSession Vi, ViReal64 VoltageRange);
+/* IQUORDmmTemperature::put_TransducerType: driver statuses; 0x80047010 for a type other than 1 to 4. */
+ViStatus QUORDmm_ConfigureTransducerType(ViSession Vi, ViInt32 TransducerType);
+/* IQUORDmmThermocouple::put_FixedRefJunction: driver statuses. */
+ViStatus QUORDmm_ConfigureFixedRefJunction(ViSession Vi, ViReal64 FixedRefJunction);
+/* IQUORDmmThermistor::put_Resistance: driver statuses. */
+ViStatus QUORDmm_ConfigureThermistor(ViSession Vi, ViReal64 Resistance);
+/* IQUORDmmTrigger::put_Slope: driver statuses; 0x80047010 for a Polarity other than 0 or 1. */
+ViStatus QUORDmm_ConfigureTriggerSlope(ViSession Vi, ViInt32 Polarity);
+/* IQUORDmmAdvanced::get_ApertureTime, get_ApertureTimeUnits; 0x80044001; NULL_POINTER (ApertureTimeUnits). */
+ViStatus QUORDmm_GetApertureTimeInfo(ViSession Vi, ViReal64* ApertureTime, ViInt32* ApertureTimeUnits);
+/* IQUORDmmAdvanced::get_ActualRange: driver statuses (the driver refuses a NULL ActualRange). */
+ViStatus QUORDmm_GetAutoRangeValue(ViSession Vi, ViReal64* ActualRange);
+/* IQUORDmmAdvanced::put_AutoZero: driver statuses; 0x80047010 for an AutoZero other than 0 to 2. */
+ViStatus QUORDmm_ConfigureAutoZeroMode(ViSession Vi, ViInt32 AutoZero);
+/* IQUORDmmAdvanced::put_PowerlineFrequency: driver statuses. */
+ViStatus QUORDmm_ConfigurePowerLineFrequency(ViSession Vi, ViReal64 PowerlineFrequency);
+/* IQUORDmmMultiPoint::put_MeasurementComplete: driver statuses; 0x80047010 for a destination other than -1 or 2. */
+ViStatus QUORDmm_ConfigureMeasCompleteDest(ViSession Vi, ViInt32 MeasCompleteDest);
+
+/* Driver-specific functions. Enumerated values take the numbers of this driver's enumerations. The time-stamped
+ * multipoint functions copy readings, seconds and fractions in that order, each into its own array; the first
+ * copy that fails decides the status. */
+
+/* IQUORDmm::Configure: driver statuses. */
+ViStatus QUORDmm_Configure(ViSession Vi, ViInt32 Function, ViReal64 Range, ViReal64 Resolution);
+/* IQUORDmmAC::ConfigureBandwidth: driver statuses. */
+ViStatus QUORDmm_ConfigureBandwidth(ViSession Vi, ViReal64 MinFreq, ViReal64 MaxFreq);
+/* IQUORDmmRTD::Configure: driver statuses. */
+ViStatus QUORDmm_ConfigureRTDEx(ViSession Vi, ViReal64 Alpha, ViReal64 Resistance);
+/* IQUORDmmThermocouple::Configure: driver statuses. */
+ViStatus QUORDmm_ConfigureThermocoupleEx(ViSession Vi, ViInt32 Type, ViInt32 RefJunctionType);
+/* IQUORDmmTrigger::Configure: driver statuses. */
+ViStatus QUORDmm_ConfigureTriggerEx(ViSession Vi, ViInt32 TriggerSource, ViReal64 TriggerDelay);
+/* IQUORDmmMultiPoint::Configure: driver statuses. */
+ViStatus QUORDmm_ConfigureMultipointEx(ViSession Vi, ViInt32 TriggerCount, ViInt32 SampleCount, ViInt32 SampleTrigger,
+                                       ViReal64 SampleInterval);
+/* IQUORDmmMeasurement::Initiate: driver statuses. */
+ViStatus QUORDmm_InitiateEx(ViSession Vi);
+/* IQUORDmmMeasurement::Abort: driver statuses. */
+ViStatus QUORDmm_AbortEx(ViSession Vi);
+/* IQUORDmmMeasurement::SendSoftwareTrigger: driver statuses. */
+ViStatus QUORDmm_SendSoftwareTriggerEx(ViSession Vi);
+/* IQUORDmmMeasurement::ClearFIFO: driver statuses. */
+ViStatus QUORDmm_MeasurementClearFIFO(ViSession Vi);
+/* IQUORDmmMeasurement::Read: driver statuses; IVI_ERROR_NULL_POINTER (Reading). */
+ViStatus QUORDmm_ReadEx(ViSession Vi, ViInt32 MaxTimeMilliseconds, ViReal64* Reading);
+/* IQUORDmmMeasurement::Fetch: driver statuses; IVI_ERROR_NULL_POINTER (Reading). */
+ViStatus QUORDmm_FetchEx(ViSession Vi, ViInt32 MaxTimeMilliseconds, ViReal64* Reading);
+/* IQUORDmmMeasurement::ReadMultiPoint: driver statuses and the array's; IVI_ERROR_NULL_POINTER (the count). */
+ViStatus QUORDmm_ReadMultiPointEx(ViSession Vi, ViInt32 MaxTimeMilliseconds, ViInt32 ArraySize, ViReal64 ReadingArray[],
+                                  ViInt32* ReadingArrayActualSize);
+/* IQUORDmmMeasurement::FetchMultiPoint: driver statuses and the array's; IVI_ERROR_NULL_POINTER (the count). */
+ViStatus QUORDmm_FetchMultiPointEx(ViSession Vi, ViInt32 MaxTimeMilliseconds, ViInt32 ArraySize,
+                                   ViReal64 ReadingArray[], ViInt32* ReadingArrayActualSize);
+/* IQUORDmmMeasurement::IsOverRange: driver statuses; IVI_ERROR_NULL_POINTER (Val). */
+ViStatus QUORDmm_IsOverRangeEx(ViSession Vi, ViReal64 MeasurementValue, ViBoolean* Val);
+/* IQUORDmmMeasurement::ReadTimeStamped: driver statuses; IVI_ERROR_NULL_POINTER (each pointer). */
+ViStatus QUORDmm_MeasurementReadTimeStamped(ViSession Vi, ViInt32 MaxTimeMilliseconds, ViReal64* Reading,
+                                            ViReal64* TimeSeconds, ViReal64* TimeFraction);
+/* IQUORDmmMeasurement::FetchTimeStamped: driver statuses; IVI_ERROR_NULL_POINTER (each pointer). */
+ViStatus QUORDmm_MeasurementFetchTimeStamped(ViSession Vi, ViInt32 MaxTimeMilliseconds, ViReal64* Reading,
+                                             ViReal64* TimeSeconds, ViReal64* TimeFraction);
+/* IQUORDmmMeasurement::ReadMultiPointTimeStamped: driver statuses and the arrays'; NULL_POINTER (each count). */
+ViStatus QUORDmm_MeasurementReadMutliPointTimeStamped(ViSession Vi, ViInt32 MaxTimeMilliseconds,
+                                                      ViInt32 ReadingArraySize, ViReal64 ReadingArray[],
+                                                      ViInt32* ReadingArrayActualSize, ViInt32 TimeSecondsArraySize,
+                                                      ViReal64 TimeSeconds[], ViInt32* TimeSecondsActualSize,
+                                                      ViInt32 TimeFractionArraySize, ViReal64 TimeFraction[],
+                                                      ViInt32* TimeFractionActualSize);
+/* IQUORDmmMeasurement::FetchMultiPointTimeStamped: driver statuses and the arrays'; NULL_POINTER (each count). */
+ViStatus QUORDmm_MeasurementFetchMultiPointTimeStamped(ViSession Vi, ViInt32 MaxTimeMilliseconds,
+                                                       ViInt32 ReadingArraySize, ViReal64 ReadingArray[],
+                                                       ViInt32* ReadingArrayActualSize, ViInt32 TimeSecondsArraySize,
+                                                       ViReal64 TimeSeconds[], ViInt32* TimeSecondsActualSize,
+                                                       ViInt32 TimeFractionArraySize, ViReal64 TimeFraction[],
+                                                       ViInt32* TimeFractionActualSize);
+/* IQUORDmmConfiguration::Load: driver statuses. */
+ViStatus QUORDmm_ConfigurationLoad(ViSession Vi, ViConstString ConfigurationName);
+/* IQUORDmmConfiguration::Save: driver statuses. */
+ViStatus QUORDmm_ConfigurationSave(ViSession Vi, ViConstString ConfigurationName);
+/* IQUORDmmConfiguration::Delete: driver statuses. */
+ViStatus QUORDmm_ConfigurationDelete(ViSession Vi, ViConstString ConfigurationName);
+/* IQUORDmmConfiguration::DeleteAll: driver statuses. */
+ViStatus QUORDmm_ConfigurationDeleteAll(ViSession Vi);
+/* IQUORDmmConfiguration::GetFunction, a QUORDmmFunctionEnum value: driver statuses; IVI_ERROR_NULL_POINTER (RetVal). */
+ViStatus QUORDmm_ConfigurationGetFunction(ViSession Vi, ViConstString ConfigurationName, ViInt32* RetVal);
+/* IQUORDmmConfiguration::Exists: driver statuses; IVI_ERROR_NULL_POINTER (RetVal). */
+ViStatus QUORDmm_ConfigurationExists(ViSession Vi, ViConstString ConfigurationName, ViBoolean* RetVal);
+/* IQUORDmmCalibration::LoadData: driver statuses. */
+ViStatus QUORDmm_LoadCalibrationData(ViSession Vi, ViInt32 CalibrationSet);
+/* IQUORDmmCalibration::SaveData: driver statuses. */
+ViStatus QUORDmm_SaveCalibrationData(ViSession Vi, ViInt32 CalibrationSet);
+/* IQUORDmmCalibration::ReadData: driver statuses; IVI_ERROR_NULL_POINTER (Data). */
+ViStatus QUORDmm_ReadCalibrationData(ViSession Vi, ViInt32 Function, ViInt32 Option, ViInt32 Item, ViReal64 Range,
+                                     ViReal64* Data);
+/* IQUORDmmCalibration::WriteData: driver statuses. */
+ViStatus QUORDmm_WriteCalibrationData(ViSession Vi, ViInt32 Function, ViInt32 Option, ViInt32 Item, ViReal64 Range,
+                                      ViReal64 Data);
+/* IQUORDmmCalibration::ReadDate: driver statuses; IVI_ERROR_NULL_POINTER (Day, Month, Year). */
+ViStatus QUORDmm_ReadDate(ViSession Vi, ViInt32* Day, ViInt32* Month, ViInt32* Year);
+/* IQUORDmmCalibration::ReadDueDate: driver statuses; IVI_ERROR_NULL_POINTER (Day, Month, Year). */
+ViStatus QUORDmm_ReadDueDate(ViSession Vi, ViInt32* Day, ViInt32* Month, ViInt32* Year);
+/* IQUORDmmCalibration::WriteDate: driver statuses. */
+ViStatus QUORDmm_WriteDate(ViSession Vi, ViInt32 Day, ViInt32 Month, ViInt32 Year);
+/* IQUORDmmCalibration::WriteDueDate: driver statuses. */
+ViStatus QUORDmm_WriteDueDate(ViSession Vi, ViInt32 Day, ViInt32 Month, ViInt32 Year);
+/* IQUORDmmMath::FetchCalculation: driver statuses; IVI_ERROR_NULL_POINTER (TimeSeconds, TimeFraction, RetVal). */
+ViStatus QUORDmm_FetchCalculation(ViSession Vi, ViInt32 Request, ViReal64* TimeSeconds, ViReal64* TimeFraction,
+                                  ViReal64* RetVal);
+/* IQUORDmmPlatform::OpenLogFile, AccessMode "w" or "a": driver statuses. */
+ViStatus QUORDmm_PlatformOpenLogFile(ViSession Vi, ViConstString FileName, ViConstString AccessMode);
+/* IQUORDmmPlatform::CloseLogFile: driver statuses. */
+ViStatus QUORDmm_PlatformCloseLogFile(ViSession Vi);
+
 #ifdef __cplusplus
 }
 #endif

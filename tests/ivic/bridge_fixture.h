@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "apartment_probe.h"
+#include "class_double.h"
 #include "driver/errors/error_slot_test.h"
 #include "driver/interfaces/guids.h"
 #include "driver/module/exports.h"
@@ -19,15 +20,11 @@ protected:
     void SetUp() override {
         ErrorSlotTest::SetUp();
         driver_double::gScript = &script_;
-        // The module registered the driver's class when the program started.
-        ASSERT_TRUE(QUORDmmModule().IsInitialized());
-        ASSERT_EQ(CoRevokeInprocClass(CLSID_QUORDmm), S_OK);
-        ASSERT_EQ(CoRegisterInprocClass(CLSID_QUORDmm, &driver_double::GetClassObject), S_OK);
+        RegisterDriverDouble<driver_double::DriverDouble>();
     }
     void TearDown() override {
         EXPECT_EQ(script_.alive, 0) << "a driver object outlived the test";
-        EXPECT_EQ(CoRevokeInprocClass(CLSID_QUORDmm), S_OK);
-        EXPECT_EQ(CoRegisterInprocClass(CLSID_QUORDmm, &DllGetClassObject), S_OK);
+        RestoreDriverClass();
         driver_double::gScript = nullptr;
         ErrorSlotTest::TearDown();
     }

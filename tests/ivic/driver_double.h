@@ -7,12 +7,11 @@
 #include <optional>
 #include <string>
 
+#include "class_double.h"
 #include "driver/errors/error_object.h"
 #include "driver/interfaces/guids.h"
 #include "driver/interfaces/interfaces.h"
-#include "platform/com/class_factory.h"
 #include "platform/com/hresult.h"
-#include "support/factory_double.h"
 
 namespace driver_double {
 
@@ -80,15 +79,13 @@ public:
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
         if (object == nullptr) return E_POINTER;
-        *object = nullptr;
+        void* found = nullptr;
         if (iid == IID_IUnknown || (iid == IID_IIviDriver && gScript->answersDriver)) {
-            *object = static_cast<IIviDriver*>(this);
+            found = static_cast<IIviDriver*>(this);
         } else if ((iid == IID_IIviDriverIdentity || iid == IID_IIviComponentIdentity) && gScript->answersIdentity) {
-            *object = static_cast<IIviDriverIdentity*>(this);
+            found = static_cast<IIviDriverIdentity*>(this);
         }
-        if (*object == nullptr) return E_NOINTERFACE;
-        AddRef();
-        return S_OK;
+        return HandOut(*static_cast<IIviDriver*>(this), found, object);
     }
     ULONG AddRef() override { return ++references_; }
     ULONG Release() override {
@@ -111,21 +108,17 @@ public:
         return Answer(gScript->close, gScript->closeText);
     }
 
+    // The class object's answer, as the script asks.
+    static HRESULT Create(REFIID iid, void** object) {
+        *object = nullptr;
+        if (FAILED(gScript->create) || gScript->createNothing) return gScript->create;
+        return NewObjectFor<DriverDouble>(iid, object);
+    }
+
 private:
     ~DriverDouble() { --gScript->alive; }
 
     std::atomic<ULONG> references_{1};
 };
-
-// The class object's answer as the script says.
-inline HRESULT Create(IUnknown** created) {
-    if (FAILED(gScript->create) || gScript->createNothing) return gScript->create;
-    *created = static_cast<IIviDriver*>(new DriverDouble());
-    return S_OK;
-}
-
-inline HRESULT GetClassObject(REFCLSID clsid, REFIID iid, void** object) {
-    return GetFactoryDouble<&Create>(clsid, iid, object);
-}
 
 }  // namespace driver_double

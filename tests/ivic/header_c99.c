@@ -5,6 +5,9 @@
 
 typedef void (*AnyFunction)(void);
 
+/* 7 session, error and lock functions, 12 inherent, 14 class, 46 instrument-specific and 12 attribute accessors. */
+#define EXPECTED_FUNCTIONS 91
+
 int main(void) {
     /* Every prototype of the header, as the build read them from it. */
 #define QUOR_HEADER_FUNCTION(name) (AnyFunction) name,
@@ -19,8 +22,8 @@ int main(void) {
     const ViStatus warning = IVIDMM_WARN_OVER_RANGE;
     const ViAttr id = QUORDMM_ATTR_SAMPLE_INTERVAL;
     const QUORDmmFunctionEnum function = QUORDmmFunction4WireRes;
-    return bound == sizeof functions / sizeof functions[0] && error < 0 && warning > 0 && id == 1150097 &&
-                   function == 101
+    return bound == EXPECTED_FUNCTIONS && bound == sizeof functions / sizeof functions[0] && error < 0 && warning > 0 &&
+                   id == 1150097 && function == 101
                ? 0
                : 1;
 }

@@ -1,7 +1,8 @@
 # Installs the build tree into a fresh temporary prefix, checks what was installed, then builds and runs a small
-# C program against it twice: through find_package and through pkg-config. Run with -DBUILD_DIR, -DCONSUMER_DIR,
-# -DC_COMPILER, -DC_FLAGS (the sanitizer flags of the tree, which the program needs to load the library),
-# -DEXPECTED_VERSION and -DPKG_CONFIG.
+# C program against it twice: through find_package and through pkg-config; the example program is built against
+# it through find_package and run as its own test runs it. Run with -DBUILD_DIR, -DCONSUMER_DIR, -DC_COMPILER,
+# -DC_FLAGS (the sanitizer flags of the tree, which the programs need to load the library), -DEXPECTED_VERSION,
+# -DPKG_CONFIG, -DEXAMPLE_SOURCE and -DRUN_EXAMPLE (the script that runs it).
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
@@ -39,9 +40,11 @@ endforeach()
 string(REPLACE ";" " " flags "${C_FLAGS}")
 run(${CMAKE_COMMAND} -S ${CONSUMER_DIR} -B ${work}/find_package -DCMAKE_C_COMPILER=${C_COMPILER}
     "-DCMAKE_C_FLAGS=${flags}" "-DCMAKE_EXE_LINKER_FLAGS=${flags}" -DCMAKE_PREFIX_PATH=${prefix}
-    -DEXPECTED_VERSION=${EXPECTED_VERSION})
+    -DEXPECTED_VERSION=${EXPECTED_VERSION} -DEXAMPLE_SOURCE=${EXAMPLE_SOURCE})
 run(${CMAKE_COMMAND} --build ${work}/find_package)
 run(${work}/find_package/consumer)
+run(${CMAKE_COMMAND} -DEXAMPLE=${work}/find_package/dmm_readings -P ${RUN_EXAMPLE})
+message(STATUS "the example program against the installed library: ${out}")
 
 # Through pkg-config, as a plain compiler command.
 set(ENV{PKG_CONFIG_PATH} ${libdir}/pkgconfig)

@@ -1,0 +1,63 @@
+/* Opens the DMM through the driver's C interface, measures DC volts, prints a reading and a few more taken as one
+ * multipoint read, and closes.
+ *
+ *   quor_dmm_readings [resource name] [option text]
+ *
+ * Without arguments it runs simulated; name a chassis and "Simulate=False" (with a DriverSetup that names the
+ * DMM's slot if you like) to measure with a real module. A failure is printed with its status and text, and the
+ * program ends with 1. */
+#include <QUORDmm.h>
+#include <stdio.h>
+
+#define POINTS 5
+
+static const char* const kDefaultResource = "TCPIP0::127.0.0.1::INSTR";
+static const char* const kDefaultOptions = "Simulate=True";
+static const ViReal64 kRangeVolts = 10.0;
+static const ViReal64 kResolutionVolts = 0.001;
+static const ViInt32 kMaxTimeMilliseconds = 2000;
+
+/* Prints what failed with the session's record (VI_NULL: this thread's, where a failed init leaves it). */
+static int Fail(ViSession vi, const char* function, ViStatus status) {
+    ViStatus code = status;
+    ViChar text[512] = "";
+    (void)QUORDmm_GetError(vi, &code, (ViInt32)sizeof text, text);
+    fprintf(stderr, "%s failed: 0x%08X %s\n", function, (unsigned)status, text);
+    return 1;
+}
+
+/* Closes the session after a failure, keeping the failure's text. */
+static int FailAndClose(ViSession vi, const char* function, ViStatus status) {
+    const int result = Fail(vi, function, status);
+    (void)QUORDmm_close(vi);
+    return result;
+}
+
+int main(int argc, char** argv) {
+    const char* resource = argc > 1 ? argv[1] : kDefaultResource;
+    const char* options = argc > 2 ? argv[2] : kDefaultOptions;
+    ViSession vi = VI_NULL;
+    ViStatus status = QUORDmm_InitWithOptions(resource, VI_FALSE, VI_FALSE, options, &vi);
+    if (status < VI_SUCCESS) return Fail(VI_NULL, "QUORDmm_InitWithOptions", status);
+
+    /* The DMM class numbers DC volts and an immediate trigger as the driver does. */
+    status = QUORDmm_ConfigureMeasurement(vi, QUORDmmFunctionDCVolts, kRangeVolts, kResolutionVolts);
+    if (status < VI_SUCCESS) return FailAndClose(vi, "QUORDmm_ConfigureMeasurement", status);
+    status = QUORDmm_ConfigureMultiPoint(vi, 1, POINTS, QUORDmmSampleTriggerImmediate, 0.0);
+    if (status < VI_SUCCESS) return FailAndClose(vi, "QUORDmm_ConfigureMultiPoint", status);
+
+    ViReal64 reading = 0.0;
+    status = QUORDmm_Read(vi, kMaxTimeMilliseconds, &reading);
+    if (status < VI_SUCCESS) return FailAndClose(vi, "QUORDmm_Read", status);
+    printf("Reading: %.6f V\n", reading);
+
+    ViReal64 readings[POINTS];
+    ViInt32 count = 0;
+    status = QUORDmm_ReadMultiPoint(vi, kMaxTimeMilliseconds, POINTS, readings, &count);
+    if (status < VI_SUCCESS) return FailAndClose(vi, "QUORDmm_ReadMultiPoint", status);
+    for (ViInt32 i = 0; i < count; ++i) printf("Reading %d of %d: %.6f V\n", (int)(i + 1), (int)count, readings[i]);
+
+    status = QUORDmm_close(vi);
+    if (status < VI_SUCCESS) return Fail(VI_NULL, "QUORDmm_close", status);
+    return 0;
+}
