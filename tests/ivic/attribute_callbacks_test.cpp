@@ -1,4 +1,4 @@
-// Every attribute on a session whose driver object is the property double: what each reads and writes, and how
+// Every attribute on a session whose driver object is the member double: what each reads and writes, and how
 // each answers a missing variable, a failure, a success the C face has no status for and a warning. What an
 // attribute should do is told by what kind it is, which these tests take from attribute_kinds.h, not from the
 // driver's table.
@@ -7,14 +7,15 @@
 #include <algorithm>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "attribute_access.h"
 #include "attribute_kinds.h"
 #include "ivic/QUORDmm.h"
 #include "ivic/attribute_table.h"
+#include "member_double_fixture.h"
 #include "platform/com/hresult.h"
-#include "property_double.h"
 #include "session_error.h"
 
 namespace {
@@ -27,6 +28,8 @@ const std::string kRefusedText = "QUORDmm: refused for the test.";
 const HRESULT kWarning = detail::Hr(0x00047065);
 const std::string kWarningText = "QUORDmm: a warning for the test.";
 const std::string kPrefix = "QUORDmm";
+// What the double's double reads give.
+constexpr ViReal64 kDoubleRead = 1.5;
 
 enum class Kind {
     kNumber,
@@ -54,31 +57,20 @@ bool IsText(Kind kind) {
     return kind == Kind::kText || kind == Kind::kIdentityText || kind == Kind::kCopiedOnStatus;
 }
 
-class AttributeRowTest : public PropertyDoubleTest, public testing::WithParamInterface<AttributeEntry> {
+class AttributeRowTest : public MemberDoubleTest, public testing::WithParamInterface<AttributeEntry> {
 protected:
     const AttributeEntry& row() const { return GetParam(); }
     Kind kind() const { return KindOf(row()); }
-    std::string Property() const { return std::string(row().interfaceName) + "." + row().property; }
     std::string Text() const { return std::string("text of ") + row().name; }
+    std::string Member(const char* prefix) const {
+        return std::string(row().interfaceName) + "::" + prefix + row().property;
+    }
 
-    // The double's property holds a value that only this row reads.
+    // The double hands this row's get a value that only this row reads (every double read gives 1.5).
     void Hold() {
-        const ViAttr id = row().id;
-        switch (row().type) {
-            case kViInt32:
-                script_.values[Property()] = LONG{static_cast<LONG>(id)};
-                break;
-            case kViReal64:
-                script_.values[Property()] = id / 1000.0;
-                break;
-            case kViBoolean:
-                script_.values[Property()] = VARIANT_TRUE;
-                break;
-            default: {
-                const std::string text = Text();
-                script_.values[Property()] = std::u16string(text.begin(), text.end());
-            }
-        }
+        script_.longs[Member("get_")] = static_cast<LONG>(row().id);
+        script_.flag = VARIANT_TRUE;
+        script_.text = Text();
     }
     // What the caller reads of the held value.
     AttributeValue Held() const {
@@ -86,7 +78,7 @@ protected:
             case kViInt32:
                 return static_cast<ViInt32>(row().id);
             case kViReal64:
-                return row().id / 1000.0;
+                return kDoubleRead;
             case kViBoolean:
                 return VI_TRUE;
             default:
@@ -109,9 +101,20 @@ protected:
     // The calls of the row's get, once.
     std::vector<std::string> OneGet() const {
         if (kind() == Kind::kPrefix) return {};
-        return {std::string(row().interfaceName) + ".get_" + row().property};
+        return {Member("get_")};
+    }
+    // The members the double saw called.
+    std::vector<std::string> Called() const {
+        std::vector<std::string> members;
+        for (const member_double::Call& call : script_.calls) members.push_back(call.member);
+        return members;
     }
     bool Writable() const { return !kReadOnlyIds.contains(row().id); }
+    // What every member call answers from now on, with an error object of `text` when there is one.
+    void Answer(HRESULT hr, std::string text = "") {
+        script_.result = hr;
+        script_.message = std::move(text);
+    }
 };
 
 TEST_P(AttributeRowTest, ReadsItsOwnProperty) {
@@ -119,33 +122,29 @@ TEST_P(AttributeRowTest, ReadsItsOwnProperty) {
     const Reading reading = GetAttribute(vi_, row(), Preset());
     EXPECT_EQ(reading.status, VI_SUCCESS);
     EXPECT_EQ(reading.value, Held());
-    EXPECT_EQ(script_.calls, OneGet());
+    EXPECT_EQ(Called(), OneGet());
 }
 
 using WritableAttributeTest = AttributeRowTest;
 
 TEST_P(WritableAttributeTest, WritesItsOwnPropertyABooleanAsTrueOrFalse) {
     AttributeValue written;
-    property_double::Value arrived;
+    std::string arrived;
     switch (row().type) {
         case kViInt32:
             written = static_cast<ViInt32>(row().id);
-            arrived = LONG{static_cast<LONG>(row().id)};
+            arrived = std::to_string(row().id);
             break;
         case kViReal64:
-            written = row().id / 1000.0;
-            arrived = row().id / 1000.0;
+            written = 0.25;
+            arrived = "0.25";
             break;
         default:
             written = ViBoolean{2};
-            arrived = VARIANT_TRUE;
+            arrived = "-1";  // VARIANT_TRUE
     }
     EXPECT_EQ(SetAttribute(vi_, row(), written), VI_SUCCESS);
-    EXPECT_EQ(script_.values[Property()], arrived);
-    EXPECT_EQ(script_.calls, (std::vector<std::string>{std::string(row().interfaceName) + ".put_" + row().property}));
-    if (row().type == kViBoolean) {
-        EXPECT_EQ(GetAttribute(vi_, row(), Preset()).value, AttributeValue(VI_TRUE)) << "2 reads back as 1";
-    }
+    EXPECT_EQ(script_.calls, (std::vector<member_double::Call>{{Member("put_"), {arrived}}}));
 }
 
 TEST_P(AttributeRowTest, WithoutAVariable) {
@@ -162,18 +161,18 @@ TEST_P(AttributeRowTest, WithoutAVariable) {
         case Kind::kCopiedOnStatus:
             EXPECT_EQ(status, static_cast<ViStatus>(Text().size() + 1)) << "the size the text needs";
             EXPECT_EQ(TakeSessionError(vi_), kEarlierError);
-            EXPECT_EQ(script_.calls, OneGet());
+            EXPECT_EQ(Called(), OneGet());
             break;
         case Kind::kLateTest:
             EXPECT_EQ(status, kUnmapped) << "the setting is read, then the pointer refused";
             EXPECT_EQ(TakeSessionError(vi_), kEarlierError) << "nothing recorded";
-            EXPECT_EQ(script_.calls, OneGet());
+            EXPECT_EQ(Called(), OneGet());
             break;
         default:
             EXPECT_EQ(status, IVI_ERROR_NULL_POINTER);
             EXPECT_EQ(TakeSessionError(vi_),
                       (SessionError{IVI_ERROR_NULL_POINTER, "Parameter AttributeValue is VI_NULL."}));
-            EXPECT_TRUE(script_.calls.empty()) << "the driver is not reached";
+            EXPECT_TRUE(Called().empty()) << "the driver is not reached";
     }
 }
 
@@ -258,7 +257,7 @@ TEST_P(DriverAttributeTest, ADriverWithoutTheInterface) {
     if (Writable()) {
         EXPECT_EQ(SetAttribute(vi_, row(), Preset()), kUnmapped);
     }
-    EXPECT_TRUE(script_.calls.empty());
+    EXPECT_TRUE(Called().empty());
     EXPECT_EQ(TakeSessionError(vi_), kEarlierError);
 }
 
@@ -270,11 +269,11 @@ TEST_P(AttributeRowTest, WithoutASession) {
     if (kind() == Kind::kPrefix || kIdentityIds.contains(row().id)) {
         EXPECT_EQ(reading.status, VI_SUCCESS);
         EXPECT_EQ(reading.value, Held());
-        EXPECT_EQ(script_.calls, OneGet());
+        EXPECT_EQ(Called(), OneGet());
         EXPECT_EQ(script_.alive, 1) << "the call's own driver object is gone again";
     } else {
         EXPECT_EQ(reading.status, IVI_ERROR_INVALID_SESSION_HANDLE);
-        EXPECT_TRUE(script_.calls.empty());
+        EXPECT_TRUE(Called().empty());
     }
     if (kind() == Kind::kPrefix) {
         EXPECT_EQ(GetAttribute(kNoSession, row(), Preset()).value, Held());

@@ -3,12 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "attribute_access.h"
 #include "attribute_kinds.h"
 #include "ivic/QUORDmm.h"
 #include "ivic/attribute_table.h"
-#include "property_double.h"
+#include "member_double_fixture.h"
 #include "session_error.h"
 
 namespace {
@@ -18,7 +19,7 @@ const std::string kUnknownId = "Attribute ID not recognized.";
 const std::string kWrongType = "Wrong attribute accessor invoked for attribute type.";
 const std::string kReadOnly = "Attribute is read-only.";
 
-class AccessorRefusalTest : public PropertyDoubleTest, public testing::WithParamInterface<Accessor> {
+class AccessorRefusalTest : public MemberDoubleTest, public testing::WithParamInterface<Accessor> {
 protected:
     // The accessor on `id` with each kind of Vi gives `status`, recorded with `text` where a record can be kept.
     void ExpectRefused(ViAttr id, ViStatus status, const std::string& text) {
@@ -44,25 +45,26 @@ TEST_P(AccessorRefusalTest, RefusesWhatItCannotServeWithoutReachingTheDriver) {
         }
     }
     EXPECT_TRUE(script_.calls.empty());
+    EXPECT_EQ(script_.queries, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Accessors, AccessorRefusalTest, testing::ValuesIn(Accessors()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-using AttributeDispatchTest = PropertyDoubleTest;
+using AttributeDispatchTest = MemberDoubleTest;
 
 TEST_F(AttributeDispatchTest, TheChannelNamePlaysNoPart) {
-    script_.values["IIviDmm.Range"] = 10.0;
     for (const ViConstString channel : {static_cast<ViConstString>(nullptr), "", "channel1", "no such channel"}) {
         SCOPED_TRACE(channel == nullptr ? "(null)" : channel);
         ViReal64 range = 0.0;
         EXPECT_EQ(QUORDmm_GetAttributeViReal64(vi_, channel, IVIDMM_ATTR_RANGE, &range), VI_SUCCESS);
-        EXPECT_EQ(range, 10.0);
+        EXPECT_EQ(range, 1.5) << "what the double's reads give";
         EXPECT_EQ(QUORDmm_SetAttributeViReal64(vi_, channel, IVIDMM_ATTR_RANGE, 100.0), VI_SUCCESS);
         EXPECT_EQ(QUORDmm_GetAttributeViInt32(vi_, channel, IVIDMM_ATTR_RANGE, nullptr), IVI_ERROR_TYPES_DO_NOT_MATCH);
-        script_.values["IIviDmm.Range"] = 10.0;
+        EXPECT_EQ(script_.calls,
+                  (std::vector<member_double::Call>{{"IIviDmm::get_Range", {"0"}}, {"IIviDmm::put_Range", {"100"}}}));
+        Forget();
     }
-    EXPECT_EQ(script_.calls.size(), 8u);
 }
 
 }  // namespace
