@@ -142,6 +142,25 @@ void BM_CSerialNumber(benchmark::State& state) {
 }
 BENCHMARK(BM_CSerialNumber);
 
+void BM_LibraryRead(benchmark::State& state) {
+    double reading = 0.0;
+    RunLibrary(state, [&](LibDmm& dmm) {
+        benchmark::DoNotOptimize(dmm.Measurement->Read(kImmediately, &reading));
+        benchmark::DoNotOptimize(reading);
+    });
+}
+BENCHMARK(BM_LibraryRead);
+
+void BM_CRead(benchmark::State& state) {
+    ViReal64 reading = 0.0;
+    RunC(state, [&](ViSession vi) {
+        const ViStatus status = QUORDmm_Read(vi, kImmediately, &reading);
+        benchmark::DoNotOptimize(reading);
+        return status;
+    });
+}
+BENCHMARK(BM_CRead);
+
 }  // namespace
 
 int main(int argc, char** argv) {
