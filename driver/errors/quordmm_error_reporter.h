@@ -4,7 +4,7 @@
 
 #include "driver/errors/c_error_reporter.h"
 
-struct ICallContextProvider;
+class ICallContextProvider;
 
 class CQUORDmmErrorReporter : public CErrorReporter {
 public:

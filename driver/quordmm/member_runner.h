@@ -43,6 +43,7 @@ namespace detail {
 template <class T, Via V>
 struct Arg {
     static_assert(std::is_same_v<T, LONG> || std::is_same_v<T, double>, "no conversion for this argument type");
+    explicit Arg(T value) : value(value) {}
     T value;
     T Value() const { return value; }
     void Commit() {}
@@ -50,6 +51,7 @@ struct Arg {
 
 template <Via V>
 struct Arg<VARIANT_BOOL, V> {
+    explicit Arg(VARIANT_BOOL value) : value(value) {}
     VARIANT_BOOL value;
     bool Value() const { return FromVariantBool(value); }
     void Commit() {}

@@ -1,5 +1,7 @@
 #include "libquor/errors/status_tables.h"
 
+#include <algorithm>
+#include <array>
 #include <cstddef>
 #include <span>
 
@@ -21,23 +23,39 @@ constexpr bool EndsWithSentinel(std::span<const StatusRow> table) {
     return !table.empty() && table.back().code == kSentinelCode;
 }
 
-// Number of row pairs within the table that share a code, the sentinel excluded.
-constexpr std::size_t RepeatedCodes(std::span<const StatusRow> table) {
+// The codes of a table without its sentinel, sorted, so that the checks below take n log n steps rather than
+// n squared (which the compilers' constant-evaluation limits do not allow for the module table).
+template <std::size_t Rows>
+constexpr std::array<int32_t, Rows - 1> SortedCodes(const std::array<StatusRow, Rows>& table) {
+    std::array<int32_t, Rows - 1> codes{};
+    for (std::size_t i = 0; i + 1 < Rows; ++i) codes[i] = table[i].code;
+    std::sort(codes.begin(), codes.end());
+    return codes;
+}
+
+// Number of rows whose code an earlier row of the table already has, the sentinel excluded.
+template <std::size_t Rows>
+constexpr std::size_t RepeatedCodes(const std::array<StatusRow, Rows>& table) {
+    const auto codes = SortedCodes(table);
     std::size_t repeated = 0;
-    for (std::size_t i = 0; i + 1 < table.size(); ++i) {
-        for (std::size_t j = i + 1; j + 1 < table.size(); ++j) {
-            if (table[i].code == table[j].code) ++repeated;
-        }
-    }
+    for (std::size_t i = 1; i < codes.size(); ++i) repeated += codes[i] == codes[i - 1] ? 1 : 0;
     return repeated;
 }
 
-// Number of row pairs, one of each table, that share a code, the sentinels excluded.
-constexpr std::size_t SharedCodes(std::span<const StatusRow> a, std::span<const StatusRow> b) {
+// Number of codes of the first table that the second one has too, the sentinels excluded.
+template <std::size_t RowsA, std::size_t RowsB>
+constexpr std::size_t SharedCodes(const std::array<StatusRow, RowsA>& a, const std::array<StatusRow, RowsB>& b) {
+    const auto first = SortedCodes(a);
+    const auto second = SortedCodes(b);
     std::size_t shared = 0;
-    for (std::size_t i = 0; i + 1 < a.size(); ++i) {
-        for (std::size_t j = 0; j + 1 < b.size(); ++j) {
-            if (a[i].code == b[j].code) ++shared;
+    for (std::size_t i = 0, j = 0; i < first.size() && j < second.size();) {
+        if (first[i] < second[j]) {
+            ++i;
+        } else if (second[j] < first[i]) {
+            ++j;
+        } else {
+            ++shared;
+            ++i;
         }
     }
     return shared;

@@ -5,7 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <string_view>
 
-// A configuration text nested deeper is not read. Its length is bounded by the reply frame that carries it.
+// A configuration text whose objects and arrays nest deeper is not read. Its length is bounded by the reply frame
+// that carries it.
 inline constexpr int kMaxConfigurationTextDepth = 16;
 
 // Parses one configuration text; false unless it is one JSON object within the depth limit.

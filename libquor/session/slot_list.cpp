@@ -82,7 +82,10 @@ int32_t DriverSession::ParseSlots(std::string* driverSetup, const std::vector<st
                 return errorQueue_.AddError(codes::kUnknownOptionValue, std::string(item));
             address = addresses[resource];
         }
-        for (int32_t slot = first; slot <= last; ++slot) slots->emplace_back(address, moduleType, slot, moduleId);
+        // Counted so that a range ending at the largest int32 slot number ends too.
+        for (int64_t slot = first; slot <= last; ++slot) {
+            slots->emplace_back(address, moduleType, static_cast<int32_t>(slot), moduleId);
+        }
         return codes::kSuccess;
     };
 

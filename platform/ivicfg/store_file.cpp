@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 #include <pugixml.hpp>
+#include <string_view>
 
 #include "platform/com/text_conversion.h"
 #include "platform/ivicfg/store_objects_internal.h"
@@ -52,17 +53,18 @@ bool Flag(const pugi::xml_node& node, const char* attribute, bool absent) {
     return *parsed;
 }
 
-ComRef<IIviDataComponentCollection> ReadComponents(const pugi::xml_node& parent);
+ComRef<IIviDataComponentCollection> ReadComponents(const pugi::xml_node& parent, int level);
 
-// The value of a component as its type says, or no value (no typed face) when it does not parse as that type.
-DataComponent::Value ReadValue(const pugi::xml_node& node) {
+// The value of a component at `level` as its type says, or no value (no typed face) when it does not parse as
+// that type.
+DataComponent::Value ReadValue(const pugi::xml_node& node, int level) {
     const char* type = node.attribute("type").value();
     const char* text = node.attribute("value").value();
     auto optional = [](const auto& parsed) -> DataComponent::Value {
         if (!parsed) return std::monostate{};
         return *parsed;
     };
-    if (strcasecmp(type, "Structure") == 0) return ReadComponents(node);
+    if (strcasecmp(type, "Structure") == 0) return ReadComponents(node, level + 1);
     if (strcasecmp(type, "String") == 0) return Utf16FromUtf8(text);
     if (strcasecmp(type, "Integer") == 0) return optional(ParseNumber<LONG>(text));
     if (strcasecmp(type, "Real") == 0) return optional(ParseNumber<double>(text));
@@ -74,12 +76,15 @@ DataComponent::Value ReadValue(const pugi::xml_node& node) {
     return std::monostate{};
 }
 
-ComRef<IIviDataComponentCollection> ReadComponents(const pugi::xml_node& parent) {
+// The components of `parent`, which stand at `level` (1 for those of a module or session). Structures nest by
+// recursion here and when they are released, so a file nested deeper than the limit does not parse.
+ComRef<IIviDataComponentCollection> ReadComponents(const pugi::xml_node& parent, int level) {
     auto components = MakeCollection<IIviDataComponentCollection>();
     for (const pugi::xml_node node : parent.children("DataComponent")) {
+        if (level > kMaxComponentLevels) throw Malformed{};
         std::u16string name = Text(node, "name");
         ComRef<IIviDataComponent> component(
-            static_cast<IIviStructure*>(new DataComponent(name, Text(node, "type"), ReadValue(node))));
+            static_cast<IIviStructure*>(new DataComponent(name, Text(node, "type"), ReadValue(node, level))));
         AsCollection(components).Add(std::move(name), std::move(component));
     }
     return components;
@@ -91,7 +96,7 @@ ComRef<IIviSoftwareModule> ReadModule(const pugi::xml_node& node) {
         std::u16string text = Text(name, "name");
         AsCollection(names).Add(text, ComRef<IIviPhysicalName>(new PhysicalName(text, Text(name, "rcName"))));
     }
-    return ComRef<IIviSoftwareModule>(new SoftwareModule(ReadComponents(node), std::move(names)));
+    return ComRef<IIviSoftwareModule>(new SoftwareModule(ReadComponents(node, 1), std::move(names)));
 }
 
 ComRef<IIviVirtualNameCollection> ReadVirtualNames(const pugi::xml_node& session) {
@@ -123,12 +128,8 @@ ComRef<Item> Reference(const std::vector<std::pair<std::u16string, ComRef<Item>>
     throw Malformed{};
 }
 
-}  // namespace
-
-HRESULT ReadStoreFile(const std::string& path, StoreContent& content) {
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_file(path.c_str());
-    if (parsed.status == pugi::status_file_not_found) return kFileNotFound;
+// The content of a parsed store file.
+HRESULT ReadStore(const pugi::xml_document& document, const pugi::xml_parse_result& parsed, StoreContent& content) {
     const pugi::xml_node root = document.child("IviConfigurationStore");
     if (!parsed || !root) return kMalformed;
     try {
@@ -148,7 +149,7 @@ HRESULT ReadStoreFile(const std::string& path, StoreContent& content) {
             data.asset = Reference(assets, node, "hardwareAsset");
             data.module = Reference(modules, node, "softwareModule");
             data.virtualNames = ReadVirtualNames(node);
-            data.components = ReadComponents(node);
+            data.components = ReadComponents(node, 1);
             data.flags = {Flag(node, "cache", true),
                           Flag(node, "interchangeCheck", false),
                           Flag(node, "queryInstrStatus", false),
@@ -168,6 +169,21 @@ HRESULT ReadStoreFile(const std::string& path, StoreContent& content) {
     } catch (const Malformed&) {
         return kMalformed;
     }
+}
+
+}  // namespace
+
+HRESULT ReadStoreFile(const std::string& path, StoreContent& content) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_file(path.c_str());
+    if (parsed.status == pugi::status_file_not_found) return kFileNotFound;
+    return ReadStore(document, parsed, content);
+}
+
+HRESULT ReadStoreText(std::string_view text, StoreContent& content) {
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
+    return ReadStore(document, parsed, content);
 }
 
 }  // namespace ivicfg::detail

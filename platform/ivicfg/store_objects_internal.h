@@ -5,6 +5,7 @@
 #include <array>
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -228,7 +229,13 @@ struct StoreContent {
     std::vector<std::pair<std::u16string, ComRef<IIviDriverSession>>> logicalNames;
 };
 
+// Data components nest at most this many levels below their module or session; a file with deeper ones does not
+// parse.
+inline constexpr int kMaxComponentLevels = 64;
+
 // Reads the store file at `path` into `content`: S_OK, or a failure when the file is missing or does not parse.
 HRESULT ReadStoreFile(const std::string& path, StoreContent& content);
+// The same for the text of a store file.
+HRESULT ReadStoreText(std::string_view text, StoreContent& content);
 
 }  // namespace ivicfg::detail

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "platform/json/json_reader.h"
 #include "platform/system_root/system_root.h"
 
 namespace detail::registry {
@@ -149,11 +150,17 @@ LSTATUS ReadHiveFile(const std::filesystem::path& path, Json& document) {
         document = Json::object();
         return ERROR_SUCCESS;
     }
-    document = Json::parse(text, nullptr, false);
-    return !document.is_discarded() && IsValidHive(document) ? ERROR_SUCCESS : ERROR_BADDB;
+    return ParseHive(text, document);
 }
 
 }  // namespace
+
+LSTATUS ParseHive(std::string_view text, Json& document) {
+    document = json_reader::ParseWithin(text, kMaxDocumentDepth);
+    if (!document.is_discarded() && IsValidHive(document)) return ERROR_SUCCESS;
+    document = Json::object();
+    return ERROR_BADDB;
+}
 
 LSTATUS ReadHive(Hive hive, Json& document) {
     std::filesystem::path folder;

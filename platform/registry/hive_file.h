@@ -2,12 +2,17 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 
 #include "platform/registry/key_tree.h"
 
 namespace detail::registry {
 
 enum class Hive { kLocalMachine, kCurrentUser };
+
+// The document of a hive file's text; ERROR_BADDB when the text does not parse, is nested deeper than
+// kMaxDocumentDepth or has the wrong shape (the document is then empty).
+LSTATUS ParseHive(std::string_view text, Json& document);
 
 // Reads the hive; a missing file is an empty hive. ERROR_BADDB when the file does not parse or has the wrong
 // shape. Needs no lock: files are only ever replaced whole.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <string>
+#include <vector>
 
 namespace detail::registry {
 
@@ -76,13 +78,18 @@ auto FindKeyAt(JsonType& key, const KeyPath& path) -> JsonType* {
     return current;
 }
 
+// Sorting the folded names finds a clash in n log n steps, so a hive with many keys at one level loads in time.
 bool HasDistinctNames(const Json& table) {
-    for (auto a = table.begin(); a != table.end(); ++a) {
-        for (auto b = std::next(a); b != table.end(); ++b) {
-            if (EqualsIgnoringCase(a.key(), b.key())) return false;
-        }
+    std::vector<std::string> folded;
+    folded.reserve(table.size());
+    for (auto it = table.begin(); it != table.end(); ++it) {
+        std::string name = it.key();
+        std::transform(name.begin(), name.end(), name.begin(),
+                       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+        folded.push_back(std::move(name));
     }
-    return true;
+    std::sort(folded.begin(), folded.end());
+    return std::adjacent_find(folded.begin(), folded.end()) == folded.end();
 }
 
 bool IsValidValue(const Json& value) {
@@ -95,6 +102,16 @@ bool IsValidValue(const Json& value) {
 
 bool IsValidTable(const Json* table) {
     return table == nullptr || (table->is_object() && HasDistinctNames(*table));
+}
+
+bool IsValidKey(const Json& key, std::size_t depth) {
+    if (!key.is_object() || depth > kMaxKeyDepth) return false;
+    const Json* subkeys = FindMember(key, kSubkeysMember);
+    const Json* values = FindMember(key, kValuesMember);
+    if (!IsValidTable(subkeys) || !IsValidTable(values)) return false;
+    if (values != nullptr && !std::all_of(values->begin(), values->end(), IsValidValue)) return false;
+    return subkeys == nullptr || std::all_of(subkeys->begin(), subkeys->end(),
+                                             [depth](const Json& subkey) { return IsValidKey(subkey, depth + 1); });
 }
 
 }  // namespace
@@ -120,12 +137,7 @@ LSTATUS SplitKeyPath(const char* text, KeyPath& path) {
 }
 
 bool IsValidHive(const Json& hive) {
-    if (!hive.is_object()) return false;
-    const Json* subkeys = FindMember(hive, kSubkeysMember);
-    const Json* values = FindMember(hive, kValuesMember);
-    if (!IsValidTable(subkeys) || !IsValidTable(values)) return false;
-    if (values != nullptr && !std::all_of(values->begin(), values->end(), IsValidValue)) return false;
-    return subkeys == nullptr || std::all_of(subkeys->begin(), subkeys->end(), IsValidHive);
+    return IsValidKey(hive, 0);
 }
 
 Json* FindKey(Json& key, const KeyPath& path) {

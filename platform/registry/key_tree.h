@@ -3,6 +3,7 @@
 // Names are found without regard to ASCII case and stored with the case they were created with.
 #pragma once
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
@@ -15,13 +16,22 @@ namespace detail::registry {
 using Json = nlohmann::json;
 using KeyPath = std::vector<std::string>;
 
+// Keys nest at most this deep below a hive's root, as in the system registry; a key deeper down cannot be
+// created, and a hive file holding one counts as damaged.
+inline constexpr std::size_t kMaxKeyDepth = 512;
+// The deepest JSON nesting such a hive needs, counting the root key's object as one: each key level is the
+// parent's "keys" object and the key's own, and the deepest key's "values" object and a value object add three.
+// A file nested deeper is damaged before anything walks it.
+inline constexpr int kMaxDocumentDepth = 2 * static_cast<int>(kMaxKeyDepth) + 3;
+
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 
 // Splits "A\B\C" into its names; null and "" give the empty path, one trailing "\" is allowed.
 // ERROR_BAD_PATHNAME for a leading "\" or an empty name inside.
 LSTATUS SplitKeyPath(const char* text, KeyPath& path);
 
-// True when the document has the shape above and no two sibling names differ only in case.
+// True when the document has the shape above, keys no deeper than kMaxKeyDepth and no two sibling names that
+// differ only in case.
 bool IsValidHive(const Json& hive);
 
 // The key at `path` below `key`, or null.

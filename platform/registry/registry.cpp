@@ -163,6 +163,7 @@ LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, DWORD /*reserved*/, const c
         KeyPath sub;
         LSTATUS status = ResolveSubkey(key, subKey, handle, sub);
         if (status != ERROR_SUCCESS) return status;
+        if (WriteLocation(handle.view, Join(handle.path, sub)).path.size() > kMaxKeyDepth) return ERROR_BAD_PATHNAME;
         bool created = false;
         status = ChangeKey(handle, [&](Json& node) {
             CreateKey(node, sub, created);

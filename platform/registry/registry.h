@@ -9,8 +9,9 @@
 // - Text is UTF-8; REG_SZ and REG_EXPAND_SZ are the value types kept (REG_EXPAND_SZ is never expanded), and
 //   the bytes are stored as given, terminating zero included when the caller counts it.
 // - Every change rewrites its hive whole to a temporary file renamed into place, under a lock that also
-//   serialises other processes, so a crash leaves the old file or the new one. A hive file that does not parse
-//   gives ERROR_BADDB for every call that needs it and is never overwritten.
+//   serialises other processes, so a crash leaves the old file or the new one. A hive file that does not parse,
+//   or nests keys more than 512 levels below its root, gives ERROR_BADDB for every call that needs it and is
+//   never overwritten.
 // - Functions return Win32 error numbers (platform/registry/win32_error.h) and never throw.
 #pragma once
 
@@ -58,7 +59,8 @@ inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 // ERROR_FILE_NOT_FOUND when it does not exist.
 LSTATUS RegOpenKeyEx(HKEY key, const char* subKey, DWORD options, REGSAM desired, HKEY* result);
 
-// Opens the key, creating it and any missing keys on its path. `keyClass` and `security` are ignored.
+// Opens the key, creating it and any missing keys on its path; ERROR_BAD_PATHNAME for a key more than 512
+// levels below the root of its hive. `keyClass` and `security` are ignored.
 LSTATUS RegCreateKeyEx(HKEY key, const char* subKey, DWORD reserved, const char* keyClass, DWORD options,
                        REGSAM desired, const void* security, HKEY* result, DWORD* disposition);
 

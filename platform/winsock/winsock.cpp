@@ -9,6 +9,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/winsock/memory_network.h"
+
 namespace winsock {
 namespace {
 
@@ -17,6 +19,16 @@ constexpr WORD kHighestVersion = MAKEWORD(2, 2);
 
 std::atomic<int> g_startups{0};
 thread_local int t_last_error = 0;
+
+// Connections of the memory network have handles from here on, far above any descriptor of the system.
+constexpr SOCKET kFirstMemorySocket = 1 << 30;
+winsock_testing::MemoryNetwork* g_memory = nullptr;
+SOCKET g_next_memory_socket = kFirstMemorySocket;
+
+// The memory network of a handle it made, else null.
+winsock_testing::MemoryNetwork* MemoryOf(SOCKET s) {
+    return s >= kFirstMemorySocket ? g_memory : nullptr;
+}
 
 struct ErrnoRow {
     int posix_error;
@@ -120,15 +132,21 @@ SOCKET socket(int family, int type, int protocol) {
         t_last_error = WSANOTINITIALISED;
         return INVALID_SOCKET;
     }
+    if (g_memory != nullptr) return g_next_memory_socket++;
     const int s = ::socket(family, type | SOCK_CLOEXEC, protocol);
     return s < 0 ? (fail(), INVALID_SOCKET) : s;
 }
 
 int setsockopt(SOCKET s, int level, int name, const char* value, int length) {
+    if (MemoryOf(s) != nullptr) return 0;
     return ::setsockopt(s, level, name, value, static_cast<socklen_t>(length)) == 0 ? 0 : fail();
 }
 
 int getsockopt(SOCKET s, int level, int name, char* value, int* length) {
+    if (MemoryOf(s) != nullptr) {
+        std::memset(value, 0, static_cast<size_t>(*length));
+        return 0;
+    }
     socklen_t size = static_cast<socklen_t>(*length);
     if (::getsockopt(s, level, name, value, &size) != 0) return fail();
     *length = static_cast<int>(size);
@@ -143,15 +161,18 @@ int getsockopt(SOCKET s, int level, int name, char* value, int* length) {
 }
 
 int bind(SOCKET s, const sockaddr* address, int length) {
+    if (MemoryOf(s) != nullptr) return 0;
     return ::bind(s, address, static_cast<socklen_t>(length)) == 0 ? 0 : fail();
 }
 
 int ioctlsocket(SOCKET s, unsigned long command, u_long* argument) {
+    if (MemoryOf(s) != nullptr) return 0;
     int value = *argument != 0 ? 1 : 0;
     return ::ioctl(s, command, &value) == 0 ? 0 : fail();
 }
 
 int connect(SOCKET s, const sockaddr* address, int length) {
+    if (MemoryOf(s) != nullptr) return 0;
     // An interrupted connect goes on in the background, just as one in progress.
     if (::connect(s, address, static_cast<socklen_t>(length)) == 0) return 0;
     if (errno == EINTR) errno = EINPROGRESS;
@@ -159,23 +180,51 @@ int connect(SOCKET s, const sockaddr* address, int length) {
 }
 
 int send(SOCKET s, const char* bytes, int length, int flags) {
+    if (auto* memory = MemoryOf(s)) return memory->Send(s, bytes, length);
     const auto sent =
         retry_interrupted([&] { return ::send(s, bytes, static_cast<size_t>(length), flags | MSG_NOSIGNAL); });
     return sent < 0 ? fail() : static_cast<int>(sent);
 }
 
 int recv(SOCKET s, char* bytes, int length, int flags) {
+    if (auto* memory = MemoryOf(s)) {
+        const int received = memory->Receive(s, bytes, length);
+        if (received >= 0) return received;
+        t_last_error = WSAEWOULDBLOCK;
+        return SOCKET_ERROR;
+    }
     const auto received = retry_interrupted([&] { return ::recv(s, bytes, static_cast<size_t>(length), flags); });
     return received < 0 ? fail() : static_cast<int>(received);
 }
 
 int closesocket(SOCKET s) {
+    if (MemoryOf(s) != nullptr) return 0;
     return ::close(s) == 0 ? 0 : fail();
 }
 
 int WSAPoll(WSAPOLLFD* sockets, unsigned long count, int timeout_ms) {
+    if (g_memory != nullptr) {
+        // Every handle is a memory connection: ready at once or not at all, with no time spent waiting.
+        int ready = 0;
+        for (unsigned long i = 0; i < count; ++i) {
+            WSAPOLLFD& entry = sockets[i];
+            entry.revents = 0;
+            if ((entry.events & POLLOUT) != 0) entry.revents |= POLLOUT;
+            if ((entry.events & POLLIN) != 0 && g_memory->Readable(entry.fd)) entry.revents |= POLLIN;
+            ready += entry.revents != 0 ? 1 : 0;
+        }
+        return ready;
+    }
     const int ready = retry_interrupted([&] { return ::poll(sockets, count, timeout_ms); });
     return ready < 0 ? fail() : ready;
 }
 
 }  // namespace winsock
+
+namespace winsock_testing {
+
+void InstallMemoryNetwork(MemoryNetwork* network) {
+    winsock::g_memory = network;
+}
+
+}  // namespace winsock_testing

@@ -135,6 +135,14 @@ TEST_F(ConfigurationTest, TheLongestDocumentAReplyCarriesIsRead) {
     EXPECT_EQ(dmm_.Configuration->GetFunction("Bench"), 2);
 }
 
+// The configuration's object and its member's arrays make the document as deep as it may be.
+TEST_F(ConfigurationTest, ADocumentNestedDownToTheLimitIsRead) {
+    const int arrays = kMaxConfigurationTextDepth - 2;
+    documents_["Bench"] =
+        R"({"Bench": {"Function": "AC Volts", "Note": )" + std::string(arrays, '[') + std::string(arrays, ']') + "}}";
+    EXPECT_EQ(dmm_.Configuration->GetFunction("Bench"), 2);
+}
+
 struct BadDocument {
     const char* name;
     std::string text;
@@ -149,6 +157,8 @@ const BadDocument kBadDocuments[] = {
     {"NotAnObject", R"(["Bench"])"},
     {"Empty", ""},
     {"TooDeep", "{\"Bench\":" + std::string(64, '[') + std::string(64, ']') + "}"},
+    {"OneLevelTooDeep", "{\"Bench\": {\"Note\": " + std::string(kMaxConfigurationTextDepth - 1, '[') +
+                            std::string(kMaxConfigurationTextDepth - 1, ']') + "}}"},
 };
 
 class BadDocumentTest : public ConfigurationTest, public ::testing::WithParamInterface<BadDocument> {};

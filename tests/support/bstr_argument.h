@@ -2,13 +2,14 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/com/bstr.h"
 #include "platform/com/text_conversion.h"
 
 class BstrArgument {
 public:
-    explicit BstrArgument(const std::string& text) {
+    explicit BstrArgument(std::string_view text) {
         const std::u16string wide = Utf16FromUtf8(text);
         text_ = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
     }

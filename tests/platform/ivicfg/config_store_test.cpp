@@ -6,6 +6,7 @@
 #include "platform/com/com_ref.h"
 #include "platform/com/text_conversion.h"
 #include "platform/ivicfg/ivicfg.h"
+#include "platform/ivicfg/store_objects_internal.h"
 #include "support/config_store_file.h"
 
 namespace {
@@ -94,20 +95,52 @@ TEST_F(ConfigStoreTest, LocationsAreEmptyForTheProcessAndUnderTheRootForTheMaste
     EXPECT_EQ(Take(location), (root_.path() / "ivi" / "IviConfigurationStore.xml").string());
 }
 
+// A software module whose data components are structures nested `levels` deep.
+std::string NestedStructures(int levels) {
+    std::string body = "<SoftwareModule name='QUORDmm'>";
+    for (int level = 0; level < levels; ++level) body += "<DataComponent name='s' type='Structure'>";
+    for (int level = 0; level < levels; ++level) body += "</DataComponent>";
+    return body + "</SoftwareModule>";
+}
+
 TEST_F(ConfigStoreTest, MissingOrMalformedFilesFailDeserialize) {
     EXPECT_EQ(Open(), kFileNotFound);
-    for (const char* body : {"<DriverSession name='a' cache='maybe'/>", "<LogicalName name='l' session='none'/>",
-                             "<DriverSession name='a' softwareModule='none'/>", "<Broken",
-                             "<DriverSession><VirtualName><VirtualRange min='1' max='x' startingPhysicalIndex='0'/>"
-                             "</VirtualName></DriverSession>"}) {
+    for (const std::string& body :
+         {std::string("<DriverSession name='a' cache='maybe'/>"), std::string("<LogicalName name='l' session='none'/>"),
+          std::string("<DriverSession name='a' softwareModule='none'/>"), std::string("<Broken"),
+          std::string("<DriverSession><VirtualName><VirtualRange min='1' max='x' startingPhysicalIndex='0'/>"
+                      "</VirtualName></DriverSession>"),
+          NestedStructures(ivicfg::detail::kMaxComponentLevels + 1), NestedStructures(20000)}) {
         WriteConfigStore(root_, body);
-        EXPECT_EQ(Open(), E_FAIL) << body;
+        EXPECT_EQ(Open(), E_FAIL) << body.substr(0, 80);
         ComRef<IIviSoftwareModuleCollection> modules;
         ASSERT_EQ(store_->get_SoftwareModules(modules.put()), S_OK);
         LONG count = -1;
         EXPECT_EQ(modules->get_Count(&count), S_OK);
         EXPECT_EQ(count, 0);
     }
+}
+
+TEST_F(ConfigStoreTest, StructuresNestedDownToTheLimitAreRead) {
+    WriteConfigStore(root_, NestedStructures(ivicfg::detail::kMaxComponentLevels));
+    ASSERT_EQ(Open(), S_OK);
+    ComRef<IIviSoftwareModuleCollection> modules;
+    ASSERT_EQ(store_->get_SoftwareModules(modules.put()), S_OK);
+    ComRef<IIviSoftwareModule> module;
+    ASSERT_EQ(modules->get_Item(Index(1), module.put()), S_OK);
+    ComRef<IIviDataComponentCollection> components;
+    ASSERT_EQ(module->get_DataComponents(components.put()), S_OK);
+    for (int level = 1; level < ivicfg::detail::kMaxComponentLevels; ++level) {
+        ComRef<IIviDataComponent> component;
+        ASSERT_EQ(components->get_Item(Index(1), component.put()), S_OK) << level;
+        ComRef<IIviStructure> structure;
+        ASSERT_EQ(component->QueryInterface(structure.put()), S_OK) << level;
+        components = {};
+        ASSERT_EQ(structure->get_DataComponents(components.put()), S_OK) << level;
+    }
+    LONG count = -1;
+    EXPECT_EQ(components->get_Count(&count), S_OK);
+    EXPECT_EQ(count, 1);
 }
 
 TEST_F(ConfigStoreTest, SessionsAreFoundByNameOrLogicalName) {

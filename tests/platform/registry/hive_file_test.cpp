@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/registry/key_tree.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_fixture.h"
 
@@ -94,12 +95,32 @@ TEST_F(HiveFileTest, TwoWriterProcessesLoseNoChange) {
     }
 }
 
+// A hive whose keys are nested `depth` levels below the root, each named "k", with a value in the deepest.
+std::string NestedKeys(std::size_t depth) {
+    std::string text;
+    for (std::size_t level = 0; level < depth; ++level) text += "{\"keys\": {\"k\": ";
+    text += "{\"values\": {\"v\": {\"type\": \"REG_SZ\", \"data\": \"deep\"}}}";
+    for (std::size_t level = 0; level < depth; ++level) text += "}}";
+    return text;
+}
+
+// The path of the deepest key of NestedKeys.
+std::string NestedPath(std::size_t depth) {
+    std::string path = "k";
+    for (std::size_t level = 1; level < depth; ++level) path += "\\k";
+    return path;
+}
+
 struct CorruptCase {
     const char* name;
-    const char* contents;
+    std::string contents;
 };
 
 const CorruptCase kCorruptCases[] = {
+    {"KeysBelowTheDepthLimit", NestedKeys(detail::registry::kMaxKeyDepth + 1)},
+    {"KeysTenThousandDeep", NestedKeys(10000)},
+    {"ArraysTenThousandDeepInAnUnknownMember",
+     "{\"extra\": " + std::string(10000, '[') + std::string(10000, ']') + "}"},
     {"NotJson", "registry"},
     {"Truncated", "{\"keys\": {\"SOFTWARE\": {"},
     {"Empty", ""},
@@ -133,6 +154,34 @@ TEST_P(CorruptHiveTest, EveryCallGivesBadDbAndTheFileIsNeverOverwritten) {
 
 INSTANTIATE_TEST_SUITE_P(Contents, CorruptHiveTest, testing::ValuesIn(kCorruptCases),
                          [](const testing::TestParamInfo<CorruptCase>& info) { return info.param.name; });
+
+TEST_F(HiveFileTest, KeysDownToTheDepthLimitReadAndNoKeyIsCreatedBelowIt) {
+    constexpr std::size_t kDepth = detail::registry::kMaxKeyDepth;
+    std::filesystem::path file = HiveFile(root_, "HKEY_LOCAL_MACHINE.json");
+    Put(file, NestedKeys(kDepth));
+    EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, NestedPath(kDepth).c_str(), "v"), "deep");
+
+    const std::string before = Contents(file);
+    HKEY key = nullptr;
+    EXPECT_EQ(RegCreateKeyEx(HKEY_LOCAL_MACHINE, NestedPath(kDepth + 1).c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                             &key, nullptr),
+              ERROR_BAD_PATHNAME);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_EQ(Contents(file), before);
+    EXPECT_EQ(Write(HKEY_CLASSES_ROOT, NestedPath(kDepth - 1).c_str(), "v", "x"), ERROR_BAD_PATHNAME)
+        << "the classes view lies two levels down in its hive";
+}
+
+// Loading compares every name of a level with the others: that must not cost the square of the names.
+TEST_F(HiveFileTest, ThirtyThousandKeysAtOneLevelLoad) {
+    constexpr int kKeys = 30000;
+    std::string text = "{\"keys\": {";
+    for (int i = 0; i < kKeys; ++i) text += (i > 0 ? ",\"k" : "\"k") + std::to_string(i) + "\": {}";
+    text += "}}";
+    Put(HiveFile(root_, "HKEY_LOCAL_MACHINE.json"), text);
+    ASSERT_EQ(Write(HKEY_LOCAL_MACHINE, "K29999", "v", "last"), ERROR_SUCCESS);
+    EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, "k29999", "v"), "last");
+}
 
 TEST_F(HiveFileTest, CorruptUserHiveIsReportedNotSkippedByTheClassesView) {
     ASSERT_EQ(Write(HKEY_LOCAL_MACHINE, "Software\\Classes\\P", nullptr, "machine"), ERROR_SUCCESS);
