@@ -206,9 +206,9 @@ extern "C" {
 /* A null AttributeValue gives IVI_ERROR_NULL_POINTER with "Parameter AttributeValue is VI_NULL.", nothing else
  * done, except for IVI_ATTR_QUERY_INSTRUMENT_STATUS, which reads the setting first and then returns 0x80000000
  * for a success (a warning stays), with nothing recorded. The value is written when the status is not an error;
- * IVI_ATTR_RANGE_CHECK, _QUERY_INSTRUMENT_STATUS, _CACHE, _SIMULATE, _RECORD_COERCIONS, _INTERCHANGE_CHECK and
- * the two specification versions write it whenever the driver's result is no failure, also when the status is
- * 0x80000000 for a success the driver has no status for. */
+ * IVI_ATTR_RANGE_CHECK, _QUERY_INSTRUMENT_STATUS, _CACHE, _SIMULATE, _RECORD_COERCIONS, _INTERCHANGE_CHECK,
+ * IVI_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MAJOR_VERSION and _MINOR_VERSION write it whenever the driver's result is
+ * no failure, also when the status is 0x80000000 for a success the driver has no status for. */
 ViStatus QUORDmm_GetAttributeViInt32(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
                                      ViInt32* AttributeValue);
 ViStatus QUORDmm_GetAttributeViInt64(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
