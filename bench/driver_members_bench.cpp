@@ -7,7 +7,6 @@
 // the method wrapper (object lock, call context, checks, trace records).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <unistd.h>
 
 #include <cstdint>
 #include <limits>
@@ -167,14 +166,8 @@ BENCHMARK(BM_MemberReadMultiPoint)
 int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, kHeapAllocationsUpTo);
     mallopt(M_TRIM_THRESHOLD, kNeverTrim);
-    benchmark::Initialize(&argc, argv);
-    // Colours only on a terminal, as the library's own reporter does.
-    bench::RatioReporter reporter({{kMemberGetRange, kLibraryGetRange},
-                                   {kMemberReadings, kLibraryReadings},
-                                   {kInterfaceGetRange, kMemberGetRange}},
-                                  ::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults
-                                                               : benchmark::ConsoleReporter::OO_Tabular);
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWithRatios(argc, argv,
+                                {{kMemberGetRange, kLibraryGetRange},
+                                 {kMemberReadings, kLibraryReadings},
+                                 {kInterfaceGetRange, kMemberGetRange}});
 }

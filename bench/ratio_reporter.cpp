@@ -50,10 +50,13 @@ void RatioReporter::Finalize() {
 }
 
 int RunWithRatio(int argc, char** argv, const std::string& measured, const std::string& baseline) {
+    return RunWithRatios(argc, argv, {{measured, baseline}});
+}
+
+int RunWithRatios(int argc, char** argv, std::vector<RatioReporter::Ratio> ratios) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter(measured, baseline,
-                           ::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults
-                                                        : benchmark::ConsoleReporter::OO_Tabular);
+    RatioReporter reporter(std::move(ratios), ::isatty(STDOUT_FILENO) != 0 ? benchmark::ConsoleReporter::OO_Defaults
+                                                                           : benchmark::ConsoleReporter::OO_Tabular);
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;

@@ -36,5 +36,7 @@ private:
 // Runs the benchmarks the command line selects with a RatioReporter (colours only on a terminal, as the
 // library's own reporter does).
 int RunWithRatio(int argc, char** argv, const std::string& measured, const std::string& baseline);
+// The same with several pairs {measured, baseline}.
+int RunWithRatios(int argc, char** argv, std::vector<RatioReporter::Ratio> ratios);
 
 }  // namespace bench

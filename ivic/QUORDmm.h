@@ -181,6 +181,63 @@ extern "C" {
 #define QUORDMM_ATTR_SAMPLE_COUNT 1150096
 #define QUORDMM_ATTR_SAMPLE_INTERVAL 1150097
 
+/* Attributes by id.
+ *
+ * Twelve accessors, one Get and one Set per value type; the attributes are of ViInt32, ViReal64, ViBoolean or
+ * ViString, so the ViInt64 and ViSession accessors never succeed. Each accessor first refuses, recording the
+ * standard text for Vi (whatever Vi is) and calling nothing: an id that is no attribute
+ * (IVI_ERROR_INVALID_ATTRIBUTE), an attribute of another type (IVI_ERROR_TYPES_DO_NOT_MATCH), a Set of a
+ * read-only attribute (IVI_ERROR_IVI_ATTR_NOT_WRITABLE; no string attribute is writable). Otherwise the attribute
+ * is read or written through the one property of the driver's interfaces it stands for, with that property's
+ * statuses and texts. RepCapIdentifier plays no part.
+ *
+ * A ViInt32 is passed unchanged: for the IVIDMM_ attributes a value of the class's enumerations, for the
+ * QUORDMM_ ones a value of the enumeration named beside the id. The two ways in refuse some values differently:
+ * transducer type 1001 written as IVIDMM_ATTR_TEMP_TRANSDUCER_TYPE gives IVI_ERROR_VALUE_NOT_SUPPORTED, while
+ * QUORDmm_ConfigureTransducerType refuses it with the driver's own code 0x80047010. A ViBoolean written is true
+ * for any nonzero value and reads back as VI_TRUE.
+ *
+ * The six identity attributes IVI_ATTR_SPECIFIC_DRIVER_DESCRIPTION, _VENDOR, _REVISION, _CLASS_SPEC_MAJOR_VERSION,
+ * _CLASS_SPEC_MINOR_VERSION and IVI_ATTR_SUPPORTED_INSTRUMENT_MODELS also answer with Vi VI_NULL, from a driver
+ * object made for the call and never initialized; IVI_ATTR_GROUP_CAPABILITIES then gives IVI_ERROR_NOT_INITIALIZED.
+ * IVI_ATTR_SPECIFIC_DRIVER_PREFIX is "QUORDmm" for any Vi, open session or not, and records nothing. Every other
+ * attribute needs an open session. */
+
+/* A null AttributeValue gives IVI_ERROR_NULL_POINTER with "Parameter AttributeValue is VI_NULL.", nothing else
+ * done, except for IVI_ATTR_QUERY_INSTRUMENT_STATUS, which reads the setting first and then returns 0x80000000
+ * for a success (a warning stays), with nothing recorded. The value is written when the status is not an error;
+ * IVI_ATTR_RANGE_CHECK, _QUERY_INSTRUMENT_STATUS, _CACHE, _SIMULATE, _RECORD_COERCIONS, _INTERCHANGE_CHECK,
+ * IVI_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MAJOR_VERSION and _MINOR_VERSION write it whenever the driver's result is
+ * no failure, also when the status is 0x80000000 for a success the driver has no status for. */
+ViStatus QUORDmm_GetAttributeViInt32(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                     ViInt32* AttributeValue);
+ViStatus QUORDmm_GetAttributeViInt64(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                     ViInt64* AttributeValue);
+ViStatus QUORDmm_GetAttributeViReal64(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                      ViReal64* AttributeValue);
+ViStatus QUORDmm_GetAttributeViBoolean(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                       ViBoolean* AttributeValue);
+ViStatus QUORDmm_GetAttributeViSession(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                       ViSession* AttributeValue);
+/* The text by the buffer rule: 0 when it fit, else the size it needs with its terminator (a null buffer or a
+ * size of 0 asks for that size; a negative size vouches that the buffer is large enough). A warning of the
+ * driver is returned instead of the size, except for QUORDMM_ATTR_CONFIGURATION_LIST and
+ * QUORDMM_ATTR_SERIAL_NUMBER, whose text is copied after a warning too and which return what the copy gives. */
+ViStatus QUORDmm_GetAttributeViString(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                      ViInt32 AttributeValueBufferSize, ViChar AttributeValue[]);
+ViStatus QUORDmm_SetAttributeViInt32(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                     ViInt32 AttributeValue);
+ViStatus QUORDmm_SetAttributeViInt64(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                     ViInt64 AttributeValue);
+ViStatus QUORDmm_SetAttributeViReal64(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                      ViReal64 AttributeValue);
+ViStatus QUORDmm_SetAttributeViBoolean(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                       ViBoolean AttributeValue);
+ViStatus QUORDmm_SetAttributeViSession(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                       ViSession AttributeValue);
+ViStatus QUORDmm_SetAttributeViString(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
+                                      ViConstString AttributeValue);
+
 /* Sessions. */
 
 /* Opens a session with the default options: QUORDmm_InitWithOptions with an empty option string.

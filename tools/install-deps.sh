@@ -2,7 +2,7 @@
 # Installs the Debian packages the build needs; packages already present are left alone.
 # --fuzz adds what the fuzz preset needs: clang 19 and its runtime libraries (libFuzzer and the sanitizers).
 set -euo pipefail
-packages=(cmake g++ make pkgconf clang-format libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpugixml-dev libexpat1-dev)
+packages=(cmake g++ make pkgconf clang-format libgtest-dev libgmock-dev libbenchmark-dev nlohmann-json3-dev libpugixml-dev libexpat1-dev python3)
 for argument in "$@"; do
   case "$argument" in
     --fuzz) packages+=(clang-19 libclang-rt-19-dev) ;;

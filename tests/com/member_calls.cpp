@@ -1,6 +1,7 @@
 #include "member_calls.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "driver_object.h"
 #include "platform/com/bstr.h"
@@ -75,9 +76,39 @@ V* CallerVariables::Pointer(const char* name) {
     }
 }
 
+template <class V>
+V CallerVariables::Current(const char* name) const {
+    if constexpr (std::is_same_v<V, LONG>) {
+        return longs_.at(name);
+    } else if constexpr (std::is_same_v<V, double>) {
+        return doubles_.at(name);
+    } else if constexpr (std::is_same_v<V, VARIANT_BOOL>) {
+        return bools_.at(name);
+    } else if constexpr (std::is_same_v<V, BSTR>) {
+        return texts_.at(name);
+    } else {
+        return arrays_.at(name);
+    }
+}
+
+template LONG CallerVariables::Current<LONG>(const char*) const;
+template double CallerVariables::Current<double>(const char*) const;
+template VARIANT_BOOL CallerVariables::Current<VARIANT_BOOL>(const char*) const;
+template BSTR CallerVariables::Current<BSTR>(const char*) const;
+template SAFEARRAY* CallerVariables::Current<SAFEARRAY*>(const char*) const;
+
 bool CallerVariables::Untouched() const {
-    const auto all = [](const auto& variables, auto expected) {
-        return std::all_of(variables.begin(), variables.end(), [&](const auto& entry) { return expected(entry); });
+    return Kept(nullptr);
+}
+
+bool CallerVariables::Untouched(const char* name) const {
+    return Kept(name);
+}
+
+bool CallerVariables::Kept(const char* only) const {
+    const auto all = [only](const auto& variables, auto kept) {
+        return std::all_of(variables.begin(), variables.end(),
+                           [&](const auto& entry) { return (only != nullptr && entry.first != only) || kept(entry); });
     };
     const auto made = [](const auto& made) {
         return [&made](const auto& entry) { return std::find(made.begin(), made.end(), entry.second) != made.end(); };
@@ -105,6 +136,15 @@ bool CallerVariables::Untouched() const {
 std::span<const MemberCall> MemberCalls() {
     static const MemberCall kCalls[] = {QUOR_ALL_MEMBERS(QUOR_MEMBER_CALL)};
     return kCalls;
+}
+
+const MemberCall& MemberCallOf(std::string_view interfaceName, std::string_view memberName) {
+    const auto calls = MemberCalls();
+    const auto call = std::find_if(calls.begin(), calls.end(), [&](const MemberCall& candidate) {
+        return candidate.row->interfaceName == interfaceName && candidate.row->memberName == memberName;
+    });
+    if (call == calls.end()) throw std::invalid_argument("no such member");
+    return *call;
 }
 
 const ParameterRow* FirstPointerParameter(const MemberRow& row) {

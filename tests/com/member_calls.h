@@ -6,6 +6,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/interfaces/member_table.h"
@@ -25,10 +26,20 @@ public:
     template <class V>
     V* Pointer(const char* name);
 
-    // Every variable still holds the value it was made with.
+    // The caller's variable of that name as it is now; it must have been made.
+    template <class V>
+    V Current(const char* name) const;
+    // The arrays the variables were made with, which stay the caller's whatever a call does.
+    const std::vector<SAFEARRAY*>& MadeArrays() const { return madeArrays_; }
+
+    // Every variable still holds the value it was made with; or the one of that name does.
     bool Untouched() const;
+    bool Untouched(const char* name) const;
 
 private:
+    // Every variable, or only the one named `only`, holds the value it was made with.
+    bool Kept(const char* only) const;
+
     std::string nullParameter_;
     std::map<std::string, LONG> longs_;
     std::map<std::string, double> doubles_;
@@ -49,6 +60,8 @@ struct MemberCall {
 
 // All 266, in the order of the member table.
 std::span<const MemberCall> MemberCalls();
+// The call of one member.
+const MemberCall& MemberCallOf(std::string_view interfaceName, std::string_view memberName);
 
 // The first Out or InOut parameter of a member, or null when it has none.
 const ParameterRow* FirstPointerParameter(const MemberRow& row);

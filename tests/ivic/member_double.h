@@ -14,6 +14,7 @@
 #include <map>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <type_traits>
@@ -60,6 +61,8 @@ struct Script {
     std::optional<std::string> text;
     std::map<std::string, LONG> longs;
     ULONG points = 5;
+    // The interfaces the double does not offer, by name.
+    std::set<std::string> refused;
 
     std::vector<Call> calls;
     int queries = 0;
@@ -197,7 +200,7 @@ private:
 QUOR_INTERFACES(MEMBER_DOUBLE_FACE)
 #define MEMBER_DOUBLE_FACE_FIELD(interface, base, ...) interface##Face interface##_{*this};
 #define MEMBER_DOUBLE_ANSWER(interface, base, ...) \
-    if (iid == IID_##interface) found = static_cast<interface*>(&interface##_);
+    if (iid == IID_##interface && !gScript->refused.contains(#interface)) found = static_cast<interface*>(&interface##_);
 // clang-format on
 
 class MemberDouble final : public IUnknown {

@@ -14,16 +14,14 @@
 #include "driver/framework/cache_entry.h"
 #include "driver/interfaces/interfaces.h"
 #include "driver/quordmm/quordmm.h"
-#include "emulator/dmm_commands.h"
-#include "emulator/module_emulator.h"
-#include "emulator/system_commands.h"
+#include "emulator/dmm_chassis.h"
 #include "libquor/libdmm/imp_dmm.h"
 #include "platform/atl/creator.h"
 #include "platform/com/error_info.h"
 
 inline constexpr const char* kSimulatedOptions = "Simulate=True,QueryInstrStatus=False";
 inline constexpr const char* kSimulatedResource = "TCPIP0::10.1.2.3::INSTR";
-inline constexpr uint8_t kDmmChannel = 3;
+inline constexpr uint8_t kDmmChannel = emulator::DmmChassis::kDmmSlot;
 
 // A library object whose measurement object a test may replace with a subclass of its own.
 class SeamDmm final : public ImpDmm {
@@ -112,13 +110,7 @@ protected:
     // Connects slot 3 of the emulated chassis; the read-back finds every setting at zero (the input at its
     // backplane value).
     void OpenLive() {
-        chassis_.answer(kDmmChannel, kOpSlotOpen.opcode, {});
-        for (const SettingCommands& row : kDmmSettings) {
-            chassis_.answer(kDmmChannel, row.get, emulator::full_reply(row.reply, 0));
-        }
-        chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kInput).get,
-                        {.values = {emulator::Value::int32(ImpDmmMeasurement::kInputInternal)}});
-        ASSERT_EQ(driver_->Library().Initialize("TCPIP0::" + chassis_.host() + "::INSTR", false, false,
+        ASSERT_EQ(driver_->Library().Initialize(chassis_.resource(), false, false,
                                                 "Simulate=False,QueryInstrStatus=False, DriverSetup = Slots=(3)"),
                   0);
     }
@@ -134,6 +126,6 @@ protected:
         return entry;
     }
 
-    emulator::ModuleEmulator chassis_{emulator::kDmmCommandRows};
+    emulator::DmmChassis chassis_;
     MemberDriver* driver_ = nullptr;
 };

@@ -2,10 +2,7 @@
 
 #include <pugixml.hpp>
 
-#include "emulator/dmm_commands.h"
-#include "emulator/module_emulator.h"
-#include "emulator/system_commands.h"
-#include "libquor/inherent/identity_commands.h"
+#include "emulator/dmm_chassis.h"
 #include "quordmm_session.h"
 
 namespace {
@@ -56,41 +53,24 @@ TEST_F(QUORDmmInitializeTest, FlagsAreStoredEvenWhenInitializeFails) {
 
 namespace {
 
-constexpr uint8_t kDmmSlot = 3;
-constexpr int32_t kSerial = 4711;
-
-// Against an emulated chassis whose DMM sits in slot 3, on a loopback address of its own.
+// Against an emulated chassis whose DMM sits in slot 3.
 class QUORDmmLiveInitializeTest : public QUORDmmInitializeTest {
 protected:
-    QUORDmmLiveInitializeTest() {
-        chassis_.answer(kDmmSlot, kOpSlotOpen.opcode, {});
-        for (const SettingCommands& row : kDmmSettings) {
-            chassis_.answer(kDmmSlot, row.get, emulator::full_reply(row.reply, 0));
-        }
-        chassis_.answer(kDmmSlot, SettingRow(DmmSetting::kInput).get,
-                        {.values = {emulator::Value::int32(ImpDmmMeasurement::kInputInternal)}});
-        chassis_.answer(kDmmSlot, kOpGetSlotIdentity.opcode,
-                        {.values = {emulator::Value::text("KZ7700 slot 3"), emulator::Value::text("kz7700-dmm")}});
-        chassis_.answer(kDmmSlot, SettingRow(DmmSetting::kSerialNumber).get,
-                        {.values = {emulator::Value::int32(kSerial)}});
-        chassis_.answer(0, kOpGetFirmwareRevision.opcode, {.values = {emulator::Value::text("fw 1.2")}});
-    }
-
     HRESULT InitializeLive(VARIANT_BOOL idQuery) {
-        const BstrArgument resource("TCPIP0::" + chassis_.host() + "::INSTR");
-        const BstrArgument options("DriverSetup=Slots=(3), Trace=false");
+        const BstrArgument resource(chassis_.resource());
+        const BstrArgument options(std::string(emulator::DmmChassis::kDriverSetup) + ", Trace=false");
         return CallTraced(*driver_, InitializeContext(), [&] {
             return driver_->IIviDriver_Initialize(resource.get(), idQuery, VARIANT_FALSE, options.get());
         });
     }
 
-    emulator::ModuleEmulator chassis_{emulator::kDmmCommandRows};
+    emulator::DmmChassis chassis_;
 };
 
 TEST_F(QUORDmmLiveInitializeTest, AModuleWarningDuringTheReadBackFailsWithTheLibrarysMessage) {
     constexpr int32_t kPartialData = 0x7FFF4002;
     // Input is the last setting read back.
-    chassis_.answer(kDmmSlot, SettingRow(DmmSetting::kInput).get,
+    chassis_.answer(emulator::DmmChassis::kDmmSlot, SettingRow(DmmSetting::kInput).get,
                     {.status = kPartialData, .values = {emulator::Value::int32(ImpDmmMeasurement::kInputInternal)}});
     EXPECT_EQ(InitializeLive(VARIANT_FALSE), Hr(0x80044002));
     EXPECT_EQ(TakePublishedError().description,

@@ -14,6 +14,7 @@
 #include "member_driver.h"
 #include "platform/com/safearray.h"
 #include "platform/com/testing.h"
+#include "support/reading_array.h"
 
 namespace {
 
@@ -93,21 +94,6 @@ const ArrayMember kArrayMembers[] = {
      true},
 };
 
-std::vector<double> Elements(SAFEARRAY* array) {
-    EXPECT_EQ(SafeArrayGetDim(array), 1u);
-    LONG lower = -1;
-    EXPECT_EQ(SafeArrayGetLBound(array, 1, &lower), S_OK);
-    EXPECT_EQ(lower, 0);
-    VARTYPE type = 0;
-    EXPECT_EQ(SafeArrayGetVartype(array, &type), S_OK);
-    EXPECT_EQ(type, VT_R8);
-    std::vector<double> values(array->rgsabound[0].cElements);
-    for (LONG i = 0; i < static_cast<LONG>(values.size()); ++i) {
-        EXPECT_EQ(SafeArrayGetElement(array, &i, &values[static_cast<std::size_t>(i)]), S_OK);
-    }
-    return values;
-}
-
 class ArrayMemberTest : public MemberDriverTest, public ::testing::WithParamInterface<ArrayMember> {
 protected:
     void SetUp() override {
@@ -154,23 +140,23 @@ TEST_P(ArrayMemberTest, HandsOutNewArraysOfTheReadingsInOrder) {
     ASSERT_EQ(GetParam().call(driver(), arguments_), S_OK);
 
     ASSERT_FALSE(IsClientArray(arguments_.readings));
-    const std::vector<double> readings = Elements(arguments_.readings);
+    const std::vector<double> readings = ReadingArrayElements(arguments_.readings);
     ASSERT_EQ(readings.size(), 3u);
     EXPECT_EQ(readings[0], 1.5);
     EXPECT_TRUE(std::isnan(readings[1]));
     EXPECT_EQ(readings[2], -2.25);
     if (GetParam().timeStamped) {
-        EXPECT_EQ(Elements(arguments_.seconds), script_.seconds);
-        EXPECT_EQ(Elements(arguments_.fractions), script_.fractions);
+        EXPECT_EQ(ReadingArrayElements(arguments_.seconds), script_.seconds);
+        EXPECT_EQ(ReadingArrayElements(arguments_.fractions), script_.fractions);
     }
 }
 
 TEST_P(ArrayMemberTest, NoReadingsGiveArraysOfNoElements) {
     ASSERT_EQ(GetParam().call(driver(), arguments_), S_OK);
-    EXPECT_TRUE(Elements(arguments_.readings).empty());
+    EXPECT_TRUE(ReadingArrayElements(arguments_.readings).empty());
     if (GetParam().timeStamped) {
-        EXPECT_TRUE(Elements(arguments_.seconds).empty());
-        EXPECT_TRUE(Elements(arguments_.fractions).empty());
+        EXPECT_TRUE(ReadingArrayElements(arguments_.seconds).empty());
+        EXPECT_TRUE(ReadingArrayElements(arguments_.fractions).empty());
     }
 }
 

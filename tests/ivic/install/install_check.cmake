@@ -2,7 +2,8 @@
 # C program against it twice: through find_package and through pkg-config; the example program is built against
 # it through find_package and run as its own test runs it. Run with -DBUILD_DIR, -DCONSUMER_DIR, -DC_COMPILER,
 # -DC_FLAGS (the sanitizer flags of the tree, which the programs need to load the library), -DEXPECTED_VERSION,
-# -DPKG_CONFIG, -DEXAMPLE_SOURCE and -DRUN_EXAMPLE (the script that runs it).
+# -DPKG_CONFIG, -DEXAMPLE_SOURCE and -DRUN_EXAMPLE (the script that runs it). The Python example runs against it
+# too: -DPYTHON, -DPYTHON_EXAMPLE, -DRUN_PYTHON_EXAMPLE and -DSANITIZER_RUNTIME (empty without the sanitizers).
 cmake_minimum_required(VERSION 3.25)
 
 function(run)
@@ -45,6 +46,10 @@ run(${CMAKE_COMMAND} --build ${work}/find_package)
 run(${work}/find_package/consumer)
 run(${CMAKE_COMMAND} -DEXAMPLE=${work}/find_package/dmm_readings -P ${RUN_EXAMPLE})
 message(STATUS "the example program against the installed library: ${out}")
+# The Python example over the installed library.
+run(${CMAKE_COMMAND} -DPYTHON=${PYTHON} -DSCRIPT=${PYTHON_EXAMPLE} -DLIBRARY=${libdir}/libQUORDmm.so.3
+    -DPRELOAD=${SANITIZER_RUNTIME} -P ${RUN_PYTHON_EXAMPLE})
+message(STATUS "the Python example against the installed library: ${out}")
 
 # Through pkg-config, as a plain compiler command.
 set(ENV{PKG_CONFIG_PATH} ${libdir}/pkgconfig)

@@ -1,0 +1,169 @@
+// The C functions beside the instrument library operations they end in, in simulation and in one run: a C
+// session and a library object of its own, both opened simulated. What a C call adds: the typed accessor's
+// lookup, the session's driver object fetched from the Global Interface Table, the interface query, the object
+// face's wrapper (lock, call context, checks, trace records) and the driver class's conversions and error
+// mapping; for the serial number the attribute cache answers, for the reading the class interface passes the
+// call on to the driver's own, a second wrapper.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/ratio_reporter.h"
+#include "ivic/QUORDmm.h"
+#include "libquor/errors/quor_exception.h"
+#include "libquor/libdmm/lib_dmm.h"
+
+namespace {
+
+constexpr const char* kResource = "TCPIP0::10.1.2.3::INSTR";
+constexpr const char* kSimulated = "Simulate=True,Cache=True,QueryInstrStatus=False";
+// The library's own option text for the same settings.
+constexpr const char* kLibrarySimulated = "Simulate=True,QueryInstrStatus=False";
+// A simulated measurement waits for nothing.
+constexpr ViInt32 kImmediately = 0;
+constexpr ViInt32 kTextSize = 256;
+
+constexpr const char* kLibraryGetRange = "BM_LibraryGetRange";
+constexpr const char* kCGetRange = "BM_CGetRange";
+constexpr const char* kLibrarySerialNumber = "BM_LibrarySerialNumber";
+constexpr const char* kCSerialNumber = "BM_CSerialNumber";
+constexpr const char* kLibraryRead = "BM_LibraryRead";
+constexpr const char* kCRead = "BM_CRead";
+
+// One C session, simulated with the attribute cache on.
+class Session {
+public:
+    Session() { opened_ = QUORDmm_InitWithOptions(kResource, VI_FALSE, VI_FALSE, kSimulated, &vi_) == VI_SUCCESS; }
+    ~Session() {
+        if (opened_) static_cast<void>(QUORDmm_close(vi_));
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    bool ready() const { return opened_; }
+    ViSession vi() const { return vi_; }
+
+private:
+    ViSession vi_ = VI_NULL;
+    bool opened_ = false;
+};
+
+Session& session() {
+    static Session instance;
+    return instance;
+}
+
+// The library object of a driver, opened simulated on its own.
+class Library {
+public:
+    Library() : library_(CreateLibDmm()) {
+        try {
+            opened_ = library_->Initialize(kResource, false, false, kLibrarySimulated) == 0;
+        } catch (const QUORException&) {
+            opened_ = false;
+        }
+    }
+
+    bool ready() const { return opened_; }
+    LibDmm& operator*() const { return *library_; }
+
+private:
+    std::unique_ptr<LibDmm> library_;
+    bool opened_ = false;
+};
+
+Library& library() {
+    static Library instance;
+    return instance;
+}
+
+// Runs the library's operation in the loop; its error skips the benchmark with the library's message.
+template <typename Operation>
+void RunLibrary(benchmark::State& state, Operation operation) {
+    if (!library().ready()) return state.SkipWithError("no simulated library");
+    try {
+        for (auto _ : state) operation(*library());
+    } catch (const QUORException& error) {
+        state.SkipWithError(error.message.c_str());
+    }
+}
+
+// Runs the C call in the loop; a status that is not success skips the benchmark with the session's error.
+template <typename Call>
+void RunC(benchmark::State& state, Call call) {
+    if (!session().ready()) return state.SkipWithError("no simulated session");
+    for (auto _ : state) {
+        if (const ViStatus status = call(session().vi()); status != VI_SUCCESS) {
+            ViChar text[kTextSize] = "";
+            ViStatus code = VI_SUCCESS;
+            static_cast<void>(QUORDmm_GetError(session().vi(), &code, kTextSize, text));
+            state.SkipWithError(text);
+            break;
+        }
+    }
+}
+
+void BM_LibraryGetRange(benchmark::State& state) {
+    double range = 0.0;
+    RunLibrary(state, [&](LibDmm& dmm) {
+        benchmark::DoNotOptimize(dmm.get_Range(&range));
+        benchmark::DoNotOptimize(range);
+    });
+}
+BENCHMARK(BM_LibraryGetRange);
+
+void BM_CGetRange(benchmark::State& state) {
+    ViReal64 range = 0.0;
+    RunC(state, [&](ViSession vi) {
+        const ViStatus status = QUORDmm_GetAttributeViReal64(vi, "", QUORDMM_ATTR_RANGE, &range);
+        benchmark::DoNotOptimize(range);
+        return status;
+    });
+}
+BENCHMARK(BM_CGetRange);
+
+void BM_LibrarySerialNumber(benchmark::State& state) {
+    RunLibrary(state, [](LibDmm& dmm) {
+        std::string serial;
+        benchmark::DoNotOptimize(dmm.Platform->get_SerialNumber(&serial));
+        benchmark::DoNotOptimize(serial.data());
+    });
+}
+BENCHMARK(BM_LibrarySerialNumber);
+
+void BM_CSerialNumber(benchmark::State& state) {
+    ViChar serial[kTextSize] = "";
+    RunC(state, [&](ViSession vi) {
+        const ViStatus status = QUORDmm_GetAttributeViString(vi, "", QUORDMM_ATTR_SERIAL_NUMBER, kTextSize, serial);
+        benchmark::DoNotOptimize(serial);
+        return status;
+    });
+}
+BENCHMARK(BM_CSerialNumber);
+
+void BM_LibraryRead(benchmark::State& state) {
+    double reading = 0.0;
+    RunLibrary(state, [&](LibDmm& dmm) {
+        benchmark::DoNotOptimize(dmm.Measurement->Read(kImmediately, &reading));
+        benchmark::DoNotOptimize(reading);
+    });
+}
+BENCHMARK(BM_LibraryRead);
+
+void BM_CRead(benchmark::State& state) {
+    ViReal64 reading = 0.0;
+    RunC(state, [&](ViSession vi) {
+        const ViStatus status = QUORDmm_Read(vi, kImmediately, &reading);
+        benchmark::DoNotOptimize(reading);
+        return status;
+    });
+}
+BENCHMARK(BM_CRead);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(
+        argc, argv, {{kCGetRange, kLibraryGetRange}, {kCSerialNumber, kLibrarySerialNumber}, {kCRead, kLibraryRead}});
+}

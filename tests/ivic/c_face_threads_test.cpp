@@ -1,0 +1,89 @@
+// The C face from several threads at once, released together: on two simulated sessions, attribute gets and sets,
+// readings and error reads mixed; and failed inits, each leaving its reason with its own thread under VI_NULL.
+// The sanitizers watch the rest.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "driver/errors/error_slot_test.h"
+#include "ivic/QUORDmm.h"
+#include "session_error.h"
+
+namespace {
+
+constexpr const char* kResource = "TCPIP0::127.0.0.1::INSTR";
+constexpr int kThreads = 6;
+constexpr int kRounds = 40;
+
+// Runs `body(thread number)` on kThreads threads that start together.
+template <typename Body>
+void OnThreadsAtOnce(Body body) {
+    std::latch start(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            start.arrive_and_wait();
+            body(t);
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+}
+
+using CFaceThreadsTest = ErrorSlotTest;
+
+TEST_F(CFaceThreadsTest, ThreadsOnTwoSessionsMixAttributesReadingsAndErrors) {
+    std::array<ViSession, 2> sessions{};
+    for (ViSession& vi : sessions) {
+        ASSERT_EQ(QUORDmm_InitWithOptions(kResource, VI_FALSE, VI_FALSE, "Simulate=True", &vi), VI_SUCCESS);
+    }
+    OnThreadsAtOnce([&](int t) {
+        const ViSession vi = sessions[static_cast<std::size_t>(t) % sessions.size()];
+        const ViReal64 delay = 0.01 * (t + 1);
+        for (int round = 0; round < kRounds; ++round) {
+            EXPECT_EQ(QUORDmm_SetAttributeViReal64(vi, "", QUORDMM_ATTR_TRIGGER_DELAY, delay), VI_SUCCESS);
+            ViReal64 read = 0.0;
+            EXPECT_EQ(QUORDmm_GetAttributeViReal64(vi, "", QUORDMM_ATTR_TRIGGER_DELAY, &read), VI_SUCCESS);
+            EXPECT_GT(read, 0.0) << "one of the delays the threads set";
+            ViBoolean cache = VI_FALSE;
+            EXPECT_EQ(QUORDmm_GetAttributeViBoolean(vi, "", IVI_ATTR_CACHE, &cache), VI_SUCCESS);
+            const ViStatus size = QUORDmm_GetAttributeViString(vi, "", IVI_ATTR_IO_RESOURCE_DESCRIPTOR, 0, nullptr);
+            ASSERT_EQ(size, static_cast<ViStatus>(std::string(kResource).size() + 1));
+            std::string resource(static_cast<std::size_t>(size), '\0');
+            EXPECT_EQ(QUORDmm_GetAttributeViString(vi, "", IVI_ATTR_IO_RESOURCE_DESCRIPTOR, size, resource.data()),
+                      VI_SUCCESS);
+            EXPECT_STREQ(resource.c_str(), kResource);
+            ViReal64 reading = 0.0;
+            EXPECT_EQ(QUORDmm_Read(vi, 0, &reading), VI_SUCCESS);
+            // A refusal and its record, which a thread on the same session may have read first.
+            EXPECT_EQ(QUORDmm_SetAttributeViInt32(vi, "", IVIDMM_ATTR_FUNCTION, 6), IVI_ERROR_INVALID_VALUE);
+            ViStatus code = VI_SUCCESS;
+            ViChar text[256] = "";
+            EXPECT_GE(QUORDmm_GetError(vi, &code, sizeof text, text), VI_SUCCESS);
+            EXPECT_TRUE(code == VI_SUCCESS || code == IVI_ERROR_INVALID_VALUE) << code;
+        }
+    });
+    for (const ViSession vi : sessions) EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
+}
+
+TEST_F(CFaceThreadsTest, AFailedInitLeavesItsReasonWithItsOwnThread) {
+    OnThreadsAtOnce([](int t) {
+        const std::string value = "bad" + std::to_string(t);
+        const std::string options = "Simulate=True,Cache=" + value;
+        for (int round = 0; round < kRounds; ++round) {
+            ViSession vi = 1;
+            EXPECT_EQ(QUORDmm_InitWithOptions(kResource, VI_FALSE, VI_FALSE, options.c_str(), &vi),
+                      IVI_ERROR_BAD_OPTION_VALUE);
+            EXPECT_EQ(vi, VI_NULL);
+            EXPECT_EQ(TakeSessionError(VI_NULL),
+                      (SessionError{IVI_ERROR_BAD_OPTION_VALUE,
+                                    "QUORDmm: The '" + value + "' value in the option string is unknown."}));
+        }
+    });
+}
+
+}  // namespace

@@ -1,0 +1,166 @@
+// Every function of the public header, called as a careless C caller might: with VI_NULL, with a session already
+// closed, with each pointer NULL in turn and with each integer 0, 1 and -1 on a simulated session, while every
+// buffer it is given holds far more than any answer. Each call must come back with a status a caller can look up
+// (success, a warning or size, or an error of the header); the sanitizers watch that none reads or writes where
+// it should not. The functions are those the header declares, read from it by the build.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "driver/errors/error_slot_test.h"
+#include "ivic/QUORDmm.h"
+#include "ivic/attribute_table.h"
+#include "ivic/status_mapping.h"
+#include "session_error.h"
+
+namespace {
+
+constexpr const char* kResource = "TCPIP0::127.0.0.1::INSTR";
+constexpr const char* kSimulated = "Simulate=True";
+// Larger than any text or reading array an answer holds.
+constexpr std::size_t kSlotBytes = 16 * 1024;
+constexpr std::array<ViInt32, 3> kSizes{0, 1, -1};
+
+// How one call is made: the session, the attribute id (any later ViSession-sized parameter), the one pointer
+// given as NULL and the one integer given `size`; every other integer is 0, every other pointer a roomy slot.
+struct Plan {
+    ViSession vi = VI_NULL;
+    ViAttr id = 0;
+    std::optional<std::size_t> nulled = std::nullopt;
+    std::optional<std::size_t> sized = std::nullopt;
+    ViInt32 size = 0;
+};
+
+struct Slots {
+    std::vector<std::array<std::max_align_t, kSlotBytes / sizeof(std::max_align_t)>> slots;
+};
+
+template <class T>
+T Argument(std::size_t index, const Plan& plan, Slots& slots) {
+    if constexpr (std::is_same_v<T, ViSession>) {
+        return index == 0 ? plan.vi : plan.id;
+    } else if constexpr (std::is_same_v<T, ViConstString>) {
+        return plan.nulled == index ? nullptr : "";
+    } else if constexpr (std::is_pointer_v<T>) {
+        return plan.nulled == index ? nullptr : reinterpret_cast<T>(slots.slots[index].data());
+    } else if constexpr (std::is_same_v<T, ViInt32>) {
+        return plan.sized == index ? plan.size : 0;
+    } else {
+        return T{};
+    }
+}
+
+template <class... Parameters, std::size_t... Index>
+ViStatus CallIndexed(ViStatus (*function)(Parameters...), const Plan& plan, std::index_sequence<Index...>) {
+    Slots slots{std::vector<std::array<std::max_align_t, kSlotBytes / sizeof(std::max_align_t)>>(sizeof...(Index))};
+    return function(Argument<Parameters>(Index, plan, slots)...);
+}
+
+using AnyFunction = void (*)();
+
+// What the sweep needs of a function: which of its parameters are pointers and which integers, and a call.
+struct Export {
+    std::string name;
+    std::vector<std::size_t> pointers;
+    std::vector<std::size_t> integers;
+    ViStatus (*call)(AnyFunction function, const Plan& plan);
+    AnyFunction function;
+};
+
+template <class... Parameters>
+Export Describe(const char* name, ViStatus (*function)(Parameters...)) {
+    Export described{name, {}, {}, nullptr, reinterpret_cast<AnyFunction>(function)};
+    std::size_t index = 0;
+    (
+        [&] {
+            if (std::is_pointer_v<Parameters>) described.pointers.push_back(index);
+            if (std::is_same_v<Parameters, ViInt32>) described.integers.push_back(index);
+            ++index;
+        }(),
+        ...);
+    described.call = [](AnyFunction any, const Plan& plan) {
+        const auto typed = reinterpret_cast<ViStatus (*)(Parameters...)>(any);
+        return CallIndexed(typed, plan, std::index_sequence_for<Parameters...>{});
+    };
+    return described;
+}
+
+std::vector<Export> HeaderFunctions() {
+    return {
+#define QUOR_HEADER_FUNCTION(name) Describe(#name, &name),
+#include "header_functions.inc"
+#undef QUOR_HEADER_FUNCTION
+    };
+}
+
+std::ostream& operator<<(std::ostream& out, const Export& described) {
+    return out << described.name;
+}
+
+// Success, a warning or a size, or an error a caller finds in the header: one with a standard text, the driver's
+// own codes of the value tests, or the status of a result without one.
+bool IsDefined(ViStatus status) {
+    return status >= VI_SUCCESS || *GetStatusMessage(status) != '\0' || status == kUnmappedStatus ||
+           status == static_cast<ViStatus>(0x80047010u) || status == static_cast<ViStatus>(0x80044001u) ||
+           status == static_cast<ViStatus>(0xBFFF009Cu);
+}
+
+class ExportContractTest : public ErrorSlotTest, public testing::WithParamInterface<Export> {
+protected:
+    // The ids the call is tried with: every attribute for the accessors, else any.
+    std::vector<ViAttr> Ids() const {
+        if (GetParam().name.find("Attribute") == std::string::npos) return {0};
+        std::vector<ViAttr> ids{0};
+        for (const AttributeEntry& row : CIviCAttributeMap::Rows()) ids.push_back(row.id);
+        return ids;
+    }
+    ViStatus Call(const Plan& plan) const { return GetParam().call(GetParam().function, plan); }
+    void ExpectDefined(const Plan& plan, const char* what) {
+        const ViStatus status = Call(plan);
+        EXPECT_TRUE(IsDefined(status)) << what << ", id " << plan.id << ": 0x" << std::hex
+                                       << static_cast<uint32_t>(status);
+    }
+    ViSession OpenSimulated() {
+        ViSession vi = VI_NULL;
+        EXPECT_EQ(QUORDmm_InitWithOptions(kResource, VI_FALSE, VI_FALSE, kSimulated, &vi), VI_SUCCESS)
+            << TakeSessionError(VI_NULL);
+        return vi;
+    }
+};
+
+TEST_P(ExportContractTest, WithoutASessionOrWithAClosedOne) {
+    const ViSession closed = OpenSimulated();
+    ASSERT_EQ(QUORDmm_close(closed), VI_SUCCESS);
+    for (const ViAttr id : Ids()) {
+        ExpectDefined({.vi = VI_NULL, .id = id}, "VI_NULL");
+        const ViStatus status = Call({.vi = closed, .id = id});
+        EXPECT_TRUE(IsDefined(status)) << "a closed session, id " << id;
+    }
+}
+
+// On a simulated session for the functions that take one; the init functions open their own, or fail to.
+TEST_P(ExportContractTest, NullPointersAndOddSizes) {
+    const ViSession vi = OpenSimulated();
+    for (const ViAttr id : Ids()) {
+        for (const std::size_t pointer : GetParam().pointers) {
+            ExpectDefined({.vi = vi, .id = id, .nulled = pointer}, "a NULL pointer");
+        }
+        for (const std::size_t integer : GetParam().integers) {
+            for (const ViInt32 size : kSizes)
+                ExpectDefined({.vi = vi, .id = id, .sized = integer, .size = size}, "a size");
+        }
+    }
+    // The function may have closed the session itself.
+    static_cast<void>(QUORDmm_close(vi));
+}
+
+INSTANTIATE_TEST_SUITE_P(HeaderFunctions, ExportContractTest, testing::ValuesIn(HeaderFunctions()),
+                         [](const auto& info) { return info.param.name; });
+
+}  // namespace
