@@ -1,6 +1,7 @@
 // The exported C functions with the arguments a careless C program may pass: handles that are VI_NULL, live,
 // closed or made up; output pointers NULL or valid; text buffers NULL or of exactly the declared size, which is
-// negative, 0, 1 or large; reading arrays of exactly their declared size; texts NULL or any bytes.
+// negative, 0, 1 or large; reading arrays of exactly their declared size; texts NULL or any bytes; attribute ids
+// mostly of the driver's attribute table, any value of the accessor's type.
 //
 // Input: calls one after the other, each a byte that picks the function, then what its arguments draw from the
 // input (Draw says how each kind is drawn). Sessions are simulated: InitWithOptions puts "Simulate=True" in
@@ -23,6 +24,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <system_error>
 #include <tuple>
@@ -31,6 +33,7 @@
 #include "driver/module/exports.h"
 #include "fuzz_support.h"
 #include "ivic/QUORDmm.h"
+#include "ivic/attribute_table.h"
 #include "ivic/status_mapping.h"
 #include "ivic/status_table.h"
 #include "platform/com/error_info.h"
@@ -180,6 +183,13 @@ struct Argument<ViReal64> {
         return kSpecial[pick % kSpecial.size()];
     }
     ViReal64 value;
+};
+
+template <>
+struct Argument<ViInt64> {
+    explicit Argument(Draw& draw) : value(draw.Byte() % 2 == 0 ? draw.From(kInt32s) : draw.Raw<ViInt64>()) {}
+    ViInt64 get() const { return value; }
+    ViInt64 value;
 };
 
 template <>
@@ -374,6 +384,31 @@ ViStatus MultiPointTimeStamped(Draw& draw) {
                     seconds.count.get(), fractions.size, fractions.get(), fractions.count.get());
 }
 
+// An attribute id: mostly one of the table's, else any.
+ViAttr AttributeId(Draw& draw) {
+    const std::span<const AttributeEntry> rows = CIviCAttributeMap::Rows();
+    const uint8_t pick = draw.Byte();
+    return pick < rows.size() ? rows[pick].id : draw.Raw<ViAttr>();
+}
+
+// A Get or Set of one value type: ViAttr is the type of a session handle, so the id is drawn by hand.
+template <typename Value, ViStatus (*Function)(ViSession, ViConstString, ViAttr, Value)>
+ViStatus Attribute(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const Argument<ViConstString> repCap(draw);
+    const ViAttr id = AttributeId(draw);
+    const Argument<Value> value(draw);
+    return Function(vi, repCap.get(), id, value.get());
+}
+
+ViStatus GetAttributeText(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const Argument<ViConstString> repCap(draw);
+    const ViAttr id = AttributeId(draw);
+    const TextBuffer text(draw);
+    return QUORDmm_GetAttributeViString(vi, repCap.get(), id, text.size, text.get());
+}
+
 ViStatus OpenLogFile(Draw& draw) {
     const ViSession vi = draw.Session();
     std::optional<std::string> name = draw.Text();
@@ -470,6 +505,18 @@ constexpr std::array kFunctions{
     Function{Generic<QUORDmm_FetchCalculation>, false},
     Function{OpenLogFile, false},
     Function{Generic<QUORDmm_PlatformCloseLogFile>, false},
+    Function{Attribute<ViInt32*, QUORDmm_GetAttributeViInt32>, false},
+    Function{Attribute<ViInt64*, QUORDmm_GetAttributeViInt64>, false},
+    Function{Attribute<ViReal64*, QUORDmm_GetAttributeViReal64>, false},
+    Function{Attribute<ViBoolean*, QUORDmm_GetAttributeViBoolean>, false},
+    Function{Attribute<ViSession*, QUORDmm_GetAttributeViSession>, false},
+    Function{GetAttributeText, true},
+    Function{Attribute<ViInt32, QUORDmm_SetAttributeViInt32>, false},
+    Function{Attribute<ViInt64, QUORDmm_SetAttributeViInt64>, false},
+    Function{Attribute<ViReal64, QUORDmm_SetAttributeViReal64>, false},
+    Function{Attribute<ViBoolean, QUORDmm_SetAttributeViBoolean>, false},
+    Function{Attribute<ViSession, QUORDmm_SetAttributeViSession>, false},
+    Function{Attribute<ViConstString, QUORDmm_SetAttributeViString>, false},
 };
 
 // The statuses the C face defines: its own, the driver HRESULTs that some functions return unchanged, the session
