@@ -51,9 +51,10 @@ constexpr ViInt32 kInt32Max = std::numeric_limits<ViInt32>::max();
 constexpr std::array<ViInt32, 10> kSizes{-1, 0, 1, 2, 8, 255, 256, 4096, kInt32Min, -256};
 constexpr ViInt32 kVouched = 1 << 16;
 constexpr std::array<ViInt32, 8> kArraySizes{-1, 0, 1, 2, 5, 100, 10000, kInt32Min};
-// Multipoint counts: a trigger count may be anything, a sample count stays small and not negative, so that a
-// read asks for at most a million readings. (A read takes each count outside 0 to 10000 as 10000: two such counts
-// make a simulated read hand out 100 million readings, gigabytes that would only measure the allocator.)
+// Multipoint counts: a trigger count may be anything, a sample count (set by a function or as an attribute)
+// stays small and not negative, so that a read asks for at most a million readings. (A read takes each count outside 0
+// to 10000 as 10000: two such counts make a simulated read hand out 100 million readings, gigabytes that would only
+// measure the allocator.)
 constexpr std::array<ViInt32, 10> kTriggerCounts{-1, 0, 1, 2, 5, 100, 10000, 10001, kInt32Max, kInt32Min};
 constexpr std::array<ViInt32, 5> kSampleCounts{0, 1, 2, 5, 100};
 constexpr std::array<ViInt32, 24> kInt32s{
@@ -169,6 +170,7 @@ struct Argument<ViSession> {
 template <>
 struct Argument<ViInt32> {
     explicit Argument(Draw& draw) : value(draw.From(kInt32s)) {}
+    explicit Argument(ViInt32 drawn) : value(drawn) {}
     ViInt32 get() const { return value; }
     ViInt32 value;
 };
@@ -391,13 +393,25 @@ ViAttr AttributeId(Draw& draw) {
     return pick < rows.size() ? rows[pick].id : draw.Raw<ViAttr>();
 }
 
+// The value of attribute `id`: any of its type, but a sample count as ConfigureMultiPoint draws it.
+template <typename Value>
+Argument<Value> AttributeValue(Draw& draw, ViAttr) {
+    return Argument<Value>(draw);
+}
+template <>
+Argument<ViInt32> AttributeValue<ViInt32>(Draw& draw, ViAttr id) {
+    if (id == IVIDMM_ATTR_SAMPLE_COUNT || id == QUORDMM_ATTR_SAMPLE_COUNT)
+        return Argument<ViInt32>(draw.Only(kSampleCounts));
+    return Argument<ViInt32>(draw);
+}
+
 // A Get or Set of one value type: ViAttr is the type of a session handle, so the id is drawn by hand.
 template <typename Value, ViStatus (*Function)(ViSession, ViConstString, ViAttr, Value)>
 ViStatus Attribute(Draw& draw) {
     const ViSession vi = draw.Session();
     const Argument<ViConstString> repCap(draw);
     const ViAttr id = AttributeId(draw);
-    const Argument<Value> value(draw);
+    const Argument<Value> value = AttributeValue<Value>(draw, id);
     return Function(vi, repCap.get(), id, value.get());
 }
 
