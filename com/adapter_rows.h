@@ -185,8 +185,10 @@ constexpr bool TableIsSound() {
 
 static_assert(detail::TableIsSound(), "an adapter row does not fit its member");
 
-// The row of a class member implemented by an adapter.
-consteval std::size_t AdapterIndex(const MemberRow& member) {
+// The row of a class member implemented by an adapter. Callers keep the index in a constexpr variable, so a
+// member without a row fails the build at the throw. Not consteval: clang 14 refuses a consteval call whose
+// argument is a reference template parameter, as Adapt's is.
+constexpr std::size_t AdapterIndex(const MemberRow& member) {
     for (std::size_t i = 0; i < kAdapterRows.size(); ++i) {
         if (detail::SameMember(*kAdapterRows[i].member, member)) return i;
     }

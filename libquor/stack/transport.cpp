@@ -155,7 +155,7 @@ int32_t socket_connect(StackSocket* s) {
     // A port beyond 16 bits would otherwise be cut to another, possibly open, port.
     if (s->port <= 0 || s->port > kHighestPort) return kStackBadAddress;
     addrinfo* results = nullptr;
-    if (getaddrinfo(s->host, nullptr, nullptr, &results) != 0) {
+    if (winsock::getaddrinfo(s->host, nullptr, nullptr, &results) != 0) {
         if (results != nullptr) freeaddrinfo(results);
         return kStackBadAddress;
     }

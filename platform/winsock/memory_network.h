@@ -2,7 +2,7 @@
 // client's receive path through it). While one is installed, every socket made is one of its connections:
 // connect succeeds at once whatever the address, sends go to the network, receives take what the network
 // holds for the connection, and a wait with nothing to take returns at once as if its time had run out, so
-// a budget of waits costs no time.
+// a budget of waits costs no time. Host names do not resolve (no name server is asked); numeric addresses do.
 #pragma once
 
 #include "platform/winsock/winsock.h"

@@ -219,6 +219,13 @@ int WSAPoll(WSAPOLLFD* sockets, unsigned long count, int timeout_ms) {
     return ready < 0 ? fail() : ready;
 }
 
+int getaddrinfo(const char* node, const char* service, const addrinfo* hints, addrinfo** result) {
+    if (g_memory == nullptr) return ::getaddrinfo(node, service, hints, result);
+    addrinfo numeric = hints != nullptr ? *hints : addrinfo{};
+    numeric.ai_flags |= AI_NUMERICHOST;
+    return ::getaddrinfo(node, service, &numeric, result);
+}
+
 }  // namespace winsock
 
 namespace winsock_testing {

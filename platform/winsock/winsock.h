@@ -99,7 +99,8 @@ int WSAPoll(WSAPOLLFD* sockets, unsigned long count, int timeout_ms);
 
 using ::addrinfo;
 using ::freeaddrinfo;
-using ::getaddrinfo;
+// While a memory network is installed only numeric addresses resolve: no name server is asked.
+int getaddrinfo(const char* node, const char* service, const addrinfo* hints, addrinfo** result);
 using ::htonl;
 using ::htons;
 using ::ntohl;

@@ -114,7 +114,8 @@ public:
             return;
         }
         call_.arguments.push_back(Describe(*pointer));
-        outputs_.push_back([this, pointer, n = position_] { Write(pointer, n); });
+        // Through `this`: some overloads of Write are static, and the capture must count as used for them too.
+        outputs_.push_back([this, pointer, n = position_] { this->Write(pointer, n); });
     }
     template <class V>
     void InOut(const char* name, V* pointer) {

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+#include "platform/winsock/memory_network.h"
+
 namespace {
 
 using namespace winsock;
@@ -40,6 +42,26 @@ TEST(Winsock, SocketsNeedAStartup) {
     EXPECT_NE(s, INVALID_SOCKET);
     EXPECT_EQ(closesocket(s), 0);
     EXPECT_EQ(WSACleanup(), 0);
+}
+
+// A program that drives the transport in memory (the fuzz targets) never waits on a name server.
+TEST(Winsock, AMemoryNetworkResolvesNumericAddressesOnly) {
+    class Unused final : public winsock_testing::MemoryNetwork {
+        int Send(SOCKET, const char*, int length) override { return length; }
+        int Receive(SOCKET, char*, int) override { return 0; }
+        bool Readable(SOCKET) override { return true; }
+    } network;
+    const auto resolves = [](const char* host) {
+        addrinfo* result = nullptr;
+        const int status = winsock::getaddrinfo(host, nullptr, nullptr, &result);
+        if (result != nullptr) freeaddrinfo(result);
+        return status == 0;
+    };
+    winsock_testing::InstallMemoryNetwork(&network);
+    EXPECT_TRUE(resolves("127.0.0.9"));
+    EXPECT_FALSE(resolves("localhost"));
+    winsock_testing::InstallMemoryNetwork(nullptr);
+    EXPECT_TRUE(resolves("localhost"));
 }
 
 }  // namespace

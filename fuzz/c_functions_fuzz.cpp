@@ -1,0 +1,590 @@
+// The exported C functions with the arguments a careless C program may pass: handles that are VI_NULL, live,
+// closed or made up; output pointers NULL or valid; text buffers NULL or of exactly the declared size, which is
+// negative, 0, 1 or large; reading arrays of exactly their declared size; texts NULL or any bytes; attribute ids
+// mostly of the driver's attribute table, any value of the accessor's type.
+//
+// Input: calls one after the other, each a byte that picks the function, then what its arguments draw from the
+// input (Draw says how each kind is drawn). Sessions are simulated: InitWithOptions puts "Simulate=True" in
+// front of the program's option string, and a session that is not simulated finds no module (every socket is one
+// of an empty memory network, and no name server is asked). Files are written only into a folder of the
+// process: a log file name is taken as a name in it, and an option string that could open a log or a trace file
+// is not passed on.
+//
+// Checked: every status is one the C face defines (or, from a function that fills a text buffer, a size), and
+// once the sessions an input left open are closed no driver object, text or array of the object face is left.
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <system_error>
+#include <tuple>
+#include <vector>
+
+#include "driver/module/exports.h"
+#include "fuzz_support.h"
+#include "ivic/QUORDmm.h"
+#include "ivic/attribute_table.h"
+#include "ivic/status_mapping.h"
+#include "ivic/status_table.h"
+#include "platform/com/error_info.h"
+#include "platform/com/testing.h"
+#include "platform/ivisession/ivi_session.h"
+#include "scripted_module.h"
+
+namespace {
+
+constexpr ViInt32 kInt32Min = std::numeric_limits<ViInt32>::min();
+constexpr ViInt32 kInt32Max = std::numeric_limits<ViInt32>::max();
+// Sizes of text buffers and reading arrays, only from these tables: a buffer is made of its declared size, and a
+// size beyond them would only measure the allocator. A negative size vouches for a buffer large enough (kVouched
+// bytes).
+constexpr std::array<ViInt32, 10> kSizes{-1, 0, 1, 2, 8, 255, 256, 4096, kInt32Min, -256};
+constexpr ViInt32 kVouched = 1 << 16;
+constexpr std::array<ViInt32, 8> kArraySizes{-1, 0, 1, 2, 5, 100, 10000, kInt32Min};
+// Multipoint counts: a trigger count may be anything, a sample count (set by a function or as an attribute)
+// stays small and not negative, so that a read asks for at most a million readings. (A read takes each count outside 0
+// to 10000 as 10000: two such counts make a simulated read hand out 100 million readings, gigabytes that would only
+// measure the allocator.)
+constexpr std::array<ViInt32, 10> kTriggerCounts{-1, 0, 1, 2, 5, 100, 10000, 10001, kInt32Max, kInt32Min};
+constexpr std::array<ViInt32, 5> kSampleCounts{0, 1, 2, 5, 100};
+constexpr std::array<ViInt32, 24> kInt32s{
+    0,    1,    -1,   2,         3,         4,          5,          10,
+    100,  1000, 1001, 1002,      1003,      1004,       1005,       1006,
+    2000, 5000, -2,   kInt32Min, kInt32Max, 0x0004D0F5, 0x3FFA0001, static_cast<ViInt32>(0xBFFA0010u)};
+constexpr std::array<ViReal64, 14> kReals{0.0,   1.0,    -1.0,     0.5,  10.0,   1e-9,   100e6,
+                                          1e300, -1e300, 4.9e-324, 60.0, 385e-5, 3.0e38, 1000.0};
+constexpr size_t kMaxSessions = 4;
+constexpr uint8_t kNull = 0;  // a pointer or text byte that picks NULL (of every 8)
+
+// A folder of the process for the files that the calls write; emptied after every input.
+const std::filesystem::path& Files() {
+    static const std::filesystem::path folder = [] {
+        const std::filesystem::path made = fuzz::SystemRootForProcess::Path() / "files";
+        std::filesystem::create_directories(made);
+        return made;
+    }();
+    return folder;
+}
+
+// The sessions of one input: those open, and those it closed.
+struct Sessions {
+    std::vector<ViSession> live;
+    std::vector<ViSession> closed;
+};
+
+// Takes the arguments of the calls from the input, in the order of the parameters; past its end every byte
+// reads 0.
+class Draw {
+public:
+    Draw(std::string_view input, Sessions& sessions) : input_(input), sessions_(sessions) {}
+
+    bool Empty() const { return input_.empty(); }
+    Sessions& sessions() { return sessions_; }
+
+    uint8_t Byte() {
+        if (input_.empty()) return 0;
+        const auto byte = static_cast<uint8_t>(input_.front());
+        input_.remove_prefix(1);
+        return byte;
+    }
+
+    template <typename T>
+    T Raw() {
+        T value{};
+        std::array<char, sizeof(T)> bytes{};
+        const size_t count = std::min(sizeof(T), input_.size());
+        std::copy_n(input_.begin(), count, bytes.begin());
+        input_.remove_prefix(count);
+        std::memcpy(&value, bytes.data(), sizeof(T));
+        return value;
+    }
+
+    // A value from the table, or (for a byte past it) the next raw value.
+    template <typename T, size_t N>
+    T From(const std::array<T, N>& table) {
+        const uint8_t pick = Byte();
+        return pick < N ? table[pick] : Raw<T>();
+    }
+    // A value from the table only.
+    template <typename T, size_t N>
+    T Only(const std::array<T, N>& table) {
+        return table[Byte() % N];
+    }
+
+    ViSession Session() {
+        const uint8_t pick = Byte();
+        const std::vector<ViSession>& live = sessions_.live;
+        const std::vector<ViSession>& closed = sessions_.closed;
+        switch (pick % 4) {
+            case 1:
+                if (!live.empty()) return live[(pick / 4) % live.size()];
+                return VI_NULL;
+            case 2:
+                if (!closed.empty()) return closed[(pick / 4) % closed.size()];
+                return pick;
+            case 3:
+                return Raw<ViSession>();
+            default:
+                return VI_NULL;
+        }
+    }
+
+    // A text of up to 255 bytes, which may hold zeros; nullopt for NULL.
+    std::optional<std::string> Text() {
+        if (Byte() % 8 == kNull) return std::nullopt;
+        const uint8_t wanted = Byte();  // before the size is read: the order of a call's arguments is unspecified
+        const size_t length = std::min<size_t>(wanted, input_.size());
+        std::string text(input_.substr(0, length));
+        input_.remove_prefix(length);
+        return text;
+    }
+
+    bool Present() { return Byte() % 8 != kNull; }
+
+private:
+    std::string_view input_;
+    Sessions& sessions_;
+};
+
+// One argument of a type, drawn and kept for the call.
+template <typename T>
+struct Argument;
+
+template <>
+struct Argument<ViSession> {
+    explicit Argument(Draw& draw) : value(draw.Session()) {}
+    ViSession get() const { return value; }
+    ViSession value;
+};
+
+template <>
+struct Argument<ViInt32> {
+    explicit Argument(Draw& draw) : value(draw.From(kInt32s)) {}
+    explicit Argument(ViInt32 drawn) : value(drawn) {}
+    ViInt32 get() const { return value; }
+    ViInt32 value;
+};
+
+template <>
+struct Argument<ViReal64> {
+    explicit Argument(Draw& draw) : value(draw.Byte() % 2 == 0 ? draw.From(kReals) : Special(draw.Byte())) {}
+    ViReal64 get() const { return value; }
+    static ViReal64 Special(uint8_t pick) {
+        constexpr std::array kSpecial{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                                      -std::numeric_limits<double>::infinity(), -0.0};
+        return kSpecial[pick % kSpecial.size()];
+    }
+    ViReal64 value;
+};
+
+template <>
+struct Argument<ViInt64> {
+    explicit Argument(Draw& draw) : value(draw.Byte() % 2 == 0 ? draw.From(kInt32s) : draw.Raw<ViInt64>()) {}
+    ViInt64 get() const { return value; }
+    ViInt64 value;
+};
+
+template <>
+struct Argument<ViBoolean> {
+    explicit Argument(Draw& draw) : value(Pick(draw.Byte())) {}
+    ViBoolean get() const { return value; }
+    static ViBoolean Pick(uint8_t byte) { return byte % 4 == 0 ? VI_FALSE : byte % 4 == 1 ? VI_TRUE : byte; }
+    ViBoolean value;
+};
+
+template <>
+struct Argument<ViConstString> {
+    explicit Argument(Draw& draw) : text(draw.Text()) {}
+    ViConstString get() const { return text ? text->c_str() : nullptr; }
+    std::optional<std::string> text;
+};
+
+// An output: NULL, or a variable of its own on the heap, so that a write of another size is caught.
+template <typename T>
+struct Argument<T*> {
+    explicit Argument(Draw& draw) : storage(draw.Present() ? std::make_unique<T>() : nullptr) {}
+    T* get() const { return storage.get(); }
+    std::unique_ptr<T> storage;
+};
+
+// Text buffers and reading arrays come with their sizes: no generic argument stands for them.
+template <>
+struct Argument<ViChar*>;
+
+// A text buffer and its declared size.
+struct TextBuffer {
+    explicit TextBuffer(Draw& draw) : size(draw.Only(kSizes)) {
+        if (draw.Present()) memory = std::make_unique<ViChar[]>(size < 0 ? kVouched : size);
+    }
+    ViChar* get() const { return memory.get(); }
+    ViInt32 size;
+    std::unique_ptr<ViChar[]> memory;
+};
+
+// A buffer that the function takes to hold 256 bytes.
+struct FixedBuffer {
+    static constexpr size_t kSize = 256;
+    explicit FixedBuffer(Draw& draw) : memory(draw.Present() ? std::make_unique<ViChar[]>(kSize) : nullptr) {}
+    ViChar* get() const { return memory.get(); }
+    std::unique_ptr<ViChar[]> memory;
+};
+
+// A reading array with its declared size (memory for none when negative) and its count output.
+struct ReadingArray {
+    explicit ReadingArray(Draw& draw) : size(draw.Only(kArraySizes)), count(draw) {
+        if (draw.Present()) memory = std::make_unique<ViReal64[]>(std::max<ViInt32>(size, 0));
+    }
+    ViReal64* get() const { return memory.get(); }
+    ViInt32 size;
+    std::unique_ptr<ViReal64[]> memory;
+    Argument<ViInt32*> count;
+};
+
+// Calls `function` with one drawn argument per parameter, drawn in parameter order.
+template <typename... Parameters>
+ViStatus Call(ViStatus (*function)(Parameters...), Draw& draw) {
+    // A braced list draws its elements in order.
+    std::tuple<Argument<Parameters>...> arguments{Argument<Parameters>(draw)...};
+    return std::apply([&](const auto&... argument) { return function(argument.get()...); }, arguments);
+}
+
+template <auto Function>
+ViStatus Generic(Draw& draw) {
+    return Call(Function, draw);
+}
+
+// The program's option string behind "Simulate=True", unless it could name a log or trace file.
+std::string SimulatedOptions(const std::optional<std::string>& options) {
+    std::string letters;
+    if (options) {
+        for (const char c : *options) {
+            if (std::isalpha(static_cast<unsigned char>(c))) letters += static_cast<char>(std::tolower(c));
+        }
+    }
+    const bool names_a_file = letters.find("log") != std::string::npos || letters.find("trace") != std::string::npos;
+    return !options || names_a_file ? "Simulate=True" : "Simulate=True," + *options;
+}
+
+void Opened(Sessions& sessions, ViStatus status, const ViSession* vi) {
+    if (status >= 0 && vi != nullptr && *vi != VI_NULL) sessions.live.push_back(*vi);
+}
+
+ViStatus Init(Draw& draw) {
+    const Argument<ViConstString> resource(draw);
+    const Argument<ViBoolean> idQuery(draw);
+    const Argument<ViBoolean> reset(draw);
+    const Argument<ViSession*> vi(draw);
+    if (draw.sessions().live.size() >= kMaxSessions) return VI_SUCCESS;
+    const ViStatus status = QUORDmm_init(resource.get(), idQuery.get(), reset.get(), vi.get());
+    Opened(draw.sessions(), status, vi.get());
+    return status;
+}
+
+ViStatus InitWithOptions(Draw& draw) {
+    const Argument<ViConstString> resource(draw);
+    const Argument<ViBoolean> idQuery(draw);
+    const Argument<ViBoolean> reset(draw);
+    const std::string options = SimulatedOptions(draw.Text());
+    const Argument<ViSession*> vi(draw);
+    if (draw.sessions().live.size() >= kMaxSessions) return VI_SUCCESS;
+    const ViStatus status =
+        QUORDmm_InitWithOptions(resource.get(), idQuery.get(), reset.get(), options.c_str(), vi.get());
+    Opened(draw.sessions(), status, vi.get());
+    return status;
+}
+
+ViStatus Close(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const ViStatus status = QUORDmm_close(vi);
+    std::vector<ViSession>& live = draw.sessions().live;
+    if (const auto found = std::find(live.begin(), live.end(), vi); found != live.end() && status >= 0) {
+        live.erase(found);
+        draw.sessions().closed.push_back(vi);
+    }
+    return status;
+}
+
+ViStatus GetError(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const Argument<ViStatus*> code(draw);
+    const TextBuffer description(draw);
+    return QUORDmm_GetError(vi, code.get(), description.size, description.get());
+}
+
+template <ViStatus (*Function)(ViSession, ViInt32, ViChar[])>
+ViStatus NextText(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const TextBuffer text(draw);
+    return Function(vi, text.size, text.get());
+}
+
+ViStatus RevisionQuery(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const FixedBuffer driver(draw);
+    const FixedBuffer instrument(draw);
+    return QUORDmm_revision_query(vi, driver.get(), instrument.get());
+}
+
+ViStatus ErrorMessage(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const Argument<ViStatus> code(draw);
+    const FixedBuffer message(draw);
+    return QUORDmm_error_message(vi, code.get(), message.get());
+}
+
+ViStatus ErrorQuery(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const Argument<ViInt32*> code(draw);
+    const FixedBuffer message(draw);
+    return QUORDmm_error_query(vi, code.get(), message.get());
+}
+
+ViStatus SelfTest(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const Argument<ViInt16*> result(draw);
+    const FixedBuffer message(draw);
+    return QUORDmm_self_test(vi, result.get(), message.get());
+}
+
+template <ViStatus (*Function)(ViSession, ViInt32, ViInt32, ViInt32, ViReal64)>
+ViStatus ConfigureMultiPoint(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const ViInt32 triggers = draw.Only(kTriggerCounts);
+    const ViInt32 samples = draw.Only(kSampleCounts);
+    const Argument<ViInt32> sampleTrigger(draw);
+    const Argument<ViReal64> interval(draw);
+    return Function(vi, triggers, samples, sampleTrigger.get(), interval.get());
+}
+
+template <ViStatus (*Function)(ViSession, ViInt32, ViInt32, ViReal64[], ViInt32*)>
+ViStatus MultiPoint(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const Argument<ViInt32> maxTime(draw);
+    const ReadingArray readings(draw);
+    return Function(vi, maxTime.get(), readings.size, readings.get(), readings.count.get());
+}
+
+template <ViStatus (*Function)(ViSession, ViInt32, ViInt32, ViReal64[], ViInt32*, ViInt32, ViReal64[], ViInt32*,
+                               ViInt32, ViReal64[], ViInt32*)>
+ViStatus MultiPointTimeStamped(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const Argument<ViInt32> maxTime(draw);
+    const ReadingArray readings(draw);
+    const ReadingArray seconds(draw);
+    const ReadingArray fractions(draw);
+    return Function(vi, maxTime.get(), readings.size, readings.get(), readings.count.get(), seconds.size, seconds.get(),
+                    seconds.count.get(), fractions.size, fractions.get(), fractions.count.get());
+}
+
+// An attribute id: mostly one of the table's, else any.
+ViAttr AttributeId(Draw& draw) {
+    const std::span<const AttributeEntry> rows = CIviCAttributeMap::Rows();
+    const uint8_t pick = draw.Byte();
+    return pick < rows.size() ? rows[pick].id : draw.Raw<ViAttr>();
+}
+
+// The value of attribute `id`: any of its type, but a sample count as ConfigureMultiPoint draws it.
+template <typename Value>
+Argument<Value> AttributeValue(Draw& draw, ViAttr) {
+    return Argument<Value>(draw);
+}
+template <>
+Argument<ViInt32> AttributeValue<ViInt32>(Draw& draw, ViAttr id) {
+    if (id == IVIDMM_ATTR_SAMPLE_COUNT || id == QUORDMM_ATTR_SAMPLE_COUNT)
+        return Argument<ViInt32>(draw.Only(kSampleCounts));
+    return Argument<ViInt32>(draw);
+}
+
+// A Get or Set of one value type: ViAttr is the type of a session handle, so the id is drawn by hand.
+template <typename Value, ViStatus (*Function)(ViSession, ViConstString, ViAttr, Value)>
+ViStatus Attribute(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const Argument<ViConstString> repCap(draw);
+    const ViAttr id = AttributeId(draw);
+    const Argument<Value> value = AttributeValue<Value>(draw, id);
+    return Function(vi, repCap.get(), id, value.get());
+}
+
+ViStatus GetAttributeText(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const Argument<ViConstString> repCap(draw);
+    const ViAttr id = AttributeId(draw);
+    const TextBuffer text(draw);
+    return QUORDmm_GetAttributeViString(vi, repCap.get(), id, text.size, text.get());
+}
+
+ViStatus OpenLogFile(Draw& draw) {
+    const ViSession vi = draw.Session();
+    std::optional<std::string> name = draw.Text();
+    if (name) {
+        std::replace(name->begin(), name->end(), '/', '_');
+        name = (Files() / *name).string();
+    }
+    const Argument<ViConstString> mode(draw);
+    return QUORDmm_PlatformOpenLogFile(vi, name ? name->c_str() : nullptr, mode.get());
+}
+
+struct Function {
+    ViStatus (*call)(Draw& draw);
+    bool fillsText;  // may return the size a text needs (a text buffer, or a 256-byte one that may be NULL)
+};
+
+constexpr std::array kFunctions{
+    Function{Init, false},
+    Function{InitWithOptions, false},
+    Function{Close, false},
+    Function{GetError, true},
+    Function{Generic<QUORDmm_ClearError>, false},
+    Function{Generic<QUORDmm_LockSession>, false},
+    Function{Generic<QUORDmm_UnlockSession>, false},
+    Function{RevisionQuery, true},
+    Function{ErrorMessage, true},
+    Function{ErrorQuery, true},
+    Function{SelfTest, true},
+    Function{Generic<QUORDmm_reset>, false},
+    Function{Generic<QUORDmm_ResetWithDefaults>, false},
+    Function{Generic<QUORDmm_Disable>, false},
+    Function{Generic<QUORDmm_InvalidateAllAttributes>, false},
+    Function{Generic<QUORDmm_ClearInterchangeWarnings>, false},
+    Function{Generic<QUORDmm_ResetInterchangeCheck>, false},
+    Function{NextText<QUORDmm_GetNextInterchangeWarning>, true},
+    Function{NextText<QUORDmm_GetNextCoercionRecord>, true},
+    Function{Generic<QUORDmm_ConfigureMeasurement>, false},
+    Function{Generic<QUORDmm_ConfigureACBandwidth>, false},
+    Function{Generic<QUORDmm_ConfigureRTD>, false},
+    Function{Generic<QUORDmm_ConfigureThermocouple>, false},
+    Function{Generic<QUORDmm_ConfigureTrigger>, false},
+    Function{ConfigureMultiPoint<QUORDmm_ConfigureMultiPoint>, false},
+    Function{Generic<QUORDmm_Initiate>, false},
+    Function{Generic<QUORDmm_Abort>, false},
+    Function{Generic<QUORDmm_SendSoftwareTrigger>, false},
+    Function{Generic<QUORDmm_Read>, false},
+    Function{Generic<QUORDmm_Fetch>, false},
+    Function{MultiPoint<QUORDmm_ReadMultiPoint>, false},
+    Function{MultiPoint<QUORDmm_FetchMultiPoint>, false},
+    Function{Generic<QUORDmm_IsOverRange>, false},
+    Function{Generic<QUORDmm_ConfigureFrequencyVoltageRange>, false},
+    Function{Generic<QUORDmm_ConfigureTransducerType>, false},
+    Function{Generic<QUORDmm_ConfigureFixedRefJunction>, false},
+    Function{Generic<QUORDmm_ConfigureThermistor>, false},
+    Function{Generic<QUORDmm_ConfigureTriggerSlope>, false},
+    Function{Generic<QUORDmm_GetApertureTimeInfo>, false},
+    Function{Generic<QUORDmm_GetAutoRangeValue>, false},
+    Function{Generic<QUORDmm_ConfigureAutoZeroMode>, false},
+    Function{Generic<QUORDmm_ConfigurePowerLineFrequency>, false},
+    Function{Generic<QUORDmm_ConfigureMeasCompleteDest>, false},
+    Function{Generic<QUORDmm_Configure>, false},
+    Function{Generic<QUORDmm_ConfigureBandwidth>, false},
+    Function{Generic<QUORDmm_ConfigureRTDEx>, false},
+    Function{Generic<QUORDmm_ConfigureThermocoupleEx>, false},
+    Function{Generic<QUORDmm_ConfigureTriggerEx>, false},
+    Function{ConfigureMultiPoint<QUORDmm_ConfigureMultipointEx>, false},
+    Function{Generic<QUORDmm_InitiateEx>, false},
+    Function{Generic<QUORDmm_AbortEx>, false},
+    Function{Generic<QUORDmm_SendSoftwareTriggerEx>, false},
+    Function{Generic<QUORDmm_MeasurementClearFIFO>, false},
+    Function{Generic<QUORDmm_ReadEx>, false},
+    Function{Generic<QUORDmm_FetchEx>, false},
+    Function{MultiPoint<QUORDmm_ReadMultiPointEx>, false},
+    Function{MultiPoint<QUORDmm_FetchMultiPointEx>, false},
+    Function{Generic<QUORDmm_IsOverRangeEx>, false},
+    Function{Generic<QUORDmm_MeasurementReadTimeStamped>, false},
+    Function{Generic<QUORDmm_MeasurementFetchTimeStamped>, false},
+    Function{MultiPointTimeStamped<QUORDmm_MeasurementReadMutliPointTimeStamped>, false},
+    Function{MultiPointTimeStamped<QUORDmm_MeasurementFetchMultiPointTimeStamped>, false},
+    Function{Generic<QUORDmm_ConfigurationLoad>, false},
+    Function{Generic<QUORDmm_ConfigurationSave>, false},
+    Function{Generic<QUORDmm_ConfigurationDelete>, false},
+    Function{Generic<QUORDmm_ConfigurationDeleteAll>, false},
+    Function{Generic<QUORDmm_ConfigurationGetFunction>, false},
+    Function{Generic<QUORDmm_ConfigurationExists>, false},
+    Function{Generic<QUORDmm_LoadCalibrationData>, false},
+    Function{Generic<QUORDmm_SaveCalibrationData>, false},
+    Function{Generic<QUORDmm_ReadCalibrationData>, false},
+    Function{Generic<QUORDmm_WriteCalibrationData>, false},
+    Function{Generic<QUORDmm_ReadDate>, false},
+    Function{Generic<QUORDmm_ReadDueDate>, false},
+    Function{Generic<QUORDmm_WriteDate>, false},
+    Function{Generic<QUORDmm_WriteDueDate>, false},
+    Function{Generic<QUORDmm_FetchCalculation>, false},
+    Function{OpenLogFile, false},
+    Function{Generic<QUORDmm_PlatformCloseLogFile>, false},
+    Function{Attribute<ViInt32*, QUORDmm_GetAttributeViInt32>, false},
+    Function{Attribute<ViInt64*, QUORDmm_GetAttributeViInt64>, false},
+    Function{Attribute<ViReal64*, QUORDmm_GetAttributeViReal64>, false},
+    Function{Attribute<ViBoolean*, QUORDmm_GetAttributeViBoolean>, false},
+    Function{Attribute<ViSession*, QUORDmm_GetAttributeViSession>, false},
+    Function{GetAttributeText, true},
+    Function{Attribute<ViInt32, QUORDmm_SetAttributeViInt32>, false},
+    Function{Attribute<ViInt64, QUORDmm_SetAttributeViInt64>, false},
+    Function{Attribute<ViReal64, QUORDmm_SetAttributeViReal64>, false},
+    Function{Attribute<ViBoolean, QUORDmm_SetAttributeViBoolean>, false},
+    Function{Attribute<ViSession, QUORDmm_SetAttributeViSession>, false},
+    Function{Attribute<ViConstString, QUORDmm_SetAttributeViString>, false},
+};
+
+// The statuses the C face defines: its own, the driver HRESULTs that some functions return unchanged, the session
+// library's, and the status of an HRESULT without one.
+const std::set<ViStatus>& DefinedStatuses() {
+    static const std::set<ViStatus> statuses = [] {
+        std::set<ViStatus> all{kUnmappedStatus, ivi_session::kInvalidSession, ivi_session::kNullPointer,
+                               ivi_session::kOutOfMemory, ivi_session::kNotLocked};
+        for (const detail::StatusRow& row : detail::kStatusRows) {
+            all.insert(row.status);
+            if (row.hr) all.insert(static_cast<ViStatus>(*row.hr));
+        }
+        return all;
+    }();
+    return statuses;
+}
+
+void Check(bool holds, const char* what, long long value) {
+    if (holds) return;
+    std::fprintf(stderr, "%s: %lld (0x%llX)\n", what, value, static_cast<unsigned long long>(value) & 0xFFFFFFFFULL);
+    std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    // Sockets belong to an empty network whose peers close at once.
+    fuzz::ScriptedModule nowhere("", 0, true);
+    Files();
+    const long bstrs = com_testing::LiveBstrCount();
+    const long arrays = com_testing::LiveArrayCount();
+
+    Sessions sessions;
+    Draw draw(fuzz::Text(data, size), sessions);
+    while (!draw.Empty()) {
+        const size_t row = draw.Byte() % kFunctions.size();
+        const ViStatus status = kFunctions[row].call(draw);
+        const bool defined =
+            status == VI_SUCCESS || DefinedStatuses().count(status) != 0 || (kFunctions[row].fillsText && status > 0);
+        if (!defined) std::fprintf(stderr, "row %zu of kFunctions\n", row);
+        Check(defined, "status the C face does not define", status);
+    }
+
+    for (const ViSession vi : sessions.live) {
+        Check(QUORDmm_close(vi) >= 0, "close of a live session", static_cast<long long>(vi));
+    }
+    static_cast<void>(QUORDmm_ClearError(VI_NULL));
+    SetErrorInfo(0, nullptr);
+    Check(DllCanUnloadNow() == S_OK, "driver objects outlive their sessions", 0);
+    Check(com_testing::LiveBstrCount() == bstrs, "texts left", com_testing::LiveBstrCount() - bstrs);
+    Check(com_testing::LiveArrayCount() == arrays, "arrays left", com_testing::LiveArrayCount() - arrays);
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator(Files(), ignored)) {
+        std::filesystem::remove_all(entry.path(), ignored);
+    }
+    return 0;
+}

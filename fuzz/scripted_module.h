@@ -1,0 +1,190 @@
+// A module on the memory network that answers each request the driver sends with the next reply of a script,
+// whatever the request's connection, channel or opcode. The script is a list of records, one per reply:
+//
+//   mode (1 byte), length (2 bytes, big-endian; bit 15 ignored), then that many bytes (fewer when the script
+//   ends first)
+//
+// Mode 0 is a well-formed reply: on the request's channel, an operation header frame stamped in step with the
+// frames this side has sent on the connection, flags 1 and the complement of the request's opcode, then an
+// argument frame that holds the record's bytes. Each bit of the mode makes the reply go wrong as a misbehaving
+// module's would (see Mode). A request that finds the script spent goes unanswered, and its connection closes or
+// falls silent as the module was told.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "libquor/stack/big_endian.h"
+#include "libquor/stack/stack.h"
+#include "platform/winsock/memory_network.h"
+
+namespace fuzz {
+
+inline constexpr size_t kFrameHeader = kFrameHeaderSize;
+inline constexpr uint16_t kFrameLengthMask = 0x7FFF;
+inline constexpr size_t kOpHeaderSize = 8;
+inline constexpr uint16_t kFlagArguments = 0x0001;
+
+inline const uint8_t* Bytes(std::string_view text) {
+    return reinterpret_cast<const uint8_t*>(text.data());
+}
+
+// Splits one connection's stream of frames into whole operations: a header frame, and the argument frame that
+// follows when the header's flags announce one.
+class OperationReader {
+public:
+    struct Operation {
+        uint8_t channel = 0;
+        uint16_t flags = 0;
+        uint32_t opcode = 0;
+        std::string arguments;  // the argument frame's payload
+    };
+
+    // Takes bytes of the stream and calls `whole(operation)` for each operation they complete. A frame of
+    // another size where a header frame belongs is skipped.
+    template <typename Whole>
+    void Take(std::string_view bytes, Whole whole) {
+        stream_.append(bytes);
+        for (;;) {
+            if (stream_.size() < kFrameHeader) return;
+            const size_t length = load_big_endian<uint16_t>(Bytes(stream_) + 2) & kFrameLengthMask;
+            if (stream_.size() < kFrameHeader + length) return;
+            const uint8_t channel = Bytes(stream_)[1];
+            const std::string payload = stream_.substr(kFrameHeader, length);
+            stream_.erase(0, kFrameHeader + length);
+            if (awaitingArguments_) {
+                awaitingArguments_ = false;
+                pending_.arguments = payload;
+                whole(pending_);
+            } else if (payload.size() == kOpHeaderSize) {
+                pending_ = {channel,
+                            load_big_endian<uint16_t>(Bytes(payload) + 2),
+                            load_big_endian<uint32_t>(Bytes(payload) + 4),
+                            {}};
+                if ((pending_.flags & kFlagArguments) != 0) {
+                    awaitingArguments_ = true;
+                } else {
+                    whole(pending_);
+                }
+            }
+        }
+    }
+
+private:
+    std::string stream_;
+    bool awaitingArguments_ = false;
+    Operation pending_;
+};
+
+class ScriptedModule final : public winsock_testing::MemoryNetwork {
+public:
+    enum Mode : uint8_t {
+        kWellFormed = 0,
+        kWrongCheckWord = 0x01,  // the check word of one frame more than were sent
+        kEchoedOpcode = 0x02,    // the request's own opcode instead of its complement
+        kOtherChannel = 0x04,    // on the channel after the request's
+        kBare = 0x08,            // the header frame alone, flags 0; the record's bytes are dropped
+        kWithheld = 0x10,        // the argument frame announces one byte more than ever follows
+        kSilent = 0x20,          // no reply at all
+        kClose = 0x40,           // the connection closes instead, after the replies before it went out
+        kRaw = 0x80,             // the record's bytes go out as they are, unframed
+    };
+    static constexpr size_t kRecordHeaderSize = 3;
+
+    // `chunk`: the most bytes one receive takes (0: no limit). `closes`: once the script is spent, a request
+    // closes its connection instead of going unanswered.
+    ScriptedModule(std::string_view script, size_t chunk, bool closes)
+        : script_(script), chunk_(chunk), closes_(closes) {
+        winsock_testing::InstallMemoryNetwork(this);
+    }
+    ScriptedModule(const ScriptedModule&) = delete;
+    ScriptedModule& operator=(const ScriptedModule&) = delete;
+    ~ScriptedModule() override { winsock_testing::InstallMemoryNetwork(nullptr); }
+
+    int Send(winsock::SOCKET socket, const char* bytes, int length) override {
+        Connection& connection = connections_[socket];
+        connection.requests.Take({bytes, static_cast<size_t>(length)},
+                                 [&](const OperationReader::Operation& request) { Answer(connection, request); });
+        return length;
+    }
+
+    int Receive(winsock::SOCKET socket, char* bytes, int length) override {
+        Connection& connection = connections_[socket];
+        if (connection.outgoing.empty()) return connection.closed ? 0 : -1;
+        size_t count = std::min(connection.outgoing.size(), static_cast<size_t>(length));
+        if (chunk_ > 0) count = std::min(count, chunk_);
+        std::memcpy(bytes, connection.outgoing.data(), count);
+        connection.outgoing.erase(0, count);
+        return static_cast<int>(count);
+    }
+
+    bool Readable(winsock::SOCKET socket) override {
+        const Connection& connection = connections_[socket];
+        return !connection.outgoing.empty() || connection.closed;
+    }
+
+private:
+    struct Connection {
+        OperationReader requests;
+        std::string outgoing;
+        uint32_t sentFrames = 0;
+        bool closed = false;
+    };
+
+    void Answer(Connection& connection, const OperationReader::Operation& request) {
+        if (connection.closed) return;
+        if (script_.empty()) {
+            connection.closed = closes_;
+            return;
+        }
+        uint8_t header[kRecordHeaderSize] = {};
+        const size_t headerBytes = std::min(script_.size(), kRecordHeaderSize);
+        std::memcpy(header, script_.data(), headerBytes);
+        script_.remove_prefix(headerBytes);
+        const uint8_t mode = header[0];
+        const size_t length =
+            std::min<size_t>(load_big_endian<uint16_t>(header + 1) & kFrameLengthMask, script_.size());
+        const std::string_view body = script_.substr(0, length);
+        script_.remove_prefix(length);
+
+        if ((mode & kClose) != 0) {
+            connection.closed = true;
+            return;
+        }
+        if ((mode & kSilent) != 0) return;
+        if ((mode & kRaw) != 0) {
+            connection.outgoing.append(body);
+            return;
+        }
+        const uint8_t channel = static_cast<uint8_t>(request.channel + ((mode & kOtherChannel) != 0 ? 1 : 0));
+        const bool bare = (mode & kBare) != 0;
+        uint8_t op[kOpHeaderSize];
+        const uint32_t stamp = connection.sentFrames + ((mode & kWrongCheckWord) != 0 ? 1 : 0);
+        store_big_endian(op, static_cast<uint16_t>(stamp ^ kRpcCheckConstant));
+        store_big_endian(op + 2, bare ? uint16_t{0} : kFlagArguments);
+        store_big_endian(op + 4, (mode & kEchoedOpcode) != 0 ? request.opcode : ~request.opcode);
+        AppendFrame(connection, channel, {reinterpret_cast<const char*>(op), sizeof op}, sizeof op);
+        if (bare) return;
+        const size_t announced = std::min<size_t>(body.size() + ((mode & kWithheld) != 0 ? 1 : 0), kFrameLengthMask);
+        AppendFrame(connection, channel, body, announced);
+    }
+
+    static void AppendFrame(Connection& connection, uint8_t channel, std::string_view payload, size_t announced) {
+        uint8_t header[kFrameHeader];
+        encode_frame_header({channel, static_cast<uint16_t>(announced)}, 0, header);
+        connection.outgoing.append(reinterpret_cast<const char*>(header), sizeof header);
+        connection.outgoing.append(payload);
+        ++connection.sentFrames;
+    }
+
+    std::string_view script_;
+    const size_t chunk_;
+    const bool closes_;
+    std::map<winsock::SOCKET, Connection> connections_;
+};
+
+}  // namespace fuzz
