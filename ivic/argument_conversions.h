@@ -20,6 +20,31 @@ inline ViBoolean ToViBoolean(VARIANT_BOOL value) {
     return value != VARIANT_FALSE ? VI_TRUE : VI_FALSE;
 }
 
+// A COM value as the C caller sees it, and back: numbers unchanged, VARIANT_BOOL as VI_TRUE or VI_FALSE.
+inline ViInt32 ToC(LONG value) {
+    return value;
+}
+inline ViReal64 ToC(double value) {
+    return value;
+}
+inline ViBoolean ToC(VARIANT_BOOL value) {
+    return ToViBoolean(value);
+}
+inline LONG ToCom(ViInt32 value) {
+    return value;
+}
+inline double ToCom(ViReal64 value) {
+    return value;
+}
+inline VARIANT_BOOL ToCom(ViBoolean value) {
+    return ToVariantBool(value);
+}
+// The C type of a COM value, and the COM type of a C value.
+template <class ComValue>
+using CValue = decltype(ToC(ComValue{}));
+template <class C>
+using ComValueOf = decltype(ToCom(C{}));
+
 // A COM text into a caller's buffer, narrowed in the calling thread's code page up to its first null, by the
 // IVI-C buffer rule: 0 when it fit, else the size it needs with its terminator. Throws std::bad_alloc or
 // detail::TextNotConverted.

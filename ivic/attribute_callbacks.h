@@ -12,6 +12,7 @@
 #include "ivic/QUORDmm.h"
 #include "ivic/argument_conversions.h"
 #include "ivic/com_bstr.h"
+#include "ivic/member_traits.h"
 #include "ivic/session_bridge.h"
 #include "ivic/status_mapping.h"
 #include "platform/com/com_ref.h"
@@ -23,44 +24,6 @@ inline constexpr const char* kNullValueText = "Parameter AttributeValue is VI_NU
 inline bool IsError(ViStatus status) {
     return status < VI_SUCCESS;
 }
-
-// The interface and value of a property's get (HRESULT (I::*)(V*)) and put (HRESULT (I::*)(V)).
-template <class Member>
-struct PropertyGet;
-template <class I, class V>
-struct PropertyGet<HRESULT (I::*)(V*)> {
-    using Interface = I;
-    using Value = V;
-};
-template <class Member>
-struct PropertyPut;
-template <class I, class V>
-struct PropertyPut<HRESULT (I::*)(V)> {
-    using Interface = I;
-    using Value = V;
-};
-
-// A COM value as the C caller sees it, and back: numbers unchanged, VARIANT_BOOL as VI_TRUE or VI_FALSE.
-inline ViInt32 ToC(LONG value) {
-    return value;
-}
-inline ViReal64 ToC(double value) {
-    return value;
-}
-inline ViBoolean ToC(VARIANT_BOOL value) {
-    return ToViBoolean(value);
-}
-inline LONG ToCom(ViInt32 value) {
-    return value;
-}
-inline double ToCom(ViReal64 value) {
-    return value;
-}
-inline VARIANT_BOOL ToCom(ViBoolean value) {
-    return ToVariantBool(value);
-}
-template <class ComValue>
-using CValue = decltype(ToC(ComValue{}));
 
 // How a getter reaches the interface it calls.
 struct BySession {
@@ -101,14 +64,13 @@ enum class TextCopy {
 };
 
 template <class Reach, StoreWhen store, PointerTest test, auto Get>
-ViStatus GetValue(ViSession vi, ViConstString /*channel*/, CValue<typename PropertyGet<decltype(Get)>::Value>* value) {
-    using Property = PropertyGet<decltype(Get)>;
+ViStatus GetValue(ViSession vi, ViConstString /*channel*/, CValue<c_call::GotValue<Get>>* value) {
     if (test == PointerTest::kFirst && value == nullptr) {
         return SetSessionError(vi, IVI_ERROR_NULL_POINTER, kNullValueText);
     }
-    ComRef<typename Reach::template Face<typename Property::Interface>> face;
+    ComRef<typename Reach::template Face<c_call::InterfaceOf<Get>>> face;
     if (const ViStatus status = Reach::Open(vi, face); status != VI_SUCCESS) return status;
-    typename Property::Value read{};
+    c_call::GotValue<Get> read{};
     const HRESULT hr = (face.get()->*Get)(&read);
     const ViStatus status = MapHResultToStatus(vi, hr);
     if (store == StoreWhen::kStatusNotError ? IsError(status) : FAILED(hr)) return status;
@@ -120,7 +82,7 @@ ViStatus GetValue(ViSession vi, ViConstString /*channel*/, CValue<typename Prope
 template <class Reach, TextCopy copy, auto Get>
 ViStatus GetText(ViSession vi, ViConstString /*channel*/, ViInt32 size, ViChar buffer[]) {
     // No test of the buffer: a null one asks for the size the text needs.
-    ComRef<typename Reach::template Face<typename PropertyGet<decltype(Get)>::Interface>> face;
+    ComRef<typename Reach::template Face<c_call::InterfaceOf<Get>>> face;
     if (const ViStatus status = Reach::Open(vi, face); status != VI_SUCCESS) return status;
     ComBstr text;
     const HRESULT hr = (face.get()->*Get)(text.put());
@@ -135,8 +97,8 @@ ViStatus GetText(ViSession vi, ViConstString /*channel*/, ViInt32 size, ViChar b
 ViStatus GetPrefix(ViSession vi, ViConstString channel, ViInt32 size, ViChar buffer[]);
 
 template <auto Put>
-ViStatus SetValue(ViSession vi, ViConstString /*channel*/, CValue<typename PropertyPut<decltype(Put)>::Value> value) {
-    ComRef<typename PropertyPut<decltype(Put)>::Interface> face;
+ViStatus SetValue(ViSession vi, ViConstString /*channel*/, CValue<c_call::PutValue<Put>> value) {
+    ComRef<c_call::InterfaceOf<Put>> face;
     if (const ViStatus status = BySession::Open(vi, face); status != VI_SUCCESS) return status;
     return MapHResultToStatus(vi, (face.get()->*Put)(ToCom(value)));
 }
@@ -146,7 +108,7 @@ ViStatus SetValue(ViSession vi, ViConstString /*channel*/, CValue<typename Prope
 // copied unless the COM call failed.
 template <auto Get>
 constexpr auto SessionGetter() {
-    using Value = typename PropertyGet<decltype(Get)>::Value;
+    using Value = c_call::GotValue<Get>;
     if constexpr (std::is_same_v<Value, BSTR>) {
         return &GetText<BySession, TextCopy::kUnlessWarned, Get>;
     } else if constexpr (std::is_same_v<Value, VARIANT_BOOL>) {
@@ -157,7 +119,7 @@ constexpr auto SessionGetter() {
 }
 template <auto Get>
 constexpr auto IdentityGetter() {
-    if constexpr (std::is_same_v<typename PropertyGet<decltype(Get)>::Value, BSTR>) {
+    if constexpr (std::is_same_v<c_call::GotValue<Get>, BSTR>) {
         return &GetText<ByIdentity, TextCopy::kUnlessWarned, Get>;
     } else {
         return &GetValue<ByIdentity, StoreWhen::kHResultSucceeded, PointerTest::kFirst, Get>;

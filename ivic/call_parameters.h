@@ -70,25 +70,6 @@ private:
     ComBstr bstr_;
 };
 
-// The COM type a C output is written from, and the conversion.
-template <class C>
-struct ComValue;
-template <>
-struct ComValue<ViReal64> {
-    using Type = double;
-    static ViReal64 ToC(double value) { return value; }
-};
-template <>
-struct ComValue<ViInt32> {
-    using Type = LONG;
-    static ViInt32 ToC(LONG value) { return value; }
-};
-template <>
-struct ComValue<ViBoolean> {
-    using Type = VARIANT_BOOL;
-    static ViBoolean ToC(VARIANT_BOOL value) { return ToViBoolean(value); }
-};
-
 // A tested output pointer: the member writes into a value of the C function's own, which reaches the caller
 // only after a status that is not negative. The members' in/out values are outputs here too: the member gets
 // the local value, never the caller's.
@@ -100,16 +81,16 @@ public:
     ViStatus RefuseNullPointer(ViSession vi) const {
         return caller_ == nullptr ? c_call::RefuseNullPointer(vi, name_) : VI_SUCCESS;
     }
-    typename ComValue<C>::Type* Argument() { return &local_; }
+    ComValueOf<C>* Argument() { return &local_; }
     ViStatus CopyOut() const {
-        *caller_ = ComValue<C>::ToC(local_);
+        *caller_ = ToC(local_);
         return VI_SUCCESS;
     }
 
 private:
     const char* name_;
     C* caller_;
-    typename ComValue<C>::Type local_{};
+    ComValueOf<C> local_{};
 };
 
 // A tested output whose member starts from the caller's value (ErrorQuery's code, SelfTest's result: the

@@ -9,20 +9,10 @@
 #include "ivic/argument_conversions.h"
 #include "ivic/call_parameters.h"
 #include "ivic/export_boundary.h"
+#include "ivic/member_traits.h"
 #include "ivic/session_bridge.h"
 #include "ivic/status_mapping.h"
 #include "platform/com/com_ref.h"
-
-namespace c_call {
-
-template <class Member>
-struct MemberOf;
-template <class I, class... Arguments>
-struct MemberOf<HRESULT (I::*)(Arguments...)> {
-    using Interface = I;
-};
-
-}  // namespace c_call
 
 // `Interface` of the session's driver object: the session's status when the lookup fails (its text recorded by
 // the bridge), else the mapped status of the query. The driver object's reference is given back either way.
@@ -74,7 +64,7 @@ ViStatus Call(ViSession vi, [[maybe_unused]] const char* function, Parameters&&.
 // The body of an exported function: `Member` of `Interface` (by default the interface that declares it) on the
 // session's driver object, with `parameters` in C order. `function` is the exported name, for the texts that
 // name it. No exception leaves it; every array received is destroyed with its parameter.
-template <auto Member, class Interface = typename c_call::MemberOf<decltype(Member)>::Interface, class... Parameters>
+template <auto Member, class Interface = c_call::InterfaceOf<Member>, class... Parameters>
 [[nodiscard]] ViStatus CallMember(ViSession vi, const char* function, Parameters&&... parameters) noexcept {
     return CallAtCBoundary(vi, [&] {
         return c_call::Call<Member, Interface>(vi, function, c_call::Kind(std::forward<Parameters>(parameters))...);
