@@ -115,7 +115,7 @@ private:
     }
 
     static std::string Record(const fuzz::OperationReader::Operation& reply) {
-        if ((reply.flags & fuzz::kFlagArguments) == 0) return Header(fuzz::ScriptedModule::kBare, 0);
+        if ((reply.flags & kOpHeaderArgumentsFollow) == 0) return Header(fuzz::ScriptedModule::kBare, 0);
         return Header(fuzz::ScriptedModule::kWellFormed, reply.arguments.size()) + reply.arguments;
     }
 

@@ -25,9 +25,7 @@
 namespace fuzz {
 
 inline constexpr size_t kFrameHeader = kFrameHeaderSize;
-inline constexpr uint16_t kFrameLengthMask = 0x7FFF;
-inline constexpr size_t kOpHeaderSize = 8;
-inline constexpr uint16_t kFlagArguments = 0x0001;
+inline constexpr size_t kOpHeader = kOpHeaderSize;
 
 inline const uint8_t* Bytes(std::string_view text) {
     return reinterpret_cast<const uint8_t*>(text.data());
@@ -51,7 +49,7 @@ public:
         stream_.append(bytes);
         for (;;) {
             if (stream_.size() < kFrameHeader) return;
-            const size_t length = load_big_endian<uint16_t>(Bytes(stream_) + 2) & kFrameLengthMask;
+            const size_t length = load_big_endian<uint16_t>(Bytes(stream_) + 2) & kMaxFramePayload;
             if (stream_.size() < kFrameHeader + length) return;
             const uint8_t channel = Bytes(stream_)[1];
             const std::string payload = stream_.substr(kFrameHeader, length);
@@ -60,12 +58,12 @@ public:
                 awaitingArguments_ = false;
                 pending_.arguments = payload;
                 whole(pending_);
-            } else if (payload.size() == kOpHeaderSize) {
+            } else if (payload.size() == kOpHeader) {
                 pending_ = {channel,
                             load_big_endian<uint16_t>(Bytes(payload) + 2),
                             load_big_endian<uint32_t>(Bytes(payload) + 4),
                             {}};
-                if ((pending_.flags & kFlagArguments) != 0) {
+                if ((pending_.flags & kOpHeaderArgumentsFollow) != 0) {
                     awaitingArguments_ = true;
                 } else {
                     whole(pending_);
@@ -147,7 +145,7 @@ private:
         script_.remove_prefix(headerBytes);
         const uint8_t mode = header[0];
         const size_t length =
-            std::min<size_t>(load_big_endian<uint16_t>(header + 1) & kFrameLengthMask, script_.size());
+            std::min<size_t>(load_big_endian<uint16_t>(header + 1) & kMaxFramePayload, script_.size());
         const std::string_view body = script_.substr(0, length);
         script_.remove_prefix(length);
 
@@ -162,14 +160,14 @@ private:
         }
         const uint8_t channel = static_cast<uint8_t>(request.channel + ((mode & kOtherChannel) != 0 ? 1 : 0));
         const bool bare = (mode & kBare) != 0;
-        uint8_t op[kOpHeaderSize];
+        uint8_t op[kOpHeader];
         const uint32_t stamp = connection.sentFrames + ((mode & kWrongCheckWord) != 0 ? 1 : 0);
-        store_big_endian(op, static_cast<uint16_t>(stamp ^ kRpcCheckConstant));
-        store_big_endian(op + 2, bare ? uint16_t{0} : kFlagArguments);
+        store_big_endian(op, op_check_word(stamp));
+        store_big_endian(op + 2, bare ? uint16_t{0} : kOpHeaderArgumentsFollow);
         store_big_endian(op + 4, (mode & kEchoedOpcode) != 0 ? request.opcode : ~request.opcode);
         AppendFrame(connection, channel, {reinterpret_cast<const char*>(op), sizeof op}, sizeof op);
         if (bare) return;
-        const size_t announced = std::min<size_t>(body.size() + ((mode & kWithheld) != 0 ? 1 : 0), kFrameLengthMask);
+        const size_t announced = std::min<size_t>(body.size() + ((mode & kWithheld) != 0 ? 1 : 0), kMaxFramePayload);
         AppendFrame(connection, channel, body, announced);
     }
 

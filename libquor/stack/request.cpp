@@ -8,7 +8,6 @@ namespace {
 
 constexpr char kOpHeaderFormat[] = "%2 %2 %4";
 constexpr int32_t kOpHeaderFields = 3;
-constexpr int32_t kOpHeaderSize = 8;
 
 // Makes the argument frame that a reply header announced ready to read. Silence in its place leaves the
 // connection out of step: the frame may still come and would be taken for the next reply's header.

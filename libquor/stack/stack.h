@@ -206,6 +206,8 @@ struct OpHeader {
 };
 
 inline constexpr uint16_t kOpHeaderArgumentsFollow = 0x0001;
+// The header frame's payload: the three fields above, big-endian.
+inline constexpr int32_t kOpHeaderSize = 8;
 
 // The check word a frame is stamped with, from the frame counter of its side.
 [[nodiscard]] constexpr uint16_t op_check_word(uint32_t frame_counter) {
