@@ -2,7 +2,10 @@
 # One GoogleTest executable (by default from the *_test.cpp files of the folder and its subfolders), run by CTest as one test with a time
 # limit and a label, so `ctest -L <label>` runs one subsystem. One process per executable rather than per case:
 # start-up under the sanitizers costs more than most cases, and the suite must stay quick on two cores.
-find_package(GTest REQUIRED)
+# A tree built without its tests (the library, examples and install a packager builds) needs no GoogleTest.
+if(QUOR_TESTS)
+  find_package(GTest REQUIRED)
+endif()
 
 set(QUOR_TEST_TIMEOUT 300 CACHE STRING "Per-executable time limit in seconds")
 

@@ -43,14 +43,17 @@ int main(int argc, char** argv) {
     /* The DMM class numbers DC volts and an immediate trigger as the driver does. */
     status = QUORDmm_ConfigureMeasurement(vi, QUORDmmFunctionDCVolts, kRangeVolts, kResolutionVolts);
     if (status < VI_SUCCESS) return FailAndClose(vi, "QUORDmm_ConfigureMeasurement", status);
-    status = QUORDmm_ConfigureMultiPoint(vi, 1, POINTS, QUORDmmSampleTriggerImmediate, 0.0);
-    if (status < VI_SUCCESS) return FailAndClose(vi, "QUORDmm_ConfigureMultiPoint", status);
 
+    /* A Read returns with the first reading and fails while the module is still taking more: one sample first. */
+    status = QUORDmm_ConfigureMultiPoint(vi, 1, 1, QUORDmmSampleTriggerImmediate, 0.0);
+    if (status < VI_SUCCESS) return FailAndClose(vi, "QUORDmm_ConfigureMultiPoint", status);
     ViReal64 reading = 0.0;
     status = QUORDmm_Read(vi, kMaxTimeMilliseconds, &reading);
     if (status < VI_SUCCESS) return FailAndClose(vi, "QUORDmm_Read", status);
     printf("Reading: %.6f V\n", reading);
 
+    status = QUORDmm_ConfigureMultiPoint(vi, 1, POINTS, QUORDmmSampleTriggerImmediate, 0.0);
+    if (status < VI_SUCCESS) return FailAndClose(vi, "QUORDmm_ConfigureMultiPoint", status);
     ViReal64 readings[POINTS];
     ViInt32 count = 0;
     status = QUORDmm_ReadMultiPoint(vi, kMaxTimeMilliseconds, POINTS, readings, &count);

@@ -193,8 +193,10 @@ def main():
             dmm.set_int32(IVIDMM_ATTR_FUNCTION, DC_VOLTS)
             dmm.set_real64(IVIDMM_ATTR_RANGE, 10.0)
             print("function:", dmm.get_int32(IVIDMM_ATTR_FUNCTION), "range:", dmm.get_real64(IVIDMM_ATTR_RANGE))
-            print("reading:", dmm.read())
+            # A read returns with the first reading and fails while the module is still taking more.
             dmm.set_int32(QUORDMM_ATTR_TRIGGER_COUNT, 1)
+            dmm.set_int32(QUORDMM_ATTR_SAMPLE_COUNT, 1)
+            print("reading:", dmm.read())
             dmm.set_int32(QUORDMM_ATTR_SAMPLE_COUNT, 5)
             print("readings:", dmm.read_multi_point(10))
     except QUORDmmError as error:

@@ -1,10 +1,16 @@
-# Runs the example program as the README does, simulated and with the system root in a fresh temporary folder,
-# and fails unless it ends well having printed its readings. Run with -DEXAMPLE=<program>.
+# Runs the example program as the README does, with the system root in a fresh temporary folder, and fails unless
+# it ends well having printed its readings. Run with -DEXAMPLE=<program>: simulated; with
+# -DMODULE=<quor_paced_module> -DPACE_MILLISECONDS=<n> as well: against that emulated chassis, not simulated.
 cmake_minimum_required(VERSION 3.25)
+
+set(command ${EXAMPLE})
+if(MODULE)
+  set(command ${MODULE} ${PACE_MILLISECONDS} ${EXAMPLE} {resource} "Simulate=False,DriverSetup=Slots=(3)")
+endif()
 
 execute_process(COMMAND mktemp -d OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 set(ENV{QUORDMM_SYSTEM_ROOT} ${root})
-execute_process(COMMAND ${EXAMPLE} WORKING_DIRECTORY ${root} RESULT_VARIABLE failed OUTPUT_VARIABLE out
+execute_process(COMMAND ${command} WORKING_DIRECTORY ${root} RESULT_VARIABLE failed OUTPUT_VARIABLE out
                 ERROR_VARIABLE err)
 file(REMOVE_RECURSE ${root})
 message(STATUS "${out}${err}")

@@ -15,6 +15,7 @@
 #include "ivic/QUORDmm.h"
 #include "ivic/status_mapping.h"
 #include "libquor/libdmm/imp_dmm_measurement.h"
+#include "libquor/session/module_type.h"
 #include "session_error.h"
 #include "support/temp_folder.h"
 
@@ -57,6 +58,34 @@ protected:
 
     ViSession vi_ = VI_NULL;
 };
+
+// An empty resource name names no chassis: the name is refused, not the slot list that would have been read next.
+TEST_F(EndToEndTest, AnEmptyResourceIsUnknownBeforeAnySlot) {
+    ViSession vi = 1;
+    EXPECT_EQ(QUORDmm_InitWithOptions("", VI_FALSE, VI_FALSE, "Simulate=False,DriverSetup=Slots=(3)", &vi),
+              IVI_ERROR_RESOURCE_UNKNOWN);
+    EXPECT_EQ(vi, VI_NULL);
+    EXPECT_EQ(TakeSessionError(VI_NULL), (SessionError{IVI_ERROR_RESOURCE_UNKNOWN, "QUORDmm: Unknown resource."}));
+}
+
+// Without a slot list the driver asks the chassis for its DMMs; two of them give no one DMM to open.
+TEST_F(EndToEndTest, AChassisWithTwoDmmsNeedsItsSlotNamed) {
+    emulator::ModuleEmulator chassis{emulator::kDmmCommandRows};
+    const auto moduleType = [](int32_t type) { return Reply{.values = {Value::int32(type)}}; };
+    chassis.answer(0, kOpGetModuleType.opcode, moduleType(kModuleTypeInstrument));
+    for (const uint8_t slot : {1, 2}) {
+        chassis.answer(slot, kOpGetModuleType.opcode, moduleType(kModuleTypeDmm));
+        chassis.answer(slot, kOpSlotOpen.opcode, {});
+    }
+    chassis.answer(3, kOpGetModuleType.opcode, moduleType(kModuleTypeEndOfSlots));
+    const std::string resource = "TCPIP0::" + chassis.host() + "::INSTR";
+    ViSession vi = 1;
+    EXPECT_EQ(QUORDmm_InitWithOptions(resource.c_str(), VI_FALSE, VI_FALSE, "Simulate=False", &vi),
+              IVI_ERROR_BAD_OPTION_VALUE);
+    EXPECT_EQ(TakeSessionError(VI_NULL),
+              (SessionError{IVI_ERROR_BAD_OPTION_VALUE, "QUORDmm: The '' value in the option string is unknown."}));
+    EXPECT_EQ(vi, VI_NULL);
+}
 
 // ---- Simulated --------------------------------------------------------------------------------------------
 

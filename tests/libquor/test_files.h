@@ -13,7 +13,6 @@ class TempFolder {
 public:
     TempFolder() {
         static std::atomic<int> counter{0};
-        // Lower case only: the option parser lower-cases the log paths it is given.
         path_ = std::filesystem::temp_directory_path() /
                 ("quortest" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
         std::filesystem::remove_all(path_);

@@ -187,7 +187,7 @@ TEST_F(FrameTest, SilentPeerTimesOutWithinTheBudget) {
 
 TEST_F(FrameTest, PeerClosingMidFrameLosesTheConnection) {
     peer_.write(Bytes{kFrameMarker, kId, 0, 8, 0, 0, 0}).close().start();
-    timeout_ = StackTimeout{5, 0};  // the loss must be seen at once, not by waiting out a budget
+    // The loss must be seen at once, not by waiting out the budget of seconds.
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     int32_t first = 0;
     int32_t second = 0;
@@ -200,6 +200,7 @@ TEST_F(FrameTest, PeerClosingMidFrameLosesTheConnection) {
 TEST_F(FrameTest, PeerThatStopsReadingEndsTheFlushWithinTheBudget) {
     LoopbackPeer stalled(kStackBufferSize);
     stalled.hold().start();
+    timeout_ = kShortTimeout;
     ASSERT_EQ(create({stalled.entry(kId)}), 0);
     // Whole frames that fill the send buffer: every flush starts and ends at a frame boundary.
     constexpr int32_t kChunk = kStackBufferSize - kFrameHeaderSize;

@@ -34,11 +34,6 @@ Bytes bare_reply(uint8_t id, uint32_t counter, uint32_t opcode) {
 
 class RequestTest : public StackTest {
 protected:
-    void SetUp() override {
-        StackTest::SetUp();
-        timeout_ = StackTimeout{2, 0};
-    }
-
     int32_t exchange(int32_t channel, uint32_t opcode, int32_t* status) {
         const int32_t sent = send_request(context_, channel, opcode, "");
         if (sent != 0) return sent;

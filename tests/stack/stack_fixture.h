@@ -11,7 +11,9 @@
 #include "libquor/stack/stack_internal.h"
 #include "stack/loopback_peer.h"
 
-// A budget of one idle slice: every silent wait in a test ends after a quarter of a second.
+// Every wait for data gets seconds: a peer thread starved on a busy machine still answers within it.
+inline constexpr StackTimeout kDataTimeout{5, 0};
+// A budget of one idle slice, for a test that waits for a time-out: it ends after a quarter of a second.
 inline constexpr StackTimeout kShortTimeout{0, 1};
 
 inline Bytes operator+(Bytes a, const Bytes& b) {
@@ -74,5 +76,5 @@ protected:
     AddressRequestList requests_;
     AddressRequestList succeeded_;
     AddressRequestList failed_;
-    StackTimeout timeout_ = kShortTimeout;
+    StackTimeout timeout_ = kDataTimeout;
 };

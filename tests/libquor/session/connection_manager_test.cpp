@@ -236,8 +236,6 @@ TEST_F(ConnectionManagerTest, TimeoutReachesEveryContext) {
 
 class DiscoveryTest : public ConnectionManagerTest {
 protected:
-    void SetUp() override { manager().SetDiscoveryTimeout(kShortTimeout); }
-
     // Channels 0 to 2 hold the chassis, a DMM and a switch.
     void ScriptChassis() {
         emu.answer(0, kOpGetModuleType.opcode, ModuleType(kModuleTypeInstrument));
@@ -259,6 +257,7 @@ TEST_F(DiscoveryTest, EndsAtTheFirstSlotReportingTheEnd) {
 }
 
 TEST_F(DiscoveryTest, EndsAtSilence) {
+    manager().SetDiscoveryTimeout(kShortTimeout);
     ScriptChassis();
     emu.answer(3, kOpGetModuleType.opcode, {.fault = Fault{.silent = true}});
     ASSERT_EQ(manager().ProbeAddress(emu.host(), &found), 0);

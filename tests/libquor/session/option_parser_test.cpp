@@ -148,6 +148,10 @@ const std::vector<OptionCase> kOptionCases = {
      .resource = "TCPIP0::10.1.2.3::INSTR,TCPIP0::::INSTR",
      .options = "DriverSetup=slots=(1)",
      .status = codes::kUnknownResource},
+    {.name = "EmptyResourceBeforeTheSlots",
+     .options = "Simulate=False, DriverSetup=Slots=(3)",
+     .status = codes::kUnknownResource},
+    {.name = "BlankResource", .resource = "  ", .options = "DriverSetup=slots=(1)", .status = codes::kUnknownResource},
     {.name = "ResourceNotParsedWhileSimulating",
      .resource = "nonsense",
      .options = "Simulate=VI_TRUE",
@@ -243,15 +247,23 @@ TEST_F(OptionParserTest, FailureKeepsThePreviousSettings) {
     EXPECT_EQ(settings.singleSlot, 3);
 }
 
-TEST_F(OptionParserTest, LogPathIsLowerCasedWithoutSpacesAndOpensWithModeAndLevel) {
-    const std::string written = folder.File("My Log.TXT");
-    const std::string opened = folder.File("mylog.txt");
-    { std::ofstream(opened) << "old\n"; }
-    ASSERT_EQ(Parse("Simulate=True, DriverSetup = LogFile=" + written + ", LogMode=a, LogLevel=3"), 0);
+// A path names its file as written, blanks around it aside; keys, modes and levels match in any case and spacing.
+TEST_F(OptionParserTest, LogPathsKeepTheirCaseAndBlanksAndOpenWithModeAndLevel) {
+    std::filesystem::create_directory(folder.File("Caps"));
+    const std::string log = folder.File("Caps/My Log.TXT");
+    const std::string selfTest = folder.File("Caps/Self Test.LOG");
+    { std::ofstream(log) << "old\n"; }
+    ASSERT_EQ(Parse("Simulate=True, DriverSetup = LOGFILE = " + log +
+                    " , Log Mode=A, LogLevel=3, SelfTestLog= " + selfTest + ", SelfTestLogMode = W"),
+              0);
     EXPECT_TRUE(session.GetLogFile().IsOpen());
     EXPECT_EQ(session.GetLogFile().Level(), 3);
     session.GetLogFile().WriteLine("new");
-    EXPECT_EQ(ReadFile(opened), "old\nnew\n");
+    EXPECT_EQ(ReadFile(log), "old\nnew\n");
+    EXPECT_TRUE(session.GetSelfTestLog().IsOpen());
+    EXPECT_TRUE(std::filesystem::exists(selfTest));
+    EXPECT_EQ(settings.driverSetup,
+              "logfile=" + log + ",logmode=a,loglevel=3,selftestlog=" + selfTest + ",selftestlogmode=w");
 }
 
 TEST_F(OptionParserTest, LogModeIsFoundInsideSelfTestLogMode) {

@@ -1,0 +1,34 @@
+/* A stand-in for a VISA type header, written for the tests: the types and values as such a header declares them on
+ * a 64-bit Linux system, under its include guard and with its 64-bit integers guarded apart. Spelled differently
+ * from the driver's own header where C allows it, so that a second definition there would not compile. */
+#ifndef __VISATYPE_HEADER__
+#define __VISATYPE_HEADER__
+
+#if !defined(_VI_INT64_UINT64_DEFINED)
+typedef signed long long ViInt64;
+typedef unsigned long long ViUInt64;
+#define _VI_INT64_UINT64_DEFINED
+#endif
+
+typedef unsigned int ViUInt32;
+typedef signed int ViInt32;
+typedef unsigned short ViUInt16;
+typedef signed short ViInt16;
+typedef double ViReal64;
+typedef ViUInt16 ViBoolean;
+typedef char ViChar;
+typedef ViChar* ViString;
+typedef const ViChar* ViConstString;
+typedef ViString ViRsrc;
+typedef void* ViAddr;
+typedef ViInt32 ViStatus;
+typedef ViUInt32 ViObject;
+typedef ViObject ViSession;
+typedef ViUInt32 ViAttr;
+
+#define VI_NULL (0)
+#define VI_TRUE (1)
+#define VI_FALSE (0)
+#define VI_SUCCESS (0L)
+
+#endif
