@@ -87,6 +87,11 @@ inline constexpr int32_t kMaxWaitSockets = 63;
 // Selections in a row that a busy connection may lead before the others go first.
 inline constexpr int32_t kLeadTurns = 10;
 
+// The element sizes values can be encoded in.
+[[nodiscard]] constexpr bool is_codable_size(int32_t size) {
+    return size == 1 || size == 2 || size == 4 || size == 8;
+}
+
 [[nodiscard]] inline bool budget_spent(const StackTimeout& budget) {
     return budget.seconds <= 0 && budget.nanoseconds <= 0;
 }
