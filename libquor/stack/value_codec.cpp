@@ -81,8 +81,8 @@ int32_t marshal_values(StackContext* context, StackSocket* s, const void* source
     while (remaining > 0) {
         if (s->send_used + size > s->send_capacity) {
             context->pending_send = 0;
-            StackTimeout budget = context->timeout;
-            const int32_t status = socket_flush_all(&context->sockets, &budget);
+            StackTimeout own{};
+            const int32_t status = socket_flush_all(&context->sockets, frame_budget(context, &own));
             if (status != 0) return status;
             if (s->send_used + size > s->send_capacity) return kStackInternal;
         }

@@ -9,6 +9,9 @@ namespace {
 
 constexpr uint32_t kSlotOpen = 0x7FFF0001;
 constexpr uint32_t kQuery = 0x00020010;
+constexpr uint32_t kResync = kStackResyncQueries[0];
+// A request without values: its operation header frame and an empty argument frame.
+constexpr size_t kRequestSize = 2 * kFrameHeaderSize + kOpHeaderSize;
 constexpr uint8_t kId = 5;
 constexpr int32_t kChannel = 0;
 
@@ -37,6 +40,12 @@ protected:
     void SetUp() override {
         StackTest::SetUp();
         timeout_ = StackTimeout{2, 0};
+    }
+
+    // A budget for waits that expect data, long enough for a busy machine.
+    void lengthen() {
+        const StackTimeout timeout{5, 0};
+        ASSERT_EQ(set_stack_timeout(context_, &timeout), 0);
     }
 
     int32_t exchange(int32_t channel, uint32_t opcode, int32_t* status) {
@@ -200,13 +209,15 @@ TEST_F(RequestTest, CheckWordsCarryOnPastTheSignedRange) {
     EXPECT_EQ(peer_.finish(), "");
 }
 
-// The peer answers the first request only once the second has come: the first reply arrives after its receive
-// gave up, and must not pass for the answer to the second.
+// ---- Replies given up on ---------------------------------------------------------------------------------------
+
+// The peer answers the first request only once the next call's have come: the first reply arrives after its
+// receive gave up, and must not pass for the answer to the second request, which went out behind a resync query.
 TEST_F(RequestTest, ReplyThatComesAfterItsReceiveGaveUpIsDiscarded) {
     timeout_ = kShortTimeout;
     peer_.expect(request(kId, 0, kQuery))
-        .expect(request(kId, 2, kQuery))
-        .write(reply(kId, 0, kQuery, be32(1)) + reply(kId, 2, kQuery, be32(2)))
+        .expect(request(kId, 2, kResync) + request(kId, 4, kQuery))
+        .write(reply(kId, 0, kQuery, be32(1)) + reply(kId, 2, kResync, be32(0)) + reply(kId, 4, kQuery, be32(2)))
         .start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     int32_t status = -1;
@@ -214,8 +225,92 @@ TEST_F(RequestTest, ReplyThatComesAfterItsReceiveGaveUpIsDiscarded) {
     // A receive that no request preceded owes nothing, so its silence leaves nothing to discard.
     EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackTimeout);
     EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+    begin_stack_call(context_);
+    lengthen();
     EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
     EXPECT_EQ(status, 2);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+// The reply to the first request never comes. The next call's request goes out behind a resync query, whose
+// answer settles the lost one; that call and every later one get their own answers at once.
+TEST_F(RequestTest, LostReplyCostsOnlyItsOwnExchange) {
+    timeout_ = kShortTimeout;
+    constexpr uint32_t kLater = 10;
+    peer_.expect(request(kId, 0, kQuery))
+        .expect(request(kId, 2, kResync) + request(kId, 4, kQuery))
+        .write(reply(kId, 0, kResync, be32(0)) + reply(kId, 2, kQuery, be32(100)));
+    for (uint32_t i = 0; i < kLater; ++i) {
+        peer_.expect(request(kId, 6 + 2 * i, kQuery)).write(reply(kId, 4 + 2 * i, kQuery, be32(i)));
+    }
+    peer_.start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    int32_t status = -1;
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+    lengthen();
+    const auto start = Clock::now();
+    begin_stack_call(context_);
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
+    EXPECT_EQ(status, 100);
+    for (uint32_t i = 0; i < kLater; ++i) {
+        begin_stack_call(context_);
+        ASSERT_EQ(exchange(kChannel, kQuery, &status), 1);
+        EXPECT_EQ(status, static_cast<int32_t>(i));
+    }
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+// Once a receive gave up on a connection, the rest of the call neither sends there nor waits on it; the next call
+// waits once more. A tear-down still sends, and waits for no reply.
+TEST_F(RequestTest, CallThatGaveUpWaitsNoMore) {
+    constexpr auto kBudget = std::chrono::milliseconds(500);
+    timeout_ = StackTimeout{0, 500'000'000};
+    // The first call's request, then the second call's resync query and request and the tear-down's request.
+    peer_.expect(request(kId, 0, kQuery)).read(3 * kRequestSize).hold().start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    int32_t status = -1;
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+
+    auto start = Clock::now();
+    EXPECT_EQ(send_request(context_, kChannel, kSlotOpen, ""), kStackTimeout);
+    EXPECT_TRUE(unsent(kChannel).empty());
+    int32_t channel = kChannel;
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackTimeout);
+    EXPECT_LT(Clock::now() - start, kBudget / 2);
+
+    begin_stack_call(context_);
+    start = Clock::now();
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+    EXPECT_GE(Clock::now() - start, kBudget);
+
+    begin_stack_close(context_);
+    start = Clock::now();
+    EXPECT_EQ(exchange(kChannel, kSlotOpen, &status), kStackTimeout);
+    EXPECT_LT(Clock::now() - start, kBudget / 2);
+    EXPECT_EQ(peer_.finish(), "");
+    const Bytes& sent = peer_.received();
+    ASSERT_EQ(sent.size(), 3 * kRequestSize);
+    EXPECT_EQ(sent, request(kId, 2, kResync) + request(kId, 4, kQuery) + request(kId, 6, kSlotOpen));
+}
+
+// The waits of a tear-down on a connection that answers nothing share one budget.
+TEST_F(RequestTest, TearDownWaitsOneBudgetForAllItsReplies) {
+    constexpr auto kBudget = std::chrono::milliseconds(500);
+    timeout_ = StackTimeout{0, 500'000'000};
+    peer_.read(3 * kRequestSize).hold().start();
+    ASSERT_EQ(create({peer_.entry(kId), peer_.entry(2)}), 0);
+    begin_stack_close(context_);
+    const auto start = Clock::now();
+    EXPECT_EQ(send_request(context_, 0, kSlotOpen, ""), 0);
+    EXPECT_EQ(send_request(context_, 1, kSlotOpen, ""), 0);
+    EXPECT_EQ(send_request(context_, 1, kQuery, ""), 0);
+    for (const int32_t c : {0, 1, 1}) {
+        int32_t channel = c;
+        int32_t status = -1;
+        EXPECT_EQ(receive_response(context_, &channel, ~kSlotOpen, "%4", &status), kStackTimeout);
+    }
+    EXPECT_LT(Clock::now() - start, 2 * kBudget);
     EXPECT_EQ(peer_.finish(), "");
 }
 
