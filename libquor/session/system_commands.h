@@ -33,9 +33,10 @@ inline constexpr CommandRow kOpErrorQuery{OP_ERROR_QUERY, "OP_ERROR_QUERY", "%1"
 inline constexpr CommandRow kOpGetErrorCount{OP_GET_ERROR_COUNT, "OP_GET_ERROR_COUNT", "", "%4 %4"};
 
 // The stack resynchronises a channel with these queries, which every slot answers without effect.
-static_assert(std::ranges::equal(kStackResyncQueries,
-                                 std::array{OP_GET_MODULE_TYPE, OP_IS_SLOT_POPULATED, OP_GET_SLOT_NAME,
-                                            OP_GET_SLOT_IDENTITY, OP_GET_ERROR_COUNT}));
+inline constexpr std::array kResyncQueries{OP_GET_MODULE_TYPE, OP_IS_SLOT_POPULATED, OP_GET_SLOT_NAME,
+                                           OP_GET_SLOT_IDENTITY, OP_GET_ERROR_COUNT};
+static_assert(std::equal(std::begin(kStackResyncQueries), std::end(kStackResyncQueries), kResyncQueries.begin(),
+                         kResyncQueries.end()));
 
 inline constexpr std::array kSystemCommands = {kOpSlotOpen,    kOpSlotClose,       kOpGetModuleType, kOpGetSlotIdentity,
                                                kOpGetSlotName, kOpIsSlotPopulated, kOpErrorQuery,    kOpGetErrorCount};
