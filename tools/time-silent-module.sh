@@ -3,13 +3,14 @@
 # for each place named (all when none is), with the driver's real time limits. Every run listens on loopback, so
 # run it in a network namespace of your own:
 #   ip netns exec <namespace> tools/time-silent-module.sh [place...]
-# Places: never slot-open read-back initiate fetch close lost-getter. BUILD names the build folder (build/test).
+# Places: never slot-open read-back initiate fetch close lost-getter wrong-channel.
+# BUILD names the build folder (build/test).
 set -euo pipefail
 build=${BUILD:-build/test}
 chassis=$build/tests/emulator/quor_silent_chassis
 example=$build/examples/quor_dmm_readings
 places=("$@")
-[ ${#places[@]} -gt 0 ] || places=(never slot-open read-back initiate fetch close lost-getter)
+[ ${#places[@]} -gt 0 ] || places=(never slot-open read-back initiate fetch close lost-getter wrong-channel)
 for place in "${places[@]}"; do
   coproc CHASSIS { "$chassis" "$place"; }
   chassis_in=${CHASSIS[1]}

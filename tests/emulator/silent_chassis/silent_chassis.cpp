@@ -4,8 +4,9 @@
 //   quor_silent_chassis <where>
 //
 // <where>: never, slot-open, read-back (the first setting read back), initiate, fetch (the first FIFO fetch),
-// close (the scan-list clear that begins the close), or lost-getter (only the reply to the first state query is
-// lost). It prints the resource name of the chassis and serves until its input ends.
+// close (the scan-list clear that begins the close), lost-getter (only the reply to the first state query is
+// lost), or wrong-channel (the slot-open reply comes on the chassis' channel 0, everything else as it should).
+// It prints the resource name of the chassis and serves until its input ends.
 #include <cstdint>
 #include <cstdio>
 #include <iostream>
@@ -33,8 +34,9 @@ const std::map<std::string, uint32_t> kSilences = {
 int main(int argc, char** argv) {
     const std::string where = argc > 1 ? argv[1] : "";
     const auto silence = kSilences.find(where);
-    if (silence == kSilences.end() && where != "never" && where != "lost-getter") {
-        std::fprintf(stderr, "usage: %s never|slot-open|read-back|initiate|fetch|close|lost-getter\n", argv[0]);
+    if (silence == kSilences.end() && where != "never" && where != "lost-getter" && where != "wrong-channel") {
+        std::fprintf(stderr, "usage: %s never|slot-open|read-back|initiate|fetch|close|lost-getter|wrong-channel\n",
+                     argv[0]);
         return 2;
     }
     emulator::DmmChassis chassis;
@@ -47,6 +49,7 @@ int main(int argc, char** argv) {
     const uint32_t state = SettingRow(DmmSetting::kState).get;
     chassis.answer(kSlot, state, {.values = {emulator::Value::int32(ImpDmmPlatform::kStateIdle)}});
     if (where == "lost-getter") chassis.answer_once(kSlot, state, {.fault = {.silent = true}});
+    if (where == "wrong-channel") chassis.answer(kSlot, kOpSlotOpen.opcode, {.fault = {.channel = 0}});
     if (silence != kSilences.end()) chassis.stop_answering_at(kSlot, silence->second);
 
     std::cout << chassis.resource() << std::endl;
