@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dmm_fixture.h"
@@ -39,18 +38,15 @@ protected:
         ASSERT_EQ(session().GetConnectionManager().SetTimeout(timeout.seconds, timeout.nanoseconds), 0);
     }
 
-    // Whether the chassis received a request of `opcode` on `channel` (a tear-down sends without waiting).
+    // Whether the chassis receives a request of `opcode` on `channel` (a tear-down sends without waiting).
     bool Received(uint8_t channel, uint32_t opcode) const {
-        const auto seen = [&] {
-            for (const emulator::Request& request : chassis_.requests()) {
+        for (;;) {
+            const std::vector<emulator::Request> requests = chassis_.requests();
+            for (const emulator::Request& request : requests) {
                 if (request.channel == channel && request.opcode == opcode) return true;
             }
-            return false;
-        };
-        for (const auto until = Clock::now() + kRequestsArrive; Clock::now() < until; std::this_thread::yield()) {
-            if (seen()) return true;
+            if (!chassis_.wait_for_requests(requests.size() + 1, kRequestsArrive)) return false;
         }
-        return false;
     }
 };
 

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "libquor/stack/command_pair.h"
 #include "stack/stack_fixture.h"
@@ -292,6 +293,22 @@ TEST_F(RequestTest, CallThatGaveUpWaitsNoMore) {
     const Bytes& sent = peer_.received();
     ASSERT_EQ(sent.size(), 3 * kRequestSize);
     EXPECT_EQ(sent, request(kId, 2, kResync) + request(kId, 4, kQuery) + request(kId, 6, kSlotOpen));
+}
+
+// Once the module stayed silent through as many calls as there are resync queries, every query is owed: a request
+// whose answer a late reply could still pass for puts the connection out of step, any other goes out alone.
+TEST_F(RequestTest, WithoutAFreeResyncQueryOnlyARequestNoLateReplyCanAnswerGoesOut) {
+    peer_.hold().start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    std::vector<OwedReply>& owed = stack_detail::channel_at(context_, kChannel)->owed;
+    for (const uint32_t query : kStackResyncQueries) {
+        owed.push_back(OwedReply{kQuery, false, false});
+        owed.push_back(OwedReply{query, false, true});
+    }
+    owed.push_back(OwedReply{kQuery, false, false});
+    EXPECT_EQ(send_request(context_, kChannel, kSlotOpen, ""), 0);
+    EXPECT_EQ(unsent(kChannel), request(kId, 0, kSlotOpen));
+    EXPECT_EQ(send_request(context_, kChannel, kQuery, ""), kStackOutOfStep);
 }
 
 // The waits of a tear-down on a connection that answers nothing share one budget.
