@@ -268,7 +268,7 @@ TEST_F(RequestTest, CallThatGaveUpWaitsNoMore) {
     constexpr auto kBudget = std::chrono::milliseconds(500);
     timeout_ = StackTimeout{0, 500'000'000};
     // The first call's request, then the second call's resync query and request and the tear-down's request.
-    peer_.expect(request(kId, 0, kQuery)).read(3 * kRequestSize).hold().start();
+    peer_.expect(request(kId, 0, kQuery)).read(3 * kRequestSize).start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     int32_t status = -1;
     EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
@@ -315,7 +315,7 @@ TEST_F(RequestTest, WithoutAFreeResyncQueryOnlyARequestNoLateReplyCanAnswerGoesO
 TEST_F(RequestTest, TearDownWaitsOneBudgetForAllItsReplies) {
     constexpr auto kBudget = std::chrono::milliseconds(500);
     timeout_ = StackTimeout{0, 500'000'000};
-    peer_.read(3 * kRequestSize).hold().start();
+    peer_.read(3 * kRequestSize).start();
     ASSERT_EQ(create({peer_.entry(kId), peer_.entry(2)}), 0);
     begin_stack_close(context_);
     const auto start = Clock::now();
