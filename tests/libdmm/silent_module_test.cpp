@@ -26,6 +26,8 @@ using ::testing::Not;
 // Two idle slices of the transport; a call that waited twice took at least twice this long.
 constexpr StackTimeout kBudget{0, 500'000'000};
 constexpr auto kBudgetTime = 500ms;
+constexpr StackTimeout kDataBudget{5, 0};
+constexpr auto kDataBudgetTime = 5s;
 constexpr Fault kLost{.silent = true};
 constexpr auto kRequestsArrive = 5s;
 
@@ -63,6 +65,8 @@ TEST_F(SilentModuleTest, ALostReplyCostsItsOwnCallOnly) {
     double range = 0.0;
     EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&range); }), kStackTimeout);
 
+    // The later calls expect data: a budget of seconds, so a busy machine cannot fail them.
+    ShortenTimeout(kDataBudget);
     const auto start = Clock::now();
     for (int call = 0; call < 10; ++call) {
         range = 0.0;
@@ -72,7 +76,8 @@ TEST_F(SilentModuleTest, ALostReplyCostsItsOwnCallOnly) {
         ASSERT_EQ(dmm_.get_Function(&function), 0) << "call " << call;
         EXPECT_EQ(function, 3);
     }
-    EXPECT_LT(Clock::now() - start, kBudgetTime);
+    // Less than one budget for all of them: none waited its budget out.
+    EXPECT_LT(Clock::now() - start, kDataBudgetTime);
     EXPECT_EQ(RequestsFor(kStackResyncQueries[0]).size(), 1U);
     EXPECT_EQ(dmm_.Close(), 0);
 }
@@ -86,7 +91,7 @@ TEST_F(SilentModuleTest, ALateReplyNeverAnswersALaterCall) {
     ShortenTimeout(StackTimeout{0, 1});
     double range = 0.0;
     EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&range); }), kStackTimeout);
-    ShortenTimeout(StackTimeout{5, 0});
+    ShortenTimeout(kDataBudget);
     for (int call = 0; call < 3; ++call) {
         range = 0.0;
         ASSERT_EQ(dmm_.get_Range(&range), 0) << "call " << call;

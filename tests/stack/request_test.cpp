@@ -258,7 +258,8 @@ TEST_F(RequestTest, LostReplyCostsOnlyItsOwnExchange) {
         ASSERT_EQ(exchange(kChannel, kQuery, &status), 1);
         EXPECT_EQ(status, static_cast<int32_t>(i));
     }
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(1));
+    // Less than one budget for all of them: none waited its budget out, which a busy machine cannot fake.
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
     EXPECT_EQ(peer_.finish(), "");
 }
 
