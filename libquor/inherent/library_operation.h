@@ -27,6 +27,8 @@ int32_t ReportWithoutStatusQuery(DriverSession& session, int32_t code);
 
 template <typename Body>
 int32_t RunOperation(DriverSession& session, Body&& body, StatusQuery query = StatusQuery::kAsSet) {
+    // One call waits at most one network time-out on a connection, its report's status query included.
+    const ConnectionManager::Call call(session.GetConnectionManager());
     int32_t code = codes::kSuccess;
     try {
         code = body();

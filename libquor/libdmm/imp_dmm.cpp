@@ -140,6 +140,7 @@ void ImpDmm::Build() {
 
 ImpDmm::~ImpDmm() {
     try {
+        GetSession().GetConnectionManager().BeginClosing();
         if (scan_) static_cast<void>(scan_->ClearList());
         GetSession().GetSettings().Reset();
         static_cast<void>(GetSession().GetConnectionManager().Disconnect());
@@ -238,6 +239,8 @@ int32_t ImpDmm::SyncSettings() {
 }
 
 int32_t ImpDmm::CloseInstrument() {
+    // The scan-list clear and the slot closes are one tear-down: a silent link costs them no wait.
+    GetSession().GetConnectionManager().BeginClosing();
     static_cast<void>(scan_->ClearList());
     state_->dmmSlot = ImpDmmState::kNoSlot;
     GetSession().GetSettings().Reset();

@@ -141,7 +141,17 @@ int32_t ConnectionManager::Connect(const std::vector<SlotRecord>& records, int32
     return result;
 }
 
+ConnectionManager::Call::Call(ConnectionManager& connections) : connections_(connections) {
+    if (connections_.callDepth_++ > 0) return;
+    for (StackContext* context : connections_.contexts_) begin_stack_call(context);
+}
+
+void ConnectionManager::BeginClosing() {
+    for (StackContext* context : contexts_) begin_stack_close(context);
+}
+
 int32_t ConnectionManager::Disconnect() {
+    BeginClosing();
     for (StackContext*& context : contexts_) {
         if (context == nullptr) continue;
         const int32_t slotCount = SlotCount();

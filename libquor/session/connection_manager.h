@@ -34,8 +34,24 @@ public:
     // Connects the records (plus one instrument record per address) over `count` contexts. On failure the
     // manager is back to not connected.
     [[nodiscard]] int32_t Connect(const std::vector<SlotRecord>& records, int32_t mode, int32_t count);
-    // Closes every slot and destroys the contexts; always 0.
+    // Closes every slot and destroys the contexts, as a tear-down (BeginClosing); always 0.
     int32_t Disconnect();
+
+    // One call into the library, outermost first: it begins a call on every context, in which a connection that
+    // gave up waiting in an earlier call is waited on once more. Nested calls belong to the outermost.
+    class Call {
+    public:
+        explicit Call(ConnectionManager& connections);
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+        ~Call() { --connections_.callDepth_; }
+
+    private:
+        ConnectionManager& connections_;
+    };
+    // The tear-down of the connections begins: no wait on a connection that gave up, and one network time-out
+    // for all the replies of the others.
+    void BeginClosing();
 
     StackContext* GetContext(int32_t index) const;
     std::vector<int32_t> FindSlots(int32_t moduleType) const;
@@ -80,4 +96,5 @@ private:
     std::vector<StackContext*> contexts_;
     StackTimeout discoveryTimeout_{5, 0};
     StackTimeout connectTimeout_ = kDefaultStackTimeout;
+    int32_t callDepth_ = 0;
 };

@@ -2,6 +2,7 @@
 // module's own error queue.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 
@@ -30,6 +31,12 @@ inline constexpr CommandRow kOpIsSlotPopulated{OP_IS_SLOT_POPULATED, "OP_IS_SLOT
 inline constexpr CommandRow kOpErrorQuery{OP_ERROR_QUERY, "OP_ERROR_QUERY", "%1", "%4 %4 %4"};
 // Reply: status, number of errors the module holds.
 inline constexpr CommandRow kOpGetErrorCount{OP_GET_ERROR_COUNT, "OP_GET_ERROR_COUNT", "", "%4 %4"};
+
+// The stack resynchronises a channel with these queries, which every slot answers without effect.
+inline constexpr std::array kResyncQueries{OP_GET_MODULE_TYPE, OP_IS_SLOT_POPULATED, OP_GET_SLOT_NAME,
+                                           OP_GET_SLOT_IDENTITY, OP_GET_ERROR_COUNT};
+static_assert(std::equal(std::begin(kStackResyncQueries), std::end(kStackResyncQueries), kResyncQueries.begin(),
+                         kResyncQueries.end()));
 
 inline constexpr std::array kSystemCommands = {kOpSlotOpen,    kOpSlotClose,       kOpGetModuleType, kOpGetSlotIdentity,
                                                kOpGetSlotName, kOpIsSlotPopulated, kOpErrorQuery,    kOpGetErrorCount};

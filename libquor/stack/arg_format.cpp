@@ -156,9 +156,16 @@ int32_t check_received_array(int32_t capacity, int32_t length, int32_t size, con
                              void* data) {
     if (count_taken == 0) return 0;
     const auto* channel = static_cast<const ChannelData*>(data);
-    if (length < 0 || static_cast<int64_t>(length) * size > channel->socket->pending_payload) {
+    // Elements of a size without an encoding are refused before their number is weighed against the payload.
+    int32_t refused = 0;
+    if (length > 0 && !is_codable_size(size)) {
+        refused = kStackBadDataSize;
+    } else if (length < 0 || static_cast<int64_t>(length) * size > channel->socket->pending_payload) {
+        refused = kStackDecodeFailed;
+    }
+    if (refused != 0) {
         drain_socket_payload(channel->context, channel->socket);
-        return kStackDecodeFailed;
+        return refused;
     }
     if (length > 0 && elements != nullptr && capacity <= 0) return kStackBadBuffer;
     return 0;

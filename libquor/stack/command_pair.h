@@ -7,7 +7,8 @@
 // a reply without an argument frame reads as success with the results as preset. Booleans travel as one byte
 // (0xFF true, 0 false; any nonzero byte reads true). A text result (char*) travels as "%a1": a null text is
 // allocated by the receive (release it with free_received_array); otherwise its capacity is its current length + 1.
-// A reply or request whose field count is neither 0 nor that of the format gives kStackArgumentMismatch.
+// A reply or request whose field count is neither 0 nor that of the format gives kStackArgumentMismatch, except
+// a reply of its status alone whose status is an error: that error is the result.
 #pragma once
 
 #include <array>
@@ -123,6 +124,9 @@ std::array<void*, N + 1> pointers_of(Tuple& slots, void* first = nullptr) {
     return result == 0 || result == fields;
 }
 
+// The field count of a reply that held its status word and nothing more.
+inline constexpr int32_t kStatusOnly = 1;
+
 }  // namespace stack_detail
 
 // Whether a send half failed because its values cannot be laid out in one frame (too large, a format outside
@@ -170,6 +174,8 @@ template <typename... Results>
     const int32_t result = wire.receive(context, &reply_channel, ~opcode, format, ArgumentList{items.data(), kFields});
     if (result < 0) return result;
     std::apply([](auto&... slot) { (slot.finish(), ...); }, slots);
+    // A module that refuses an operation may answer with its status alone; its error is the result.
+    if (result == stack_detail::kStatusOnly && is_error_status(status)) return status;
     return stack_detail::field_count_matches(result, kFields) ? status : kStackArgumentMismatch;
 }
 

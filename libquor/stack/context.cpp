@@ -248,10 +248,9 @@ int32_t reconnect_channel(StackContext* context, int32_t index) {
     s->sent_frames = 0;
     s->received_frames = kNoFramesRead;
     s->out_of_step = false;
+    s->silent = false;
     for (StackChannel* c = context->channels.first(); c != nullptr; c = context->channels.after(c)) {
-        if (c->socket != s) continue;
-        c->awaited = 0;
-        c->abandoned = 0;
+        if (c->socket == s) c->owed.clear();
     }
     SocketList alone;
     s->unlink();
@@ -297,6 +296,16 @@ int32_t set_stack_timeout(StackContext* context, const StackTimeout* timeout) {
 
 void get_stack_timeout(const StackContext* context, StackTimeout* timeout) {
     if (context != nullptr && timeout != nullptr) *timeout = context->timeout;
+}
+
+void begin_stack_call(StackContext* context) {
+    if (context != nullptr) ++context->call;
+}
+
+void begin_stack_close(StackContext* context) {
+    if (context == nullptr || context->closing) return;
+    context->closing = true;
+    context->closing_budget = context->timeout;
 }
 
 int32_t next_socket_error(StackContext* context, int32_t* channel) {

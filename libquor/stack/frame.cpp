@@ -60,20 +60,26 @@ int32_t flush_stack_sends(StackContext* context) {
     if (context == nullptr) return kStackBadHandle;
     if (context->pending_send == 0) return 0;
     context->pending_send = 0;
-    StackTimeout budget = context->timeout;
-    return socket_flush_all(&context->sockets, &budget);
+    StackTimeout own{};
+    return socket_flush_all(&context->sockets, frame_budget(context, &own));
 }
 
 int32_t read_frame_header(StackContext* context, StackSocket* s, int32_t* channel) {
+    StackTimeout own{};
+    return read_frame_header_within(context, s, channel, context == nullptr ? &own : reply_budget(context, s, &own));
+}
+
+namespace stack_detail {
+
+int32_t read_frame_header_within(StackContext* context, StackSocket* s, int32_t* channel, StackTimeout* budget) {
     if (context == nullptr) return kStackBadHandle;
     if (s == nullptr || channel == nullptr) return kStackBadIndex;
     if (s->pending_payload != 0) return kStackPartialMessage;
     if (s->receive_capacity - s->read_position < kFrameHeaderSize) compact(s);
     // Waits for data, then takes all that has arrived into the free room: a reply's frames come in one receive
     // and a reply already there costs no wait.
-    StackTimeout budget = context->timeout;
     while (s->buffered < kFrameHeaderSize) {
-        const int32_t ready = socket_wait_readable(s, &budget);
+        const int32_t ready = socket_wait_readable(s, budget);
         if (ready < 0) return ready;
         if (ready == 0) break;
         const int32_t n =
@@ -103,7 +109,21 @@ int32_t read_frame_header(StackContext* context, StackSocket* s, int32_t* channe
     return 0;
 }
 
-namespace stack_detail {
+bool gave_up_in_call(const StackContext* context, const StackSocket* s) {
+    return s != nullptr && s->silent && (context->closing || s->silent_call == context->call);
+}
+
+StackTimeout* reply_budget(StackContext* context, const StackSocket* s, StackTimeout* own) {
+    if (!gave_up_in_call(context, s)) return frame_budget(context, own);
+    *own = StackTimeout{0, 0};
+    return own;
+}
+
+StackTimeout* frame_budget(StackContext* context, StackTimeout* own) {
+    if (context->closing) return &context->closing_budget;
+    *own = context->timeout;
+    return own;
+}
 
 int32_t fall_out_of_step(StackContext* context, StackSocket* s, int32_t status) {
     s->out_of_step = true;
@@ -139,8 +159,8 @@ int32_t select_payload(StackContext* context, int32_t* channel, StackSocket** ch
             s = current;
             *channel = context->current_receive_channel;
         } else {
-            StackTimeout budget = context->timeout;
-            s = socket_receive_any(&context->sockets, &budget);
+            StackTimeout own{};
+            s = socket_receive_any(&context->sockets, frame_budget(context, &own));
             if (s == nullptr) return kStackTimeout;
         }
     }
@@ -152,9 +172,10 @@ int32_t select_payload(StackContext* context, int32_t* channel, StackSocket** ch
 int32_t fill_payload(StackContext* context, StackSocket* s, int32_t contiguous) {
     if (contiguous > 0 && s->receive_capacity - s->read_position < contiguous) compact(s);
     if (s->pending_payload > s->buffered && ring_free_room(s) > 0) {
-        StackTimeout budget = context->timeout;
+        StackTimeout own{};
         const int32_t want = std::min(ring_free_room(s), s->pending_payload - s->buffered);
-        const int32_t n = socket_receive(s, s->receive_ring + s->read_position + s->buffered, want, &budget);
+        const int32_t n =
+            socket_receive(s, s->receive_ring + s->read_position + s->buffered, want, frame_budget(context, &own));
         if (n < 0) return n;
         // Fewer bytes than asked: the budget ran out while the peer owed the rest of the frame.
         if (n < want) return fall_out_of_step(context, s, kStackTimeout);
@@ -164,8 +185,8 @@ int32_t fill_payload(StackContext* context, StackSocket* s, int32_t contiguous) 
 }
 
 int32_t receive_payload_into(StackContext* context, StackSocket* s, uint8_t* destination, int32_t length) {
-    StackTimeout budget = context->timeout;
-    const int32_t n = socket_receive(s, destination, length, &budget);
+    StackTimeout own{};
+    const int32_t n = socket_receive(s, destination, length, frame_budget(context, &own));
     if (n < 0) return n;
     if (n < length) return fall_out_of_step(context, s, kStackTimeout);
     s->pending_payload -= length;

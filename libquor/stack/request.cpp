@@ -1,5 +1,8 @@
 // Remote operations: a request is an operation header frame and an argument frame; the reply's header is checked
 // against the receiving side's frame counter and the expected opcode before its values are read.
+#include <algorithm>
+#include <new>
+
 #include "libquor/stack/stack_internal.h"
 
 using namespace stack_detail;
@@ -8,12 +11,14 @@ namespace {
 
 constexpr char kOpHeaderFormat[] = "%2 %2 %4";
 constexpr int32_t kOpHeaderFields = 3;
+constexpr int32_t kNoOwedReply = -1;
 
 // Makes the argument frame that a reply header announced ready to read. Silence in its place leaves the
 // connection out of step: the frame may still come and would be taken for the next reply's header.
 int32_t announced_arguments(StackContext* context, StackSocket* s, int32_t* channel) {
     if (s->pending_payload > 0) return 0;
-    const int32_t status = read_frame_header(context, s, channel);
+    StackTimeout own{};
+    const int32_t status = read_frame_header_within(context, s, channel, frame_budget(context, &own));
     return status == kStackTimeout ? fall_out_of_step(context, s, status) : status;
 }
 
@@ -23,12 +28,34 @@ void discard_reply(StackContext* context, StackSocket* s, int32_t channel, uint1
     if (announced_arguments(context, s, &channel) == 0) drain_socket_payload(context, s);
 }
 
-// A receive that waited in vain for the reply owed on `channel`: that reply is still to come, late.
-void give_up(StackContext* context, int32_t channel) {
+// The owed request a reply answers: the first one whose complement it carries, looking past requests given up on
+// (whose replies may never come) but not past one a receive still waits for. kNoOwedReply when none.
+int32_t answered_request(const StackChannel& c, uint32_t reply_opcode) {
+    for (size_t i = 0; i < c.owed.size(); ++i) {
+        if (~c.owed[i].opcode == reply_opcode) return static_cast<int32_t>(i);
+        if (c.owed[i].awaited) break;
+    }
+    return kNoOwedReply;
+}
+
+bool awaits_any(const StackChannel& c) {
+    return std::any_of(c.owed.begin(), c.owed.end(), [](const OwedReply& r) { return r.awaited; });
+}
+
+bool owes(const StackChannel& c, uint32_t opcode) {
+    return std::any_of(c.owed.begin(), c.owed.end(), [opcode](const OwedReply& r) { return r.opcode == opcode; });
+}
+
+// A receive on `channel` ended without its reply: no receive waits for the channel's owed replies any more.
+// Silence (a time-out) also marks the connection, so that the rest of the call does not wait on it again.
+void give_up(StackContext* context, int32_t channel, StackSocket* s, int32_t status) {
     StackChannel* c = channel_at(context, channel);
-    if (c == nullptr || c->awaited == 0) return;
-    --c->awaited;
-    ++c->abandoned;
+    if (c == nullptr || !awaits_any(*c)) return;
+    for (OwedReply& r : c->owed) r.awaited = false;
+    if (status == kStackTimeout && s != nullptr) {
+        s->silent = true;
+        s->silent_call = context->call;
+    }
 }
 
 // Reads one reply header; hands out the connection it came on, which a channel id without a channel cannot name.
@@ -40,7 +67,6 @@ int32_t read_reply_header(StackContext* context, int32_t* channel, uint16_t* fla
         OpHeader header{0, 0, 0};
         StackSocket* s = nullptr;
         int32_t status = select_payload(context, &working, &s, true);
-        if (status == kStackTimeout && requested >= 0 && s != nullptr && !s->out_of_step) give_up(context, requested);
         if (status != 0) return status;
         *channel = working;
         if (s->pending_payload != kOpHeaderSize) {
@@ -55,13 +81,18 @@ int32_t read_reply_header(StackContext* context, int32_t* channel, uint16_t* fla
             return kStackBadResponse;
         }
         StackChannel* replied = channel_at(context, working);
-        if (replied != nullptr && replied->abandoned > 0) {
-            // Replies on a channel come in request order: this one belongs to a request whose receive gave up.
-            --replied->abandoned;
-            discard_reply(context, s, working, header.flags);
-            continue;
+        const int32_t answered = replied == nullptr ? kNoOwedReply : answered_request(*replied, header.opcode);
+        if (answered != kNoOwedReply) {
+            // The module answers; the requests before this one will never be answered now.
+            s->silent = false;
+            const bool awaited = replied->owed[static_cast<size_t>(answered)].awaited;
+            replied->owed.erase(replied->owed.begin(), replied->owed.begin() + answered + 1);
+            if (!awaited) {
+                // A reply that came after its receive gave up, or a resynchronising query's answer.
+                discard_reply(context, s, working, header.flags);
+                continue;
+            }
         }
-        if (replied != nullptr && replied->awaited > 0) --replied->awaited;
         if (header.opcode == expected && (requested < 0 || working == requested)) {
             *reply_socket = s;
             return 0;
@@ -70,6 +101,32 @@ int32_t read_reply_header(StackContext* context, int32_t* channel, uint16_t* fla
         discard_reply(context, s, working, header.flags);
         if ((context->flags & STACK_SKIP_UNMATCHED) == 0) return kStackResponseMismatch;
     }
+}
+
+// Whether a request given up on waits for no resynchronising query behind it.
+bool needs_resync(const StackChannel& c) {
+    for (auto r = c.owed.rbegin(); r != c.owed.rend(); ++r) {
+        if (r->resync) return false;
+        if (!r->awaited) return true;
+    }
+    return false;
+}
+
+// Queues the first resynchronising query that no owed request carries; one that none can be told from a late
+// reply leaves the connection out of step.
+int32_t queue_resync(StackContext* context, StackChannel* c, uint32_t opcode) {
+    const auto* query = std::find_if(std::begin(kStackResyncQueries), std::end(kStackResyncQueries),
+                                     [c](uint32_t q) { return !owes(*c, q); });
+    if (query == std::end(kStackResyncQueries)) {
+        // Without a query the request can still go out while no late reply could pass for its answer.
+        if (!owes(*c, opcode)) return 0;
+        return fall_out_of_step(context, c->socket, kStackOutOfStep);
+    }
+    int32_t status = send_op_header(context, c->index, *query);
+    if (status >= 0) status = send_arguments(context, c->index, "");
+    if (status < 0) return c->socket->out_of_step ? status : fall_out_of_step(context, c->socket, status);
+    c->owed.push_back(OwedReply{*query, false, true});
+    return 0;
 }
 
 }  // namespace
@@ -96,14 +153,26 @@ int32_t send_request(StackContext* context, int32_t channel, uint32_t opcode, co
     StackChannel* c = channel_at(context, channel);
     if (c == nullptr || c->socket == nullptr) return kStackBadIndex;
     if (c->socket->out_of_step) return kStackOutOfStep;
+    // The call gave up waiting on this connection: it starts nothing more there. A tear-down still sends.
+    if (!context->closing && gave_up_in_call(context, c->socket)) return kStackTimeout;
     // A header queued without its arguments would make the peer take the next request for them.
     const int32_t size = measure_arguments(format, arguments);
     if (size < 0) return size;
+    try {
+        c->owed.reserve(c->owed.size() + 2);
+    } catch (const std::bad_alloc&) {
+        return kStackNoMemory;
+    }
+    // A tear-down judges no reply, so it does not resynchronise.
+    if (!context->closing && needs_resync(*c)) {
+        const int32_t queued = queue_resync(context, c, opcode);
+        if (queued < 0) return queued;
+    }
     int32_t status = send_op_header(context, channel, opcode);
     if (status < 0) return status;
     status = send_arguments(context, channel, format, arguments);
-    if (status < 0) return fall_out_of_step(context, c->socket, status);
-    ++c->awaited;
+    if (status < 0) return c->socket->out_of_step ? status : fall_out_of_step(context, c->socket, status);
+    c->owed.push_back(OwedReply{opcode, true, false});
     return status;
 }
 
@@ -112,10 +181,22 @@ int32_t receive_response(StackContext* context, int32_t* channel, uint32_t expec
     if (context == nullptr) return kStackBadHandle;
     if ((context->flags & STACK_SIMULATE) != 0) return 0;
     if (channel == nullptr) return kStackBadIndex;
+    const int32_t requested = *channel;
+    const StackChannel* c = channel_at(context, requested);
+    // Every reply the channel owes was given up on already: there is nothing left to wait for.
+    if (c != nullptr && c->socket != nullptr && !c->socket->out_of_step && !c->owed.empty() && !awaits_any(*c)) {
+        return kStackTimeout;
+    }
     uint16_t flags = 0;
     StackSocket* s = nullptr;
     int32_t status = read_reply_header(context, channel, &flags, expected_opcode, &s);
-    if (status < 0) return status;
+    if (status < 0) {
+        if (requested >= 0) {
+            StackChannel* waited = channel_at(context, requested);
+            give_up(context, requested, waited == nullptr ? nullptr : waited->socket, status);
+        }
+        return status;
+    }
     if ((flags & kOpHeaderArgumentsFollow) == 0) return 0;
     status = announced_arguments(context, s, channel);
     if (status == 0) status = unmarshal_arguments(context, s, format, arguments);

@@ -70,6 +70,16 @@ int32_t destroy_stack_context(StackContext* context);
 [[nodiscard]] int32_t set_stack_timeout(StackContext* context, const StackTimeout* timeout);
 void get_stack_timeout(const StackContext* context, StackTimeout* timeout);
 
+// Waiting is bounded per call. Once a receive of a call gave up waiting on a connection (its budget ran out in
+// silence), the rest of that call neither waits on that connection again nor sends there: such a send gives
+// kStackTimeout at once. A call begins with begin_stack_call; in the next one the connection is waited on again,
+// for one budget, until a reply comes.
+void begin_stack_call(StackContext* context);
+// The context is being closed: requests still go out (a connection that gave up included), but none is
+// resynchronised, a connection that gave up waiting and has heard no reply since is not waited on, and all the
+// other waits of the context together get one budget, a copy of the timeout now.
+void begin_stack_close(StackContext* context);
+
 // The error of the next channel whose connection holds one (that channel moves to the end of the walk), else 0.
 [[nodiscard]] int32_t next_socket_error(StackContext* context, int32_t* channel);
 void discard_stack_sends(StackContext* context);
@@ -206,6 +216,12 @@ struct OpHeader {
 };
 
 inline constexpr uint16_t kOpHeaderArgumentsFollow = 0x0001;
+
+// Queries every channel answers without effect on its module: module type, slot populated, slot name, slot
+// identity and error count. After a receive gave up on a channel, the next request there goes out behind the
+// first of them that no reply still owed on the channel carries, and every reply before that query's answer is
+// discarded: a reply that never came costs nothing more, and a late one never passes for a later request's.
+inline constexpr uint32_t kStackResyncQueries[] = {0x7FFF0003, 0x7FFF0007, 0x7FFF0006, 0x7FFF0005, 0x7FFF000C};
 // The header frame's payload: the three fields above, big-endian.
 inline constexpr int32_t kOpHeaderSize = 8;
 
@@ -232,7 +248,9 @@ template <typename... Values>
 
 // The number of reply fields decoded (0 when the reply had no argument frame, or when simulating), or a code.
 // Whatever the format leaves of the reply's payload is discarded. A reply that arrives after its receive gave
-// up waiting is discarded by a later receive on its channel, which goes on to the reply it awaits.
+// up waiting is discarded by a later receive on its channel, which goes on to the reply it awaits; one that never
+// comes is settled by the answer to a later request. A receive on a channel whose owed replies were all given up
+// on gives kStackTimeout at once.
 [[nodiscard]] int32_t receive_response(StackContext* context, int32_t* channel, uint32_t expected_opcode,
                                        const char* format, ArgumentList arguments);
 template <typename... Results>

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "libquor/stack/stack.h"
 #include "platform/winsock/winsock.h"
@@ -29,6 +30,10 @@ struct StackSocket : ListLink {
     int32_t pending_payload = 0;               // unconsumed bytes of the current received frame
     int32_t error = 0;                         // connect result, then the outcome of the last send
     bool dropped_from_flush = false;
+    // A receive on this connection gave up waiting for a reply it was owed, in call `silent_call`, and no reply
+    // to any request has come since: later waits of that call, and of a tear-down, do not wait on it.
+    bool silent = false;
+    uint32_t silent_call = 0;
     // Announced bytes that never came, or a frame left half written: where the next frame starts is unknown,
     // so nothing more is sent or read until the connection is made anew.
     bool out_of_step = false;
@@ -37,14 +42,23 @@ struct StackSocket : ListLink {
     int32_t id_table_size = 0;
 };
 
+// A request whose reply has not come yet. Replies on a channel come in request order, but a module may never
+// send one: a reply belongs to the first owed request it can answer, and the requests before that one are
+// settled, answered or lost.
+struct OwedReply {
+    uint32_t opcode;
+    // A receive still waits for it; once given up on, its reply is discarded should it come after all.
+    bool awaited;
+    // A resynchronising query, sent after a give-up; its answer settles every request before it.
+    bool resync;
+};
+
 struct StackChannel : ListLink {
     StackSocket* socket;
     uint8_t id;
     int32_t index;
-    // Replies owed to requests sent on this channel that have neither arrived nor been given up on.
-    int32_t awaited = 0;
-    // Replies a receive gave up on: the next that many replies on this channel are theirs and are discarded.
-    int32_t abandoned = 0;
+    // The requests sent on this channel whose replies have not come, in request order.
+    std::vector<OwedReply> owed;
 };
 
 struct StackContext {
@@ -56,6 +70,11 @@ struct StackContext {
     int32_t current_receive_channel = -1;
     StackTimeout timeout = kDefaultStackTimeout;
     StackList<StackSocket> sockets;  // newest first
+    // Counts the calls begun on the context (begin_stack_call).
+    uint32_t call = 0;
+    // Set by begin_stack_close: the remaining waits all count down `closing_budget`.
+    bool closing = false;
+    StackTimeout closing_budget{0, 0};
 };
 
 using SocketList = StackList<StackSocket>;
@@ -87,6 +106,11 @@ inline constexpr int32_t kMaxWaitSockets = 63;
 // Selections in a row that a busy connection may lead before the others go first.
 inline constexpr int32_t kLeadTurns = 10;
 
+// The element sizes values can be encoded in.
+[[nodiscard]] constexpr bool is_codable_size(int32_t size) {
+    return size == 1 || size == 2 || size == 4 || size == 8;
+}
+
 [[nodiscard]] inline bool budget_spent(const StackTimeout& budget) {
     return budget.seconds <= 0 && budget.nanoseconds <= 0;
 }
@@ -101,6 +125,15 @@ inline bool charge_idle_slice(StackTimeout* budget) {
 
 [[nodiscard]] StackChannel* channel_at(const StackContext* context, int32_t index);
 
+// Whether the current call gave up waiting on the connection already (while closing: whether it gave up at all).
+[[nodiscard]] bool gave_up_in_call(const StackContext* context, const StackSocket* socket);
+// The budget of a wait for the next reply on a connection (null: on any): none after a give-up in this call,
+// else the frame budget.
+[[nodiscard]] StackTimeout* reply_budget(StackContext* context, const StackSocket* socket, StackTimeout* own);
+// The budget of a wait for bytes already announced, or of a flush: a copy of the context timeout in `own`, or,
+// while the context closes, the budget all its waits share.
+[[nodiscard]] StackTimeout* frame_budget(StackContext* context, StackTimeout* own);
+
 // An address entry read as "%s %d %d": host, then port and id, or the id alone (port 7117); id -1 when the text
 // holds fewer than two fields.
 struct ParsedAddress {
@@ -109,6 +142,10 @@ struct ParsedAddress {
     int32_t id = -1;
 };
 [[nodiscard]] ParsedAddress parse_address(const char* text);
+
+// read_frame_header within a budget of the caller's.
+[[nodiscard]] int32_t read_frame_header_within(StackContext* context, StackSocket* socket, int32_t* channel,
+                                               StackTimeout* budget);
 
 // Marks the connection out of step (see kStackOutOfStep) and hands back `status`, the failure that caused it.
 int32_t fall_out_of_step(StackContext* context, StackSocket* socket, int32_t status);

@@ -25,10 +25,6 @@ void decode_as(const uint8_t* wire, uint8_t* destination) {
     std::memcpy(destination, &value, sizeof value);
 }
 
-[[nodiscard]] bool is_codable_size(int32_t size) {
-    return size == 1 || size == 2 || size == 4 || size == 8;
-}
-
 // One element of 2, 4 or 8 bytes; false for any other size.
 bool encode_element(const uint8_t* source, uint8_t* wire, int32_t size, int32_t second) {
     switch (size) {
@@ -85,8 +81,8 @@ int32_t marshal_values(StackContext* context, StackSocket* s, const void* source
     while (remaining > 0) {
         if (s->send_used + size > s->send_capacity) {
             context->pending_send = 0;
-            StackTimeout budget = context->timeout;
-            const int32_t status = socket_flush_all(&context->sockets, &budget);
+            StackTimeout own{};
+            const int32_t status = socket_flush_all(&context->sockets, frame_budget(context, &own));
             if (status != 0) return status;
             if (s->send_used + size > s->send_capacity) return kStackInternal;
         }
@@ -114,8 +110,14 @@ int32_t unmarshal_values(StackContext* context, StackSocket* s, void* destinatio
     int64_t amount = std::min<int64_t>(bytes, s->pending_payload);
     if (size < 0 && amount > 0) return kStackBadDataSize;
     if (amount > 0 && destination == nullptr) return kStackBadBuffer;
-    // A value cut off by the end of the payload is not decoded; nothing past the payload is touched.
-    if (size > 1 && amount > 0 && amount % size != 0) return kStackDecodeFailed;
+    // Values are refused in payload order, and nothing past the payload is touched: a first value cut off by the
+    // payload's end cannot be decoded, a whole one of a size without an encoding is unsupported, and so is a
+    // later value cut off.
+    if (size > 1 && amount > 0) {
+        if (amount < size) return kStackDecodeFailed;
+        if (!is_codable_size(size)) return kStackBadDataSize;
+        if (amount % size != 0) return kStackDecodeFailed;
+    }
     auto* to = static_cast<uint8_t*>(destination);
     int32_t taken = 0;
     while (amount > 0) {

@@ -85,6 +85,18 @@ void ModuleEmulator::handle(uint8_t channel, uint32_t opcode, Handler handler) {
     scripts_[{channel, opcode}].standing = std::move(handler);
 }
 
+void ModuleEmulator::stop_answering() {
+    const std::lock_guard lock(mutex_);
+    answering_ = false;
+}
+
+void ModuleEmulator::stop_answering_at(uint8_t channel, uint32_t opcode) {
+    handle(channel, opcode, [this](const Request&) {
+        stop_answering();
+        return Reply{.fault = {.silent = true}};
+    });
+}
+
 std::vector<Request> ModuleEmulator::requests() const {
     const std::lock_guard lock(mutex_);
     return requests_;
@@ -112,6 +124,7 @@ Reply ModuleEmulator::take_answer(Request request) {
         const std::lock_guard lock(mutex_);
         requests_.push_back(request);
         recorded_.notify_all();
+        if (!answering_) return Reply{.fault = {.silent = true}};
         const auto script = scripts_.find({request.channel, request.opcode});
         if (script != scripts_.end()) {
             std::vector<Reply>& once = script->second.once;

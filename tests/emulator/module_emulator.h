@@ -105,6 +105,10 @@ public:
     void answer_once(uint8_t channel, uint32_t opcode, Reply reply);
     // Computes the answer to every following request, on the emulator's thread.
     void handle(uint8_t channel, uint32_t opcode, Handler handler);
+    // From here on no request is answered, though each is still recorded: a module that stopped answering.
+    void stop_answering();
+    // The module stops answering at the next request for (channel, opcode), which gets no answer either.
+    void stop_answering_at(uint8_t channel, uint32_t opcode);
 
     std::vector<Request> requests() const;
     // Waits until at least `count` requests were recorded; false when the time ran out first.
@@ -136,6 +140,7 @@ private:
     mutable std::condition_variable recorded_;
     std::map<std::pair<uint8_t, uint32_t>, Script> scripts_;
     std::vector<Request> requests_;
+    bool answering_ = true;
     std::unique_ptr<detail::Server> server_;
 };
 

@@ -301,6 +301,20 @@ TEST_F(EmulatorTest, StaysSilentAndSendsNoFrame) {
     EXPECT_EQ(emu.requests().size(), 2U);
 }
 
+// From the chosen request on, every request is recorded and none is answered, whatever was scripted for it.
+TEST_F(EmulatorTest, StopsAnsweringAtTheChosenRequest) {
+    emu.answer(kDmmChannel, kOpModuleType, {.status = 0, .values = {Value::int32(kTypeDmm)}});
+    emu.answer(kDmmChannel, kOpSlotOpen, {});
+    emu.stop_answering_at(kDmmChannel, kOpSlotOpen);
+    const Bytes expected = reply(kDmmChannel, 0, kOpModuleType, kTypePayload);
+    EXPECT_THAT(exchange(request(kDmmChannel, 0, kOpModuleType) + request(kDmmChannel, 2, kOpSlotOpen) +
+                             request(kDmmChannel, 4, kOpModuleType),
+                         expected),
+                ElementsAreArray(expected));
+    ASSERT_TRUE(emu.wait_for_requests(3, kTimeout));
+    EXPECT_TRUE(client.receive(1).empty());
+}
+
 TEST_F(EmulatorTest, HoldsBackADelayedReplyAndThoseBehindIt) {
     constexpr auto kDelay = 50ms;
     emu.answer(kDmmChannel, kOpSlotOpen, {});

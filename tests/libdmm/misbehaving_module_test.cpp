@@ -159,6 +159,36 @@ TEST_P(CutReplyTest, IsRefusedAndTheCacheKeepsItsValue) {
     EXPECT_EQ(value, sent);
 }
 
+// A module that refuses a getter may answer with its status alone: the refusal is the result, not a reply of the
+// wrong shape, and the cache keeps its value.
+TEST_P(CutReplyTest, StatusAloneThatIsAnErrorIsTheResult) {
+    const CutCase& c = GetParam();
+    InitializeLive();
+    const uint32_t get = SettingRow(c.setting).get;
+    const int cut = -static_cast<int>(c.value.shape().size);
+    chassis_.answer_once(kDmmChannel, get, {.values = {c.value}});
+    chassis_.answer(kDmmChannel, get,
+                    {.status = kStackNotSupported, .values = {c.value}, .fault = {.payload_delta = cut}});
+    double value = -1.0;
+    ASSERT_EQ(c.get(dmm_, &value), 0);
+    const double sent = value;
+    EXPECT_EQ(ThrownCode([&] { c.get(dmm_, &value); }), kStackNotSupported);
+    chassis_.answer(kDmmChannel, get, {.bare = true});
+    value = -1.0;
+    ASSERT_EQ(c.get(dmm_, &value), 0);
+    EXPECT_EQ(value, sent);
+}
+
+// The same refusal during the read-back fails Initialize with the module's code.
+TEST_F(MisbehavingModuleTest, AReadBackRefusedByTheStatusAloneFailsInitializeWithIt) {
+    AnswerOpen();
+    const SettingCommands& row = SettingRow(DmmSetting::kTriggerSource);
+    Reply refused = emulator::full_reply(row.reply, kStackNotSupported);
+    refused.fault.payload_delta = -4;
+    chassis_.answer(kDmmChannel, row.get, refused);
+    EXPECT_EQ(ThrownCode([&] { InitializeLiveSlot(); }), kStackNotSupported);
+}
+
 INSTANTIATE_TEST_SUITE_P(Getters, CutReplyTest, ::testing::ValuesIn(kCut),
                          [](const auto& info) { return std::string(info.param.name); });
 

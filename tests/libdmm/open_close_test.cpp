@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -126,6 +127,8 @@ TEST_F(OpenCloseTest, CloseOfADeadChassisStillEndsTheSession) {
     chassis_.clear_requests();
     EXPECT_EQ(dmm_.Close(), 0);
     EXPECT_FALSE(Initialized());
+    // Close waits for no reply of a connection that went silent: its requests may still be on their way.
+    ASSERT_TRUE(chassis_.wait_for_requests(3, std::chrono::seconds(5)));
     EXPECT_THAT(OpcodesOn(kDmmChannel), ElementsAreArray({kOpScanClear.opcode, kOpSlotClose.opcode}));
 }
 

@@ -2,6 +2,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "stack/stack_fixture.h"
@@ -420,6 +421,46 @@ TEST_F(ReceiveArgumentsTest, ValueCutByPayloadEndIsRefusedAndNextFrameUntouched)
     drain_payload(context_);
     expect_next_frame_intact();
 }
+
+struct RefusedValueCase {
+    const char* name;
+    const char* format;
+    Bytes payload;
+    int32_t result;
+};
+
+void PrintTo(const RefusedValueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class RefusedValueTest : public ReceiveArgumentsTest, public ::testing::WithParamInterface<RefusedValueCase> {};
+
+// Values are refused in payload order: one cut off by the payload's end cannot be decoded, a whole one of a size
+// without an encoding is not supported, whatever comes after it. Nothing past the payload is read.
+TEST_P(RefusedValueTest, WithTheCodeOfTheFirstValueThatFails) {
+    serve(frame(kId, GetParam().payload) + kNextFrame);
+    uint8_t value[8] = {};
+    uint8_t* elements = nullptr;
+    int32_t count = 0;
+    int32_t channel = kChannel;
+    const int32_t received = std::string_view(GetParam().format).find('a') == std::string_view::npos
+                                 ? receive_arguments(context_, &channel, GetParam().format, value)
+                                 : receive_arguments(context_, &channel, GetParam().format, &count, &elements);
+    EXPECT_EQ(received, GetParam().result);
+    EXPECT_EQ(elements, nullptr);
+    drain_payload(context_);
+    expect_next_frame_intact();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, RefusedValueTest,
+    ::testing::Values(RefusedValueCase{"OddSizeCut", "%3", Bytes{1, 2}, kStackDecodeFailed},
+                      RefusedValueCase{"OddSizeWhole", "%3", Bytes{1, 2, 3, 4}, kStackBadDataSize},
+                      RefusedValueCase{"OddSizeArrayBeforeItsCutEnd", "%a3", be32(2) + Bytes{1, 2, 3, 4, 5},
+                                       kStackBadDataSize},
+                      RefusedValueCase{"OddSizeArrayBeyondPayload", "%a3", be32(9) + Bytes{1, 2, 3}, kStackBadDataSize},
+                      RefusedValueCase{"CodableSizeCut", "%8", Bytes{1, 2, 3, 4, 5}, kStackDecodeFailed}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(ReceiveArgumentsTest, UnreadPayloadBytesStartTheNextRead) {
     serve(frame(kId, Bytes{1, 2, 3}));

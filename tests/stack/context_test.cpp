@@ -213,13 +213,15 @@ TEST_F(ContextTest, ClosingTheLastChannelOfAConnectionClosesIt) {
 TEST_F(ContextTest, ReconnectStartsANewStream) {
     ASSERT_EQ(create({peer_.entry(1)}), 0);
     ASSERT_EQ(write_frame_header(context_, 0, 0), 0);
-    // A connection out of step, with a reply given up on, is whole again once it is made anew.
+    // A silent connection out of step, with a reply given up on, is whole again once it is made anew.
     socket_of(0)->out_of_step = true;
-    stack_detail::channel_at(context_, 0)->abandoned = 1;
+    socket_of(0)->silent = true;
+    stack_detail::channel_at(context_, 0)->owed.push_back(OwedReply{1, false, false});
     EXPECT_EQ(send_request(context_, 0, 1, ""), kStackOutOfStep);
     EXPECT_EQ(reconnect_channel(context_, 0), 0);
     EXPECT_FALSE(socket_of(0)->out_of_step);
-    EXPECT_EQ(stack_detail::channel_at(context_, 0)->abandoned, 0);
+    EXPECT_FALSE(socket_of(0)->silent);
+    EXPECT_TRUE(stack_detail::channel_at(context_, 0)->owed.empty());
     EXPECT_EQ(result_of(0), 0);
     EXPECT_EQ(socket_of(0)->error, 0);
     EXPECT_EQ(sent_frame_count(context_, 0), 0);

@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "libquor/stack/command_pair.h"
 #include "stack/stack_fixture.h"
@@ -9,6 +10,9 @@ namespace {
 
 constexpr uint32_t kSlotOpen = 0x7FFF0001;
 constexpr uint32_t kQuery = 0x00020010;
+constexpr uint32_t kResync = kStackResyncQueries[0];
+// A request without values: its operation header frame and an empty argument frame.
+constexpr size_t kRequestSize = 2 * kFrameHeaderSize + kOpHeaderSize;
 constexpr uint8_t kId = 5;
 constexpr int32_t kChannel = 0;
 
@@ -34,6 +38,9 @@ Bytes bare_reply(uint8_t id, uint32_t counter, uint32_t opcode) {
 
 class RequestTest : public StackTest {
 protected:
+    // A budget for waits that expect data, long enough for a busy machine.
+    void lengthen() { ASSERT_EQ(set_stack_timeout(context_, &kDataTimeout), 0); }
+
     int32_t exchange(int32_t channel, uint32_t opcode, int32_t* status) {
         const int32_t sent = send_request(context_, channel, opcode, "");
         if (sent != 0) return sent;
@@ -195,13 +202,15 @@ TEST_F(RequestTest, CheckWordsCarryOnPastTheSignedRange) {
     EXPECT_EQ(peer_.finish(), "");
 }
 
-// The peer answers the first request only once the second has come: the first reply arrives after its receive
-// gave up, and must not pass for the answer to the second.
+// ---- Replies given up on ---------------------------------------------------------------------------------------
+
+// The peer answers the first request only once the next call's have come: the first reply arrives after its
+// receive gave up, and must not pass for the answer to the second request, which went out behind a resync query.
 TEST_F(RequestTest, ReplyThatComesAfterItsReceiveGaveUpIsDiscarded) {
     timeout_ = kShortTimeout;
     peer_.expect(request(kId, 0, kQuery))
-        .expect(request(kId, 2, kQuery))
-        .write(reply(kId, 0, kQuery, be32(1)) + reply(kId, 2, kQuery, be32(2)))
+        .expect(request(kId, 2, kResync) + request(kId, 4, kQuery))
+        .write(reply(kId, 0, kQuery, be32(1)) + reply(kId, 2, kResync, be32(0)) + reply(kId, 4, kQuery, be32(2)))
         .start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     int32_t status = -1;
@@ -209,8 +218,109 @@ TEST_F(RequestTest, ReplyThatComesAfterItsReceiveGaveUpIsDiscarded) {
     // A receive that no request preceded owes nothing, so its silence leaves nothing to discard.
     EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackTimeout);
     EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+    begin_stack_call(context_);
+    lengthen();
     EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
     EXPECT_EQ(status, 2);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+// The reply to the first request never comes. The next call's request goes out behind a resync query, whose
+// answer settles the lost one; that call and every later one get their own answers at once.
+TEST_F(RequestTest, LostReplyCostsOnlyItsOwnExchange) {
+    timeout_ = kShortTimeout;
+    constexpr uint32_t kLater = 10;
+    peer_.expect(request(kId, 0, kQuery))
+        .expect(request(kId, 2, kResync) + request(kId, 4, kQuery))
+        .write(reply(kId, 0, kResync, be32(0)) + reply(kId, 2, kQuery, be32(100)));
+    for (uint32_t i = 0; i < kLater; ++i) {
+        peer_.expect(request(kId, 6 + 2 * i, kQuery)).write(reply(kId, 4 + 2 * i, kQuery, be32(i)));
+    }
+    peer_.start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    int32_t status = -1;
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+    lengthen();
+    const auto start = Clock::now();
+    begin_stack_call(context_);
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
+    EXPECT_EQ(status, 100);
+    for (uint32_t i = 0; i < kLater; ++i) {
+        begin_stack_call(context_);
+        ASSERT_EQ(exchange(kChannel, kQuery, &status), 1);
+        EXPECT_EQ(status, static_cast<int32_t>(i));
+    }
+    // Less than one budget for all of them: none waited its budget out, which a busy machine cannot fake.
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+// Once a receive gave up on a connection, the rest of the call neither sends there nor waits on it; the next call
+// waits once more. A tear-down still sends, and waits for no reply.
+TEST_F(RequestTest, CallThatGaveUpWaitsNoMore) {
+    constexpr auto kBudget = std::chrono::milliseconds(500);
+    timeout_ = StackTimeout{0, 500'000'000};
+    // The first call's request, then the second call's resync query and request and the tear-down's request.
+    peer_.expect(request(kId, 0, kQuery)).read(3 * kRequestSize).start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    int32_t status = -1;
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+
+    auto start = Clock::now();
+    EXPECT_EQ(send_request(context_, kChannel, kSlotOpen, ""), kStackTimeout);
+    EXPECT_TRUE(unsent(kChannel).empty());
+    int32_t channel = kChannel;
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackTimeout);
+    EXPECT_LT(Clock::now() - start, kBudget / 2);
+
+    begin_stack_call(context_);
+    start = Clock::now();
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+    EXPECT_GE(Clock::now() - start, kBudget);
+
+    begin_stack_close(context_);
+    start = Clock::now();
+    EXPECT_EQ(exchange(kChannel, kSlotOpen, &status), kStackTimeout);
+    EXPECT_LT(Clock::now() - start, kBudget / 2);
+    EXPECT_EQ(peer_.finish(), "");
+    const Bytes& sent = peer_.received();
+    ASSERT_EQ(sent.size(), 3 * kRequestSize);
+    EXPECT_EQ(sent, request(kId, 2, kResync) + request(kId, 4, kQuery) + request(kId, 6, kSlotOpen));
+}
+
+// Once the module stayed silent through as many calls as there are resync queries, every query is owed: a request
+// whose answer a late reply could still pass for puts the connection out of step, any other goes out alone.
+TEST_F(RequestTest, WithoutAFreeResyncQueryOnlyARequestNoLateReplyCanAnswerGoesOut) {
+    peer_.hold().start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    std::vector<OwedReply>& owed = stack_detail::channel_at(context_, kChannel)->owed;
+    for (const uint32_t query : kStackResyncQueries) {
+        owed.push_back(OwedReply{kQuery, false, false});
+        owed.push_back(OwedReply{query, false, true});
+    }
+    owed.push_back(OwedReply{kQuery, false, false});
+    EXPECT_EQ(send_request(context_, kChannel, kSlotOpen, ""), 0);
+    EXPECT_EQ(unsent(kChannel), request(kId, 0, kSlotOpen));
+    EXPECT_EQ(send_request(context_, kChannel, kQuery, ""), kStackOutOfStep);
+}
+
+// The waits of a tear-down on a connection that answers nothing share one budget.
+TEST_F(RequestTest, TearDownWaitsOneBudgetForAllItsReplies) {
+    constexpr auto kBudget = std::chrono::milliseconds(500);
+    timeout_ = StackTimeout{0, 500'000'000};
+    peer_.read(3 * kRequestSize).start();
+    ASSERT_EQ(create({peer_.entry(kId), peer_.entry(2)}), 0);
+    begin_stack_close(context_);
+    const auto start = Clock::now();
+    EXPECT_EQ(send_request(context_, 0, kSlotOpen, ""), 0);
+    EXPECT_EQ(send_request(context_, 1, kSlotOpen, ""), 0);
+    EXPECT_EQ(send_request(context_, 1, kQuery, ""), 0);
+    for (const int32_t c : {0, 1, 1}) {
+        int32_t channel = c;
+        int32_t status = -1;
+        EXPECT_EQ(receive_response(context_, &channel, ~kSlotOpen, "%4", &status), kStackTimeout);
+    }
+    EXPECT_LT(Clock::now() - start, 2 * kBudget);
     EXPECT_EQ(peer_.finish(), "");
 }
 

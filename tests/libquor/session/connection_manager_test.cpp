@@ -322,8 +322,13 @@ TEST_F(DiscoveryTest, DescribeSlotsNamesEveryChannelUntilAnError) {
     emu.answer(1, kOpGetSlotIdentity.opcode, {.status = 0, .values = {Value::text("Maker"), Value::text("M1")}});
     emu.answer(2, kOpGetSlotName.opcode, {.status = 0, .values = {Value::text("Spare")}});
     emu.answer(2, kOpGetSlotIdentity.opcode, Status(kOpGetSlotIdentity, kNotSupported));
-    emu.answer(3, kOpGetSlotName.opcode, Status(kOpGetSlotName, -5));
-    EXPECT_THAT(manager().DescribeSlots(emu.host()), ElementsAre("NOT POPULATED", "DMM:M1:Maker", "Spare"));
+    // An empty slot may answer with its status alone.
+    Reply statusOnly = Status(kOpGetSlotName, kNotSupported);
+    statusOnly.fault.payload_delta = -4;  // the text's count
+    emu.answer(3, kOpGetSlotName.opcode, statusOnly);
+    emu.answer(4, kOpGetSlotName.opcode, Status(kOpGetSlotName, -5));
+    EXPECT_THAT(manager().DescribeSlots(emu.host()),
+                ElementsAre("NOT POPULATED", "DMM:M1:Maker", "Spare", "NOT POPULATED"));
 }
 
 class SlotHelpersTest : public ::testing::Test {

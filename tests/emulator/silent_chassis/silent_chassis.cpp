@@ -1,0 +1,60 @@
+// An emulated chassis whose DMM (slot 3) measures like a module fresh from its power-up and stops answering at a
+// chosen request, for timing whole runs of a program against it with the driver's real time limits:
+//
+//   quor_silent_chassis <where>
+//
+// <where>: never, slot-open, read-back (the first setting read back), initiate, fetch (the first FIFO fetch),
+// close (the scan-list clear that begins the close), lost-getter (only the reply to the first state query is
+// lost), or wrong-channel (the slot-open reply comes on the chassis' channel 0, everything else as it should).
+// It prints the resource name of the chassis and serves until its input ends.
+#include <cstdint>
+#include <cstdio>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "emulator/dmm_chassis.h"
+#include "emulator/reading_fifo.h"
+#include "libquor/libdmm/imp_dmm_platform.h"
+
+namespace {
+
+constexpr uint8_t kSlot = emulator::DmmChassis::kDmmSlot;
+constexpr int32_t kWaitingReadings = 100;
+
+const std::map<std::string, uint32_t> kSilences = {
+    {"slot-open", kOpSlotOpen.opcode},   {"read-back", SettingRow(DmmSetting::kFunction).get},
+    {"initiate", kOpDmmInitiate.opcode}, {"fetch", kOpDmmFetchReadings.opcode},
+    {"close", kOpScanClear.opcode},
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string where = argc > 1 ? argv[1] : "";
+    const auto silence = kSilences.find(where);
+    if (silence == kSilences.end() && where != "never" && where != "lost-getter" && where != "wrong-channel") {
+        std::fprintf(stderr, "usage: %s never|slot-open|read-back|initiate|fetch|close|lost-getter|wrong-channel\n",
+                     argv[0]);
+        return 2;
+    }
+    emulator::DmmChassis chassis;
+    chassis.keep_settings();
+    emulator::ReadingFifo fifo;
+    fifo.serve(chassis, kSlot);
+    fifo.push(std::vector<double>(kWaitingReadings, 1.25));
+    chassis.answer(kSlot, kOpDmmInitiate.opcode, {});
+    chassis.answer(kSlot, kOpScanClear.opcode, {});
+    const uint32_t state = SettingRow(DmmSetting::kState).get;
+    chassis.answer(kSlot, state, {.values = {emulator::Value::int32(ImpDmmPlatform::kStateIdle)}});
+    if (where == "lost-getter") chassis.answer_once(kSlot, state, {.fault = {.silent = true}});
+    if (where == "wrong-channel") chassis.answer(kSlot, kOpSlotOpen.opcode, {.fault = {.channel = 0}});
+    if (silence != kSilences.end()) chassis.stop_answering_at(kSlot, silence->second);
+
+    std::cout << chassis.resource() << std::endl;
+    std::string line;
+    while (std::getline(std::cin, line)) {
+    }
+    return 0;
+}
