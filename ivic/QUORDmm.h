@@ -250,7 +250,8 @@ ViStatus QUORDmm_init(ViRsrc ResourceName, ViBoolean IdQuery, ViBoolean Reset, V
 ViStatus QUORDmm_InitWithOptions(ViRsrc ResourceName, ViBoolean IdQuery, ViBoolean Reset, ViConstString OptionString,
                                  ViSession* Vi);
 /* Closes the instrument and ends the session, also when closing the instrument failed (that status is
- * returned). A handle that is not an open session is refused and nothing changes. */
+ * returned); a call in progress on the session ends first. A handle that is not an open session is refused and
+ * nothing changes. */
 ViStatus QUORDmm_close(ViSession Vi);
 
 /* The error record of a session, or of the calling thread under VI_NULL: the status through ErrorCode (may be
@@ -259,10 +260,13 @@ ViStatus QUORDmm_close(ViSession Vi);
  * Reading the whole text clears the record. */
 ViStatus QUORDmm_GetError(ViSession Vi, ViStatus* ErrorCode, ViInt32 BufferSize, ViChar Description[]);
 ViStatus QUORDmm_ClearError(ViSession Vi);
-/* The session's lock, recursive within a thread: while one thread holds it, the calls of other threads that reach
- * the instrument through the session wait for it. With CallerHasLock, locking does nothing while *CallerHasLock
- * is VI_TRUE and sets it, unlocking does nothing while it is VI_FALSE and clears it; NULL locks and unlocks
- * unconditionally. */
+/* The session's lock, recursive within a thread. Every function below that reaches the session's driver, and
+ * QUORDmm_close, holds it for its whole call, from finding the session to the last output copied: a series of
+ * calls between LockSession and UnlockSession is never interleaved with another thread's call on the session,
+ * while calls on other sessions do not wait. Threads waiting for it get it in the order they asked, before the
+ * holder's next call. A call still waiting when another thread closes the session returns
+ * IVI_ERROR_INVALID_SESSION_HANDLE. With CallerHasLock, locking does nothing while *CallerHasLock is VI_TRUE and
+ * sets it, unlocking does nothing while it is VI_FALSE and clears it; NULL locks and unlocks unconditionally. */
 ViStatus QUORDmm_LockSession(ViSession Vi, ViBoolean* CallerHasLock);
 ViStatus QUORDmm_UnlockSession(ViSession Vi, ViBoolean* CallerHasLock);
 

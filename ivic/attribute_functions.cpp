@@ -51,12 +51,12 @@ extern "C" {
 #define QUOR_VALUE_ACCESSORS(type)                                                                                    \
     QUOR_EXPORT ViStatus QUORDmm_GetAttribute##type(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID, \
                                                     type* AttributeValue) {                                           \
-        return CallAtCBoundary(                                                                                       \
+        return CallOnSession(                                                                                         \
             Vi, [&] { return GetAttributeDispatch<k##type>(Vi, RepCapIdentifier, AttributeID, AttributeValue); });    \
     }                                                                                                                 \
     QUOR_EXPORT ViStatus QUORDmm_SetAttribute##type(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID, \
                                                     type AttributeValue) {                                            \
-        return CallAtCBoundary(                                                                                       \
+        return CallOnSession(                                                                                         \
             Vi, [&] { return SetAttributeDispatch<k##type>(Vi, RepCapIdentifier, AttributeID, AttributeValue); });    \
     }
 
@@ -70,7 +70,7 @@ QUOR_VALUE_ACCESSORS(ViSession)
 // A text is read into a buffer of a given size and written from a constant string.
 QUOR_EXPORT ViStatus QUORDmm_GetAttributeViString(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
                                                   ViInt32 AttributeValueBufferSize, ViChar AttributeValue[]) {
-    return CallAtCBoundary(Vi, [&] {
+    return CallOnSession(Vi, [&] {
         return GetAttributeDispatch<kViString>(Vi, RepCapIdentifier, AttributeID, AttributeValueBufferSize,
                                                AttributeValue);
     });
@@ -78,7 +78,7 @@ QUOR_EXPORT ViStatus QUORDmm_GetAttributeViString(ViSession Vi, ViConstString Re
 
 QUOR_EXPORT ViStatus QUORDmm_SetAttributeViString(ViSession Vi, ViConstString RepCapIdentifier, ViAttr AttributeID,
                                                   ViConstString AttributeValue) {
-    return CallAtCBoundary(
+    return CallOnSession(
         Vi, [&] { return SetAttributeDispatch<kViString>(Vi, RepCapIdentifier, AttributeID, AttributeValue); });
 }
 

@@ -66,7 +66,7 @@ ViStatus Call(ViSession vi, [[maybe_unused]] const char* function, Parameters&&.
 // name it. No exception leaves it; every array received is destroyed with its parameter.
 template <auto Member, class Interface = c_call::InterfaceOf<Member>, class... Parameters>
 [[nodiscard]] ViStatus CallMember(ViSession vi, const char* function, Parameters&&... parameters) noexcept {
-    return CallAtCBoundary(vi, [&] {
+    return CallOnSession(vi, [&] {
         return c_call::Call<Member, Interface>(vi, function, c_call::Kind(std::forward<Parameters>(parameters))...);
     });
 }

@@ -57,7 +57,7 @@ QUOR_EXPORT ViStatus QUORDmm_ConfigureTriggerSlope(ViSession Vi, ViInt32 Polarit
 // The time goes straight into the caller's variable; the units are tested after both reads, and units 0 are
 // what a failed read leaves, since the object face empties an output before its member runs.
 QUOR_EXPORT ViStatus QUORDmm_GetApertureTimeInfo(ViSession Vi, ViReal64* ApertureTime, ViInt32* ApertureTimeUnits) {
-    return CallAtCBoundary(Vi, [&] {
+    return CallOnSession(Vi, [&] {
         if (ApertureTimeUnits == nullptr) return c_call::RefuseNullPointer(Vi, "ApertureTimeUnits");
         ComRef<IQUORDmmAdvanced> advanced;
         if (const ViStatus status = QueryDriverInterface(Vi, advanced); status != VI_SUCCESS) return status;

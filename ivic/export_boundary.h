@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "ivic/QUORDmm.h"
+#include "ivic/session_unlock_guard.h"
 #include "ivic/status_mapping.h"
 
 // Runs `body` (returning a ViStatus). Running out of memory gives IVI_ERROR_OUT_OF_MEMORY, recorded for `vi`
@@ -20,4 +21,14 @@ ViStatus CallAtCBoundary(ViSession vi, Body&& body) noexcept {
     } catch (...) {
         return kUnmappedStatus;
     }
+}
+
+// The boundary of the functions that reach the session's driver: the session's lock is held for the whole call,
+// from the lookup to the last copy into the caller's buffers. A series of calls that a thread has locked
+// (QUORDmm_LockSession) is thus never interleaved with another thread's call on the session, and a close waits
+// for a call in progress. Calls on other sessions do not wait.
+template <typename Body>
+ViStatus CallOnSession(ViSession vi, Body&& body) noexcept {
+    const SessionUnlockGuard lock(vi);
+    return CallAtCBoundary(vi, std::forward<Body>(body));
 }

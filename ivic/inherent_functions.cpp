@@ -17,7 +17,7 @@ extern "C" {
 
 // A failure of the second read comes after DriverRev was written; a cut driver revision goes unreported.
 QUOR_EXPORT ViStatus QUORDmm_revision_query(ViSession Vi, ViChar DriverRev[256], ViChar InstrRev[256]) {
-    return CallAtCBoundary(Vi, [&] {
+    return CallOnSession(Vi, [&] {
         ComRef<IIviDriverIdentity> identity;
         if (const ViStatus status = QueryDriverInterface(Vi, identity); status != VI_SUCCESS) return status;
         TextOut driverRevision(DriverRev, kFixedTextSize, TextOut::Cut::kUnreported);

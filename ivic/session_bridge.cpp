@@ -5,6 +5,7 @@
 
 #include "driver/module/module.h"
 #include "ivic/argument_conversions.h"
+#include "ivic/session_unlock_guard.h"
 #include "ivic/status_mapping.h"
 #include "ivic/thread_com.h"
 #include "platform/com/activation.h"
@@ -29,23 +30,6 @@ DWORD CookieFromData(ViAddr data) {
 ViStatus RecordFailure(ViSession vi, const char* text) {
     return SetSessionError(vi, IVI_ERROR_CANNOT_RECOVER, text);
 }
-
-// Holds the session's lock from construction to destruction, on every way out; VI_NULL has no lock.
-class SessionUnlockGuard {
-public:
-    explicit SessionUnlockGuard(ViSession vi) : vi_(vi) {
-        // A handle that cannot be locked is refused by the data-pointer read that follows.
-        if (vi_ != VI_NULL) static_cast<void>(IviSession_Lock(vi_, nullptr));
-    }
-    ~SessionUnlockGuard() {
-        if (vi_ != VI_NULL) static_cast<void>(IviSession_Unlock(vi_, nullptr));
-    }
-    SessionUnlockGuard(const SessionUnlockGuard&) = delete;
-    SessionUnlockGuard& operator=(const SessionUnlockGuard&) = delete;
-
-private:
-    ViSession vi_;
-};
 
 // A new driver object, not initialized; null when COM cannot be entered or the object cannot be made.
 ComRef<IUnknown> CreateDriverObject() {

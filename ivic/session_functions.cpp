@@ -17,7 +17,7 @@ QUOR_EXPORT ViStatus QUORDmm_InitWithOptions(ViRsrc ResourceName, ViBoolean IdQu
 }
 
 QUOR_EXPORT ViStatus QUORDmm_close(ViSession Vi) {
-    return CallAtCBoundary(Vi, [&] { return CloseSession(Vi); });
+    return CallOnSession(Vi, [&] { return CloseSession(Vi); });
 }
 
 // The session library answers these four itself.

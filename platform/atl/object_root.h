@@ -2,16 +2,18 @@
 #pragma once
 
 #include <atomic>
-#include <mutex>
 
 #include "platform/com/hresult.h"
 #include "platform/com/types.h"
+#include "platform/sync/fair_lock.h"
 
 class CComObjectRootEx {
 public:
-    // Recursive: a call that holds it may call the object's own interfaces on the same thread.
-    void Lock() { objectLock_.lock(); }
-    void Unlock() { objectLock_.unlock(); }
+    // Recursive: a call that holds it may call the object's own interfaces on the same thread. Fair: threads
+    // waiting for it get it in the order they asked, before the holder's next call. Only the holder unlocks it,
+    // and it is never closed, so neither call can be refused.
+    void Lock() { static_cast<void>(objectLock_.Lock()); }
+    void Unlock() { static_cast<void>(objectLock_.Unlock()); }
 
     // Holds the object lock for a scope.
     class ObjectLock {
@@ -42,7 +44,5 @@ protected:
     ~CComObjectRootEx() = default;
 
     std::atomic<ULONG> refCount_{0};
-
-private:
-    std::recursive_mutex objectLock_;
+    FairLock objectLock_;
 };

@@ -18,15 +18,16 @@ inline constexpr ViStatus kNotLocked = static_cast<ViStatus>(0xBFFF009Cu);
 // A new session with a null data pointer and no error; kNullPointer for a null `vi`, kOutOfMemory when no
 // handle is left.
 [[nodiscard]] ViStatus IviSession_New(ViSession* vi) noexcept;
-// Ends a session once no other thread holds its lock (waiting for it); threads still waiting for the lock are
-// refused, and the handle stays refused.
+// Ends a session once no other thread holds its lock (waiting its turn for it, as Lock does); threads still
+// waiting for the lock are refused, and the handle stays refused.
 [[nodiscard]] ViStatus IviSession_Dispose(ViSession vi) noexcept;
 [[nodiscard]] ViStatus IviSession_SetDataPtr(ViSession vi, ViAddr data) noexcept;
 [[nodiscard]] ViStatus IviSession_GetDataPtr(ViSession vi, ViAddr* data) noexcept;
 
 // The session's lock, recursive within a thread. With a `callerHasLock` flag, Lock does nothing when the flag is
 // already true and sets it when it locks, and Unlock does nothing when the flag is false and clears it when it
-// unlocks; a null flag locks and unlocks unconditionally. Lock waits while another thread holds the lock.
+// unlocks; a null flag locks and unlocks unconditionally. Lock waits while another thread holds the lock, and
+// waiting threads get it in the order they asked, before any thread that asks later.
 [[nodiscard]] ViStatus IviSession_Lock(ViSession vi, ViBoolean* callerHasLock) noexcept;
 [[nodiscard]] ViStatus IviSession_Unlock(ViSession vi, ViBoolean* callerHasLock) noexcept;
 

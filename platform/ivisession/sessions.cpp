@@ -1,17 +1,16 @@
 #include <array>
 #include <atomic>
-#include <condition_variable>
 #include <limits>
 #include <memory>
 #include <mutex>
 #include <new>
 #include <string>
-#include <thread>
 #include <unordered_map>
 
 #include "platform/ivisession/ivi_session.h"
 #include "platform/ivisession/testing.h"
 #include "platform/ivisession/text_buffer.h"
+#include "platform/sync/fair_lock.h"
 
 namespace {
 
@@ -26,49 +25,9 @@ struct ErrorRecord {
     std::string text;
 };
 
-// Recursive, and it knows its owner: an unlock by another thread is refused instead of being undefined. Once
-// closed it is gone for good: waiting threads and later lockers are refused.
-class RecursiveLock {
-public:
-    bool Lock() {
-        std::unique_lock lock(mutex_);
-        const std::thread::id self = std::this_thread::get_id();
-        if (!closed_ && depth_ > 0 && owner_ == self) {
-            ++depth_;
-            return true;
-        }
-        released_.wait(lock, [this] { return closed_ || depth_ == 0; });
-        if (closed_) return false;
-        owner_ = self;
-        depth_ = 1;
-        return true;
-    }
-
-    bool Unlock() {
-        std::lock_guard lock(mutex_);
-        if (closed_ || depth_ == 0 || owner_ != std::this_thread::get_id()) return false;
-        if (--depth_ == 0) released_.notify_one();
-        return true;
-    }
-
-    void Close() {
-        std::lock_guard lock(mutex_);
-        closed_ = true;
-        depth_ = 0;
-        released_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable released_;
-    std::thread::id owner_;
-    unsigned depth_ = 0;
-    bool closed_ = false;
-};
-
 struct Session {
-    RecursiveLock lock;  // the callers' lock
-    std::mutex mutex;    // guards the fields below for one call at a time
+    FairLock lock;     // the callers' lock: a closed one refuses waiting and later lockers
+    std::mutex mutex;  // guards the fields below for one call at a time
     ViAddr data = nullptr;
     ErrorRecord error;
 };
@@ -136,6 +95,11 @@ namespace ivi_session_testing {
 
 void FailNextCall(Call call, ViStatus status) {
     gFailNext[static_cast<std::size_t>(call)] = status;
+}
+
+std::size_t LockWaiters(ViSession vi) {
+    const std::shared_ptr<Session> session = Sessions().Find(vi);
+    return session ? session->lock.Waiting() : 0;
 }
 
 }  // namespace ivi_session_testing

@@ -18,6 +18,7 @@ using ScriptedArgument =
 
 class ScriptedQUORDmm : public QUORDmm {
 public:
+    using CComObjectRootEx::objectLock_;
     using CDriver::cache_;
     using CDriver::initialized_;
 

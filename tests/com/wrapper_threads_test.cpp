@@ -7,10 +7,12 @@
 #include <future>
 #include <latch>
 #include <thread>
+#include <vector>
 
 #include "driver_object.h"
 #include "scripted_quordmm.h"
 #include "support/temp_system_root.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -49,6 +51,26 @@ TEST_F(WrapperThreadsTest, CallsOnOneObjectNeverOverlap) {
     delays.join();
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_EQ(driver->reached.size(), 2u * kCallsPerThread);
+}
+
+// A thread that asks while a call runs gets the object as soon as that call ends, before the caller's next call:
+// the first call lets go only once the other thread is queued for the lock, and its caller calls again at once.
+TEST_F(WrapperThreadsTest, AWaitingCallRunsBeforeTheHoldersNextCall) {
+    DriverObject<ScriptedQUORDmm> driver;
+    driver->initialized_ = true;
+    std::thread other;
+    driver->onCall = [&](const MemberRow& row) {
+        if (&row != &member_rows::IQUORDmm_get_Range || other.joinable()) return S_OK;
+        other = std::thread([&] { static_cast<void>(Face<IQUORDmmTrigger>(*driver).put_Delay(0.5)); });
+        return WaitUntil([&] { return driver->objectLock_.Waiting() == 1; }) ? S_OK : E_FAIL;
+    };
+    double range = 0.0;
+    EXPECT_EQ(Face<IQUORDmm>(*driver).get_Range(&range), S_OK) << "the other thread never queued";
+    EXPECT_EQ(Face<IQUORDmm>(*driver).get_Range(&range), S_OK);
+    other.join();
+    EXPECT_EQ(driver->reached,
+              (std::vector<const MemberRow*>{&member_rows::IQUORDmm_get_Range, &member_rows::IQUORDmmTrigger_put_Delay,
+                                             &member_rows::IQUORDmm_get_Range}));
 }
 
 // Each implementation waits, inside its call, until the other object's implementation has started: only calls

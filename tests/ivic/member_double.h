@@ -63,6 +63,8 @@ struct Script {
     ULONG points = 5;
     // The interfaces the double does not offer, by name.
     std::set<std::string> refused;
+    // Runs at the start of every member's answer, with the member's name ("IIviDriver::Close").
+    std::function<void(const std::string&)> onCall;
 
     std::vector<Call> calls;
     int queries = 0;
@@ -123,6 +125,7 @@ public:
     }
 
     HRESULT Finish() {
+        if (gScript->onCall) gScript->onCall(call_.member);
         gScript->calls.push_back(call_);
         if (nullName_ != nullptr) {
             return PublishErrorObject(kNullPointerHr,
