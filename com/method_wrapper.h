@@ -224,7 +224,8 @@ std::array<std::unique_ptr<CTraceParameter>, sizeof...(Params)> MakeRecords(cons
 template <class... Params>
 CMethodTrace StartTrace(CDriver& driver, const MemberRow& row, HRESULT* result, const Params&... params) {
     CTraceFile* file = driver.GetTraceFile();
-    if (!CMethodTrace::Records(file)) return CMethodTrace(file, row.interfaceName, row.memberName, result, {});
+    // A trace that writes nothing needs no names either.
+    if (!CMethodTrace::Records(file)) return CMethodTrace(file, {}, {}, result, {});
     auto records = MakeRecords(params...);
     return std::apply(
         [&](auto&... owned) {

@@ -55,9 +55,11 @@ CMethodTrace::CMethodTrace(CTraceFile* traceFile, std::string_view interfaceName
                            HRESULT* result, std::initializer_list<CTraceParameter*> parameters)
     : traceFile_(traceFile), result_(result) {
     for (CTraceParameter* parameter : parameters) {
-        std::unique_ptr<CTraceParameter> owned(parameter);
-        if (static_cast<std::size_t>(parameterCount_) == kMaxParameters) continue;  // not recorded, freed here
-        parameters_[parameterCount_++] = std::move(owned);
+        if (static_cast<std::size_t>(parameters_.count) == kMaxParameters) {
+            delete parameter;  // not recorded
+            continue;
+        }
+        parameters_.records[parameters_.count++] = parameter;
     }
     if (traceFile_ == nullptr) return;
     if (Records(traceFile_)) {
@@ -80,8 +82,8 @@ CMethodTrace::~CMethodTrace() {
 }
 
 void CMethodTrace::WriteParameters(bool entry) {
-    for (int32_t i = 0; i < parameterCount_; ++i) {
-        const CTraceParameter& parameter = *parameters_[i];
+    for (int32_t i = 0; i < parameters_.count; ++i) {
+        const CTraceParameter& parameter = *parameters_.records[i];
         const bool written =
             entry ? parameter.direction() != CTraceParameter::kOut : parameter.direction() != CTraceParameter::kIn;
         if (!written) continue;

@@ -8,7 +8,6 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
 #include <string_view>
 
 #include "driver/trace/trace_parameter.h"
@@ -37,13 +36,26 @@ public:
     CMethodTrace& operator=(const CMethodTrace&) = delete;
 
 private:
+    // The records of the first `count` slots, freed with it; only those slots are ever touched, so a call
+    // with few parameters pays for no more.
+    struct Parameters {
+        Parameters() = default;
+        Parameters(const Parameters&) = delete;
+        Parameters& operator=(const Parameters&) = delete;
+        ~Parameters() {
+            for (int32_t i = 0; i < count; ++i) delete records[i];
+        }
+
+        std::array<CTraceParameter*, kMaxParameters> records;
+        int32_t count = 0;
+    };
+
     HRESULT BeginRecord(std::string_view interfaceName, std::string_view memberName);
     HRESULT EndRecord();
     void WriteParameters(bool entry);
 
     // Taken first, so the records are freed whatever happens after.
-    std::array<std::unique_ptr<CTraceParameter>, kMaxParameters> parameters_;
-    int32_t parameterCount_ = 0;
+    Parameters parameters_;
     bool tracing_ = false;
     CTraceFile* traceFile_;
     HRESULT* result_;
