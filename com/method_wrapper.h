@@ -11,7 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 
@@ -219,15 +219,19 @@ std::array<std::unique_ptr<CTraceParameter>, sizeof...(Params)> MakeRecords(cons
     return {std::unique_ptr<CTraceParameter>(params.Record())...};
 }
 
-// The method trace over the records, which it owns from here on.
-template <std::size_t N, std::size_t... I>
-CMethodTrace StartTrace(CDriver& driver, const MemberRow& row, HRESULT* result,
-                        std::array<std::unique_ptr<CTraceParameter>, N>& records, std::index_sequence<I...>) {
-    // The names are made before the records are handed over, so nothing can throw while they are ownerless.
-    std::string interfaceName = row.interfaceName;
-    std::string memberName = row.memberName;
-    return CMethodTrace(driver.GetTraceFile(), std::move(interfaceName), std::move(memberName), result,
-                        {records[I].release()...});
+// The method trace of the call, which owns the parameters' records from here on. They are made only for a
+// trace that writes them: with the trace off a call pays for none.
+template <class... Params>
+CMethodTrace StartTrace(CDriver& driver, const MemberRow& row, HRESULT* result, const Params&... params) {
+    CTraceFile* file = driver.GetTraceFile();
+    // A trace that writes nothing needs no names either.
+    if (!CMethodTrace::Records(file)) return CMethodTrace(file, {}, {}, result, {});
+    auto records = MakeRecords(params...);
+    return std::apply(
+        [&](auto&... owned) {
+            return CMethodTrace(file, row.interfaceName, row.memberName, result, {owned.release()...});
+        },
+        records);
 }
 
 // One call of the member of `Row` on `object` (the driver class T), by `implementation`: a member function
@@ -252,8 +256,7 @@ HRESULT RunMember(T& object, Implementation implementation, Params... params) no
         if constexpr (Row.implementation != MemberImplementation::kKeepOut) (params.Clear(), ...);
 
         HRESULT result = S_OK;
-        auto records = MakeRecords(params...);
-        const CMethodTrace trace = StartTrace(driver, Row, &result, records, std::index_sequence_for<Params...>{});
+        const CMethodTrace trace = StartTrace(driver, Row, &result, params...);
         result = CallAtComBoundary([&] {
             if constexpr (Row.implementation == MemberImplementation::kCached) {
                 return CallCached(object, driver, context, implementation, params...);

@@ -31,6 +31,23 @@ ViStatus RecordFailure(ViSession vi, const char* text) {
     return SetSessionError(vi, IVI_ERROR_CANNOT_RECOVER, text);
 }
 
+// The data pointer of a session this thread holds locked. It is set once, before the handle is handed out, and
+// handles are never reused, so each thread reads it from the session library once per session.
+ViStatus LockedSessionData(ViSession vi, ViAddr& data) {
+    thread_local ViSession tSession = VI_NULL;
+    thread_local ViAddr tData = nullptr;
+    if (vi == tSession) {
+        data = tData;
+        return VI_SUCCESS;
+    }
+    const ViStatus status = IviSession_GetDataPtr(vi, &data);
+    if (status == VI_SUCCESS) {
+        tSession = vi;
+        tData = data;
+    }
+    return status;
+}
+
 // A new driver object, not initialized; null when COM cannot be entered or the object cannot be made.
 ComRef<IUnknown> CreateDriverObject() {
     ComRef<IUnknown> driver;
@@ -68,7 +85,8 @@ ViStatus GetDriverFromSession(ViSession vi, ComRef<IUnknown>& driver) noexcept {
     const SessionUnlockGuard lock(vi);
     if (FAILED(EnsureThreadComInitialized())) return RecordFailure(vi, kTextComNotInitialized);
     ViAddr data = nullptr;
-    if (const ViStatus status = IviSession_GetDataPtr(vi, &data); status != VI_SUCCESS) return status;
+    const ViStatus read = lock.locked() ? LockedSessionData(vi, data) : IviSession_GetDataPtr(vi, &data);
+    if (read != VI_SUCCESS) return read;
     IGlobalInterfaceTable* table = QUORDmmModule().GlobalInterfaceTable();
     if (table == nullptr) return RecordFailure(vi, kTextTableUnavailable);
     if (FAILED(table->GetInterfaceFromGlobal(CookieFromData(data), IID_IUnknown, driver.putVoid()))) {

@@ -18,6 +18,9 @@ public:
     SessionUnlockGuard(const SessionUnlockGuard&) = delete;
     SessionUnlockGuard& operator=(const SessionUnlockGuard&) = delete;
 
+    // The session is alive and this thread holds its lock.
+    [[nodiscard]] bool locked() const { return locked_; }
+
 private:
     ViSession vi_;
     bool locked_;

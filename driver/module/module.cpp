@@ -46,12 +46,15 @@ CQUORDmmModule::CQUORDmmModule() : objectMap_{{ObjectEntry<QUORDmm>()}} {
 }
 
 IGlobalInterfaceTable* CQUORDmmModule::GlobalInterfaceTable() {
+    if (IGlobalInterfaceTable* table = globalInterfaceTable_.load(std::memory_order_acquire)) return table;
     std::lock_guard lock(globalInterfaceTableMutex_);
-    if (globalInterfaceTable_ == nullptr) {
+    IGlobalInterfaceTable* table = globalInterfaceTable_.load(std::memory_order_relaxed);
+    if (table == nullptr) {
         CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER, IID_IGlobalInterfaceTable,
-                         reinterpret_cast<void**>(&globalInterfaceTable_));
+                         reinterpret_cast<void**>(&table));
+        globalInterfaceTable_.store(table, std::memory_order_release);
     }
-    return globalInterfaceTable_;
+    return table;
 }
 
 // The Global Interface Table lives as long as the process and may be gone before the module: its reference is

@@ -33,7 +33,8 @@ private:
     bool initialized_ = false;
     std::atomic<bool> perUser_{false};
     std::mutex globalInterfaceTableMutex_;
-    IGlobalInterfaceTable* globalInterfaceTable_ = nullptr;
+    // Read without the lock once set: every C call asks for it.
+    std::atomic<IGlobalInterfaceTable*> globalInterfaceTable_{nullptr};
 };
 
 CQUORDmmModule& QUORDmmModule();

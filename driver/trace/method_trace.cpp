@@ -47,20 +47,24 @@ bool TakeErrorDescription(std::string& description) {
 
 }  // namespace
 
-CMethodTrace::CMethodTrace(CTraceFile* traceFile, std::string interfaceName, std::string memberName, HRESULT* result,
-                           std::initializer_list<CTraceParameter*> parameters)
+bool CMethodTrace::Records(const CTraceFile* traceFile) {
+    return traceFile != nullptr && traceFile->GetState() == CTraceFile::State::Open;
+}
+
+CMethodTrace::CMethodTrace(CTraceFile* traceFile, std::string_view interfaceName, std::string_view memberName,
+                           HRESULT* result, std::initializer_list<CTraceParameter*> parameters)
     : traceFile_(traceFile), result_(result) {
     for (CTraceParameter* parameter : parameters) {
-        std::unique_ptr<CTraceParameter> owned(parameter);
-        if (static_cast<std::size_t>(parameterCount_) == kMaxParameters) continue;  // not recorded, freed here
-        parameters_[parameterCount_++] = std::move(owned);
+        if (static_cast<std::size_t>(parameters_.count) == kMaxParameters) {
+            delete parameter;  // not recorded
+            continue;
+        }
+        parameters_.records[parameters_.count++] = parameter;
     }
-    interfaceName_ = std::move(interfaceName);
-    memberName_ = std::move(memberName);
     if (traceFile_ == nullptr) return;
-    if (traceFile_->GetState() == CTraceFile::State::Open) {
+    if (Records(traceFile_)) {
         tracing_ = true;
-        BeginRecord();
+        BeginRecord(interfaceName, memberName);
     }
     // Last, so that a constructor that throws leaves the count as it was.
     traceFile_->EnterCall();
@@ -78,8 +82,8 @@ CMethodTrace::~CMethodTrace() {
 }
 
 void CMethodTrace::WriteParameters(bool entry) {
-    for (int32_t i = 0; i < parameterCount_; ++i) {
-        const CTraceParameter& parameter = *parameters_[i];
+    for (int32_t i = 0; i < parameters_.count; ++i) {
+        const CTraceParameter& parameter = *parameters_.records[i];
         const bool written =
             entry ? parameter.direction() != CTraceParameter::kOut : parameter.direction() != CTraceParameter::kIn;
         if (!written) continue;
@@ -89,11 +93,11 @@ void CMethodTrace::WriteParameters(bool entry) {
     }
 }
 
-HRESULT CMethodTrace::BeginRecord() {
+HRESULT CMethodTrace::BeginRecord(std::string_view interfaceName, std::string_view memberName) {
     CTraceFile& file = *traceFile_;
     file.WriteStartElement("Method", true);
-    file.WriteAttribute("Name", memberName_);
-    file.WriteAttribute("Interface", interfaceName_);
+    file.WriteAttribute("Name", memberName);
+    file.WriteAttribute("Interface", interfaceName);
     SYSTEMTIME now{};
     GetLocalTime(&now);
     file.WriteAttribute("StartTime",

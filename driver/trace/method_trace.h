@@ -8,8 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <initializer_list>
-#include <memory>
-#include <string>
+#include <string_view>
 
 #include "driver/trace/trace_parameter.h"
 #include "platform/com/types.h"
@@ -21,9 +20,14 @@ public:
     // Parameters beyond this many are not recorded (the members of this driver have far fewer).
     static constexpr std::size_t kMaxParameters = 25;
 
+    // Whether a trace made now on `traceFile` (which may be null) writes a record. The parameter records are
+    // read only then, so a caller may leave them out otherwise.
+    static bool Records(const CTraceFile* traceFile);
+
     // `traceFile` may be null. `result` is the wrapper's HRESULT variable, read when the record ends. The
-    // trace owns every parameter record, recorded or not, in declaration order.
-    CMethodTrace(CTraceFile* traceFile, std::string interfaceName, std::string memberName, HRESULT* result,
+    // trace owns every parameter record, recorded or not, in declaration order. The names are written, if
+    // at all, before the constructor returns.
+    CMethodTrace(CTraceFile* traceFile, std::string_view interfaceName, std::string_view memberName, HRESULT* result,
                  std::initializer_list<CTraceParameter*> parameters);
     // Ends the record, runs the save check and, when this is the outermost call, serves a pending close
     // request.
@@ -31,19 +35,29 @@ public:
     CMethodTrace(const CMethodTrace&) = delete;
     CMethodTrace& operator=(const CMethodTrace&) = delete;
 
-    HRESULT BeginRecord();
-    HRESULT EndRecord();
-
 private:
+    // The records of the first `count` slots, freed with it; only those slots are ever touched, so a call
+    // with few parameters pays for no more.
+    struct Parameters {
+        Parameters() = default;
+        Parameters(const Parameters&) = delete;
+        Parameters& operator=(const Parameters&) = delete;
+        ~Parameters() {
+            for (int32_t i = 0; i < count; ++i) delete records[i];
+        }
+
+        std::array<CTraceParameter*, kMaxParameters> records;
+        int32_t count = 0;
+    };
+
+    HRESULT BeginRecord(std::string_view interfaceName, std::string_view memberName);
+    HRESULT EndRecord();
     void WriteParameters(bool entry);
 
     // Taken first, so the records are freed whatever happens after.
-    std::array<std::unique_ptr<CTraceParameter>, kMaxParameters> parameters_;
-    int32_t parameterCount_ = 0;
+    Parameters parameters_;
     bool tracing_ = false;
     CTraceFile* traceFile_;
-    std::string interfaceName_;
-    std::string memberName_;
     HRESULT* result_;
     uint64_t startCounter_ = 0;
 };

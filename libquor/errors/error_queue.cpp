@@ -66,6 +66,7 @@ int32_t ErrorQueue::AddError(int32_t code, std::string insert1, std::string inse
 
 void ErrorQueue::LogStatusLine(int32_t code) {
     LogFile& log = session_.GetLogFile();
+    if (!log.IsOpen()) return;
     log.WriteLine((code < 0 ? kErrorLinePrefix : kWarningLinePrefix) + current_.message);
     log.Flush();
 }

@@ -8,9 +8,18 @@ std::string DmmLink::Name(std::string_view verb, std::string_view name) const {
     return text;
 }
 
-int32_t DmmLink::Ready(const std::string& operation, const void* val) {
+void DmmLink::Trace(std::string_view verb, std::string_view name, std::initializer_list<LogArgument> arguments) const {
+    LogFile& file = log();
+    if (file.IsOpen()) file.Trace(Name(verb, name), arguments);
+}
+
+int32_t DmmLink::NullPointer(std::string_view verb, std::string_view name, const char* parameter) {
+    return detail::NullPointer(session_, Name(verb, name).c_str(), parameter);
+}
+
+int32_t DmmLink::Ready(std::string_view verb, std::string_view name, const void* val) {
     if (const int32_t connected = state_.CheckConnected(); connected < 0) return connected;
-    if (val == nullptr) return detail::NullPointer(session_, operation.c_str(), detail::kValueName);
+    if (val == nullptr) return NullPointer(verb, name, detail::kValueName);
     return codes::kSuccess;
 }
 
@@ -32,14 +41,14 @@ LogArgument DmmLink::FormatValue(const char* name, bool value) const {
 
 int32_t DmmLink::NotYetAvailable(std::string_view operation) {
     return Run([&] {
-        log().Trace(Name("", operation));
+        Trace("", operation);
         return codes::kFunctionNotImplemented;
     });
 }
 
 int32_t DmmLink::Perform(std::string_view operation, const CommandRow& command) {
     return Run([&]() -> int32_t {
-        log().Trace(Name("", operation));
+        Trace("", operation);
         if (const int32_t connected = state_.CheckConnected(); connected < 0) return connected;
         const int32_t sent = send_command(*state_.wire, Context(), state_.dmmSlot, command.opcode, command.request);
         return AfterSend(sent, [&] {

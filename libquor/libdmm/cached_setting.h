@@ -86,6 +86,12 @@ public:
     // "<owner>::<verb><name>", the trace and error name of an operation.
     std::string Name(std::string_view verb, std::string_view name) const;
 
+    // The operation's trace line. Its name is spelled out only for an open log: most operations run with none.
+    void Trace(std::string_view verb, std::string_view name, std::initializer_list<LogArgument> arguments = {}) const;
+
+    // 0x80047058 for the null `parameter` of the operation, queued under its name.
+    int32_t NullPointer(std::string_view verb, std::string_view name, const char* parameter);
+
     template <typename Value, typename Wire>
     int32_t Get(const CachedSetting<Value, Wire>& setting, Value& cache, Value* val) {
         const SettingCommands& row = setting.row();
@@ -108,10 +114,9 @@ public:
     // gives the status.
     template <typename Out, typename Exchange>
     int32_t Query(std::string_view name, Out* val, Exchange&& exchange) {
-        const std::string operation = Name("get_", name);
         return Run([&]() -> int32_t {
-            session_.GetLogFile().Trace(operation);
-            if (const int32_t ready = Ready(operation, val); ready < 0) return ready;
+            Trace("get_", name);
+            if (const int32_t ready = Ready("get_", name, val); ready < 0) return ready;
             return exchange(*val);
         });
     }
@@ -120,7 +125,7 @@ public:
     int32_t Put(const CachedSetting<Value, Wire>& setting, Value& cache, Value val) {
         const SettingCommands& row = setting.row();
         return Run([&]() -> int32_t {
-            session_.GetLogFile().Trace(Name("put_", row.name), {FormatValue(detail::kValueName, val)});
+            Trace("put_", row.name, {FormatValue(detail::kValueName, val)});
             if (const int32_t connected = state_.CheckConnected(); connected < 0) return connected;
             const int32_t result = ExchangeSet(row, static_cast<Wire>(val));
             if (!is_error_status(result)) cache = val;
@@ -133,7 +138,7 @@ public:
     template <typename... Steps>
     int32_t Configure(std::string_view operation, std::initializer_list<LogArgument> arguments, Steps&&... steps) {
         return Run([&]() -> int32_t {
-            session_.GetLogFile().Trace(Name("", operation), arguments);
+            Trace("", operation, arguments);
             int32_t result = state_.CheckConnected();
             ((result = is_error_status(result) ? result : steps()), ...);
             return result;
@@ -154,7 +159,7 @@ public:
     int32_t NotYetAvailable(std::string_view operation);
 
     // The connection check, then the null check of an output: 0 or the error to report.
-    [[nodiscard]] int32_t Ready(const std::string& operation, const void* val);
+    [[nodiscard]] int32_t Ready(std::string_view verb, std::string_view name, const void* val);
 
     // Sends the row's get request, receives its reply in every case and combines the two.
     template <typename Wire>

@@ -25,13 +25,12 @@ ImpDmmCalibration::ImpDmmCalibration(DriverSession& session, ImpDmmState& state)
 
 int32_t ImpDmmCalibration::ReadCachedDate(const char* operation, const CommandRow& command, Date& cache, int32_t* day,
                                           int32_t* month, int32_t* year) {
-    const std::string name = link_.Name("", operation);
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(name);
+        link_.Trace("", operation);
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
-        if (day == nullptr) return detail::NullPointer(link_.session(), name.c_str(), "day");
-        if (month == nullptr) return detail::NullPointer(link_.session(), name.c_str(), "month");
-        if (year == nullptr) return detail::NullPointer(link_.session(), name.c_str(), "year");
+        if (day == nullptr) return link_.NullPointer("", operation, "day");
+        if (month == nullptr) return link_.NullPointer("", operation, "month");
+        if (year == nullptr) return link_.NullPointer("", operation, "year");
         Date read = cache;
         const int32_t result = link_.ExchangeIfSent(command, DmmLink::Request(), read.year, read.month, read.day);
         *day = read.day;
@@ -46,8 +45,8 @@ int32_t ImpDmmCalibration::WriteCachedDate(const char* operation, const CommandR
                                            int32_t month, int32_t year) {
     return link_.Run([&]() -> int32_t {
         LogFile& log = link_.log();
-        log.Trace(link_.Name("", operation),
-                  {log.FormatInt("day", day), log.FormatInt("month", month), log.FormatInt("year", year)});
+        link_.Trace("", operation,
+                    {log.FormatInt("day", day), log.FormatInt("month", month), log.FormatInt("year", year)});
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
         const int32_t result = link_.ExchangeIfSent(command, DmmLink::Request(year, month, day));
         if (!is_error_status(result)) cache = Date{year, month, day};
@@ -57,7 +56,7 @@ int32_t ImpDmmCalibration::WriteCachedDate(const char* operation, const CommandR
 
 int32_t ImpDmmCalibration::WriteStoredSet(const char* operation, const CommandRow& command, int32_t calibrationSet) {
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(link_.Name("", operation), {link_.FormatValue("id", calibrationSet)});
+        link_.Trace("", operation, {link_.FormatValue("id", calibrationSet)});
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
         return link_.ExchangeIfSent(command, DmmLink::Request(calibrationSet));
     });
@@ -89,8 +88,8 @@ int32_t ImpDmmCalibration::SaveData(int32_t calibrationSet) {
 
 int32_t ImpDmmCalibration::WriteData(int32_t function, int32_t option, int32_t item, double range, double data) {
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(
-            link_.Name("", "WriteData"),
+        link_.Trace(
+            "", "WriteData",
             {link_.FormatValue("Function", function), link_.FormatValue("Option", option),
              link_.FormatValue("Item", item), link_.FormatValue("Range", range), link_.FormatValue("Data", data)});
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
@@ -100,12 +99,12 @@ int32_t ImpDmmCalibration::WriteData(int32_t function, int32_t option, int32_t i
 }
 
 int32_t ImpDmmCalibration::ReadData(int32_t function, int32_t option, int32_t item, double range, double* data) {
-    const std::string name = link_.Name("", "ReadData");
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(name, {link_.FormatValue("Function", function), link_.FormatValue("Option", option),
-                                 link_.FormatValue("Item", item), link_.FormatValue("Range", range)});
+        link_.Trace("", "ReadData",
+                    {link_.FormatValue("Function", function), link_.FormatValue("Option", option),
+                     link_.FormatValue("Item", item), link_.FormatValue("Range", range)});
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
-        if (data == nullptr) return detail::NullPointer(link_.session(), name.c_str(), "data");
+        if (data == nullptr) return link_.NullPointer("", "ReadData", "data");
         const int32_t sent = link_.Send(kOpDmmReadCalData, DmmLink::Request(function, option, item, range));
         if (is_error_status(sent)) return sent;
         float coefficient = 0.0F;
@@ -124,7 +123,7 @@ int32_t ImpDmmCalibration::get_LowFreqACCalBypassK2(bool* val) {
 
 int32_t ImpDmmCalibration::put_LowFreqACCalBypassK2(bool val) {
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(link_.Name("put_", kSetBypassK2.name));
+        link_.Trace("put_", kSetBypassK2.name);
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
         return link_.ExchangeIfSent(kSetBypassK2, DmmLink::Request(val));
     });

@@ -64,7 +64,7 @@ void ImpDmmConfiguration::DropDocument() {
 
 int32_t ImpDmmConfiguration::Store(const char* operation, const CommandRow& command, const std::string& name) {
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(link_.Name("", operation), {link_.log().FormatString(kNameArgument, name)});
+        link_.Trace("", operation, {link_.log().FormatString(kNameArgument, name)});
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
         return link_.Exchange(command, DmmLink::Request(name.c_str()));
     });
@@ -89,7 +89,7 @@ int32_t ImpDmmConfiguration::Delete(const std::string& name) {
 
 int32_t ImpDmmConfiguration::DeleteAll() {
     const int32_t result = link_.Run([&]() -> int32_t {
-        link_.log().Trace(link_.Name("", "DeleteAll"));
+        link_.Trace("", "DeleteAll");
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
         return link_.Exchange(kOpDmmDeleteAllConfigurations, DmmLink::Request());
     });
@@ -100,7 +100,7 @@ int32_t ImpDmmConfiguration::DeleteAll() {
 bool ImpDmmConfiguration::Exists(const std::string& name) {
     bool found = false;
     static_cast<void>(link_.Run([&]() -> int32_t {
-        link_.log().Trace(link_.Name("", "Exists"));
+        link_.Trace("", "Exists");
         ImpDmmState& state = link_.state();
         if (const int32_t connected = state.CheckConnected(); connected < 0) return connected;
         const int32_t refreshed = state.RefreshConfigurationDirectory(link_.session());

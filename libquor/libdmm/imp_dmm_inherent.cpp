@@ -7,14 +7,14 @@ ImpDmmInherentCapabilityUtility::ImpDmmInherentCapabilityUtility(DriverSession& 
 
 int32_t ImpDmmInherentCapabilityUtility::Disable() {
     return link_.Run([&] {
-        link_.log().Trace(link_.Name("", "Disable"));
+        link_.Trace("", "Disable");
         return link_.state().CheckConnected();
     });
 }
 
 int32_t ImpDmmInherentCapabilityUtility::Reset() {
     return link_.Run([&] {
-        link_.log().Trace(link_.Name("", "Reset"));
+        link_.Trace("", "Reset");
         link_.session().GetErrorQueue().Clear();
         ImpDmmState& state = link_.state();
         int32_t code = state.CheckConnected();
@@ -32,7 +32,7 @@ int32_t ImpDmmInherentCapabilityUtility::Reset() {
 
 int32_t ImpDmmInherentCapabilityUtility::ResetWithDefaults() {
     return link_.Run([&] {
-        link_.log().Trace(link_.Name("", "ResetWithDefaults"));
+        link_.Trace("", "ResetWithDefaults");
         int32_t code = link_.state().CheckConnected();
         if (!is_error_status(code)) code = Reset();
         if (!is_error_status(code)) RestoreInherentDefaults(link_.session().GetSettings());
@@ -41,14 +41,13 @@ int32_t ImpDmmInherentCapabilityUtility::ResetWithDefaults() {
 }
 
 int32_t ImpDmmInherentCapabilityUtility::SelfTest(int32_t* testResult, std::string* testMessage) {
-    const std::string operation = link_.Name("", "SelfTest");
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(operation);
+        link_.Trace("", "SelfTest");
         ImpDmmState& state = link_.state();
         // Like every operation, the connection is checked before the outputs.
         if (const int32_t connected = state.CheckConnected(); is_error_status(connected)) return connected;
-        if (testResult == nullptr) return detail::NullPointer(link_.session(), operation.c_str(), "TestResult");
-        if (testMessage == nullptr) return detail::NullPointer(link_.session(), operation.c_str(), "TestMessage");
+        if (testResult == nullptr) return link_.NullPointer("", "SelfTest", "TestResult");
+        if (testMessage == nullptr) return link_.NullPointer("", "SelfTest", "TestMessage");
         *testResult = 0;
         std::string message = kSelfTestPassed;
         ConnectionManager& connections = link_.session().GetConnectionManager();

@@ -26,7 +26,7 @@ ImpDmmMath::ImpDmmMath(DriverSession& session, ImpDmmState& state)
 
 double ImpDmmMath::FetchCalculation(int32_t request, double* timeSeconds, double* timeFraction) {
     static_cast<void>(link_.Run([&] {
-        link_.log().Trace(link_.Name("", "FetchCalculation"), {link_.FormatValue("Request", request)});
+        link_.Trace("", "FetchCalculation", {link_.FormatValue("Request", request)});
         static_cast<void>(link_.state().CheckConnected());
         if (timeSeconds != nullptr && timeFraction != nullptr) {
             *timeSeconds = 0.0;

@@ -98,17 +98,12 @@ int32_t ImpDmmMeasurement::ReadMultiPointTimeStamped(int32_t maxTimeMilliseconds
 
 int32_t ImpDmmMeasurement::ReadSingle(const char* operation, Form form, int32_t maxTimeMilliseconds,
                                       SingleReading out) {
-    const std::string name = link_.Name("", operation);
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(name, {link_.FormatValue(kMaxTimeName, maxTimeMilliseconds)});
+        link_.Trace("", operation, {link_.FormatValue(kMaxTimeName, maxTimeMilliseconds)});
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
-        if (out.reading == nullptr) return detail::NullPointer(link_.session(), name.c_str(), "reading");
-        if (out.timeStamped && out.seconds == nullptr) {
-            return detail::NullPointer(link_.session(), name.c_str(), "timeSeconds");
-        }
-        if (out.timeStamped && out.fraction == nullptr) {
-            return detail::NullPointer(link_.session(), name.c_str(), "timeFraction");
-        }
+        if (out.reading == nullptr) return link_.NullPointer("", operation, "reading");
+        if (out.timeStamped && out.seconds == nullptr) return link_.NullPointer("", operation, "timeSeconds");
+        if (out.timeStamped && out.fraction == nullptr) return link_.NullPointer("", operation, "timeFraction");
         if (form == Form::kFetch) return FetchFirst(maxTimeMilliseconds, out);
 
         if (const int32_t initiated = Initiate(); is_error_status(initiated)) return initiated;
@@ -123,7 +118,7 @@ int32_t ImpDmmMeasurement::ReadSingle(const char* operation, Form form, int32_t 
 int32_t ImpDmmMeasurement::ReadArrays(const char* operation, Form form, int32_t maxTimeMilliseconds,
                                       std::vector<double>& readings, TimeStamps* stamps) {
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(link_.Name("", operation), {link_.FormatValue(kMaxTimeName, maxTimeMilliseconds)});
+        link_.Trace("", operation, {link_.FormatValue(kMaxTimeName, maxTimeMilliseconds)});
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
         if (form == Form::kFetch) return FetchReadings(maxTimeMilliseconds, FifoReader::kAllWaiting, readings, stamps);
 

@@ -16,7 +16,7 @@ ImpDmmPlatform::ImpDmmPlatform(DriverSession& session, ImpDmmState& state)
 
 int32_t ImpDmmPlatform::CloseLogFile() {
     return link_.Run([&] {
-        link_.log().Trace(link_.Name("", "CloseLogFile"));
+        link_.Trace("", "CloseLogFile");
         return link_.log().Close();
     });
 }
@@ -25,8 +25,9 @@ int32_t ImpDmmPlatform::OpenLogFile(const std::string& fileName, const std::stri
     return link_.Run([&] {
         const int32_t opened = link_.log().Open(fileName, accessMode);
         if (!is_error_status(opened)) {
-            link_.log().Trace(link_.Name("", "OpenLogFile"), {link_.log().FormatString("fileName", fileName),
-                                                              link_.log().FormatString("accessMode", accessMode)});
+            link_.Trace(
+                "", "OpenLogFile",
+                {link_.log().FormatString("fileName", fileName), link_.log().FormatString("accessMode", accessMode)});
         }
         return opened;
     });

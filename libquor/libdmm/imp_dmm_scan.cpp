@@ -68,11 +68,10 @@ void ImpDmmScan::ResetSettings() {
 
 template <typename Value>
 int32_t ImpDmmScan::GetCached(const char* name, const Value& cache, Value* val) {
-    const std::string operation = link_.Name("get_", name);
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(operation);
+        link_.Trace("get_", name);
         CheckReset();
-        if (const int32_t ready = link_.Ready(operation, val); ready < 0) return ready;
+        if (const int32_t ready = link_.Ready("get_", name, val); ready < 0) return ready;
         *val = cache;
         return codes::kSuccess;
     });
@@ -81,7 +80,7 @@ int32_t ImpDmmScan::GetCached(const char* name, const Value& cache, Value* val) 
 template <typename Value>
 int32_t ImpDmmScan::PutCached(const char* name, Value& cache, const Value& val) {
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(link_.Name("put_", name), {link_.FormatValue(detail::kValueName, val)});
+        link_.Trace("put_", name, {link_.FormatValue(detail::kValueName, val)});
         CheckReset();
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
         cache = val;
@@ -112,11 +111,10 @@ int32_t ImpDmmScan::get_List(std::string* val) {
 }
 
 int32_t ImpDmmScan::get_IsScanning(bool* val) {
-    const std::string operation = link_.Name("get_", "IsScanning");
     // Once the module said no scan runs, the answer needs neither the module nor the error queue.
     if (!scanActive_ && val != nullptr && link_.state().CheckConnected() == codes::kSuccess) {
         try {
-            link_.log().Trace(operation);
+            link_.Trace("get_", "IsScanning");
             *val = false;
             return codes::kSuccess;
         } catch (...) {
@@ -124,13 +122,13 @@ int32_t ImpDmmScan::get_IsScanning(bool* val) {
         }
     }
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(operation);
+        link_.Trace("get_", "IsScanning");
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) {
             if (val != nullptr) *val = false;
             scanActive_ = false;
             return connected;
         }
-        if (val == nullptr) return detail::NullPointer(link_.session(), operation.c_str(), detail::kValueName);
+        if (val == nullptr) return link_.NullPointer("get_", "IsScanning", detail::kValueName);
         bool running = false;
         const int32_t result = link_.ExchangeIfSent(kOpScanIsScanning, DmmLink::Request(), running);
         scanActive_ = running && !is_error_status(result);
@@ -179,17 +177,16 @@ int32_t ImpDmmScan::put_SecondaryOutput(int32_t val) {
 }
 
 int32_t ImpDmmScan::GetTrigger(const char* name, int32_t type, int32_t* val) {
-    const std::string operation = link_.Name("get_", name);
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(operation);
-        if (const int32_t ready = link_.Ready(operation, val); ready < 0) return ready;
+        link_.Trace("get_", name);
+        if (const int32_t ready = link_.Ready("get_", name, val); ready < 0) return ready;
         return GetTriggerPosition(type, val);
     });
 }
 
 int32_t ImpDmmScan::PutTrigger(const char* name, int32_t type, int32_t val) {
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(link_.Name("put_", name), {link_.FormatValue(detail::kValueName, val)});
+        link_.Trace("put_", name, {link_.FormatValue(detail::kValueName, val)});
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
         return SetTriggerPosition(type, val);
     });
@@ -250,7 +247,7 @@ int32_t ImpDmmScan::TriggerMask() const {
 
 int32_t ImpDmmScan::put_List(const std::string& val) {
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(link_.Name("put_", "List"), {link_.log().FormatString("list", val)});
+        link_.Trace("put_", "List", {link_.log().FormatString("list", val)});
         CheckReset();
         ImpDmmState& state = link_.state();
         if (const int32_t connected = state.CheckConnected(); connected < 0) return connected;
@@ -332,7 +329,7 @@ int32_t ImpDmmScan::Start(int32_t triggerMask) {
 
 int32_t ImpDmmScan::Command(const char* name, const CommandRow& command) {
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(link_.Name("", name));
+        link_.Trace("", name);
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
         return link_.ExchangeIfSent(command, DmmLink::Request());
     });
@@ -377,14 +374,12 @@ int32_t ImpDmmScan::WaitForCompletion(int64_t& budget) {
 }
 
 int32_t ImpDmmScan::GetStatus(bool* running, int32_t* value1, int32_t* value2, int32_t* value3) {
-    const std::string operation = link_.Name("", "GetStatus");
     return link_.Run([&]() -> int32_t {
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
-        DriverSession& session = link_.session();
-        if (running == nullptr) return detail::NullPointer(session, operation.c_str(), "running");
-        if (value1 == nullptr) return detail::NullPointer(session, operation.c_str(), "value1");
-        if (value2 == nullptr) return detail::NullPointer(session, operation.c_str(), "value2");
-        if (value3 == nullptr) return detail::NullPointer(session, operation.c_str(), "value3");
+        if (running == nullptr) return link_.NullPointer("", "GetStatus", "running");
+        if (value1 == nullptr) return link_.NullPointer("", "GetStatus", "value1");
+        if (value2 == nullptr) return link_.NullPointer("", "GetStatus", "value2");
+        if (value3 == nullptr) return link_.NullPointer("", "GetStatus", "value3");
         bool scanning = false;
         int32_t v[kStatusValues] = {};
         const int32_t result = link_.ExchangeIfSent(kOpScanGetStatus, DmmLink::Request(), scanning, v[0], v[1], v[2],

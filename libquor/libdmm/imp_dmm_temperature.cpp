@@ -165,7 +165,7 @@ int32_t ImpDmmTemperature::get_IsReferenceJunction(bool* value) {
 
 int32_t ImpDmmTemperature::put_IsReferenceJunction(bool value) {
     return link_.Run([&]() -> int32_t {
-        link_.log().Trace(link_.Name("put_", kSetIsReferenceJunction.name), {link_.FormatValue("val", value)});
+        link_.Trace("put_", kSetIsReferenceJunction.name, {link_.FormatValue("val", value)});
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
         return link_.ExchangeIfSent(kSetIsReferenceJunction, DmmLink::Request(value));
     });

@@ -148,6 +148,8 @@ LogArgument TextLog::FormatName(const char* name) const {
 LogFile::LogFile(DriverSession& session) : session_(session), clock_([] { return std::time(nullptr); }) {}
 
 void LogFile::Trace(std::string_view operation, std::initializer_list<LogArgument> arguments) {
+    // Every library operation passes here: a closed log must not cost it the time text and the line.
+    if (!IsOpen()) return;
     std::string line(kTracePrefix);
     line += LocalTimeText(clock_());
     line += kTimeSeparator;
@@ -166,13 +168,13 @@ void LogFile::Trace(std::string_view operation, std::initializer_list<LogArgumen
 }
 
 int32_t LogFile::DebugPrint(int32_t level, const char* format, ...) {
+    if (!session_.IsDebugPrint()) {
+        return codes::kSuccess;
+    }
     va_list args;
     va_start(args, format);
     std::string text = FormatVarArgs(format, args);
     va_end(args);
-    if (!session_.IsDebugPrint()) {
-        return codes::kSuccess;
-    }
     std::printf("%s\n", text.c_str());
     if (level_ >= level) {
         return WriteLine(text);

@@ -186,10 +186,15 @@ int32_t fill_payload(StackContext* context, StackSocket* s, int32_t contiguous) 
 
 int32_t receive_payload_into(StackContext* context, StackSocket* s, uint8_t* destination, int32_t length) {
     StackTimeout own{};
-    const int32_t n = socket_receive(s, destination, length, frame_budget(context, &own));
+    s->read_position = 0;
+    const int32_t rest = std::min(s->receive_capacity, s->pending_payload - length);
+    int32_t spilled = 0;
+    const int32_t n =
+        socket_receive_spilling(s, destination, length, s->receive_ring, rest, &spilled, frame_budget(context, &own));
     if (n < 0) return n;
     if (n < length) return fall_out_of_step(context, s, kStackTimeout);
     s->pending_payload -= length;
+    s->buffered = spilled;
     return 0;
 }
 

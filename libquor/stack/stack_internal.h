@@ -85,6 +85,10 @@ using SocketList = StackList<StackSocket>;
 [[nodiscard]] int32_t socket_connect(StackSocket* socket);
 [[nodiscard]] int32_t socket_connect_all(SocketList* sockets);
 [[nodiscard]] int32_t socket_receive(StackSocket* socket, void* buffer, int32_t length, StackTimeout* budget);
+// socket_receive into `buffer`, and what has arrived beyond it taken by the same receive into `spill`, up to
+// `spill_length` bytes, their number in `spilled`: one receive where two would follow each other.
+[[nodiscard]] int32_t socket_receive_spilling(StackSocket* socket, void* buffer, int32_t length, void* spill,
+                                              int32_t spill_length, int32_t* spilled, StackTimeout* budget);
 // Waits until the connection has data or has closed: 1, or 0 once the budget is spent (a spent budget waits not
 // at all), or a code.
 [[nodiscard]] int32_t socket_wait_readable(StackSocket* socket, StackTimeout* budget);
@@ -157,7 +161,8 @@ int32_t fall_out_of_step(StackContext* context, StackSocket* socket, int32_t sta
 // Makes more of the pending payload available. Compacts first when fewer than `contiguous` bytes lie between
 // the read position and the end of the ring (0: never).
 [[nodiscard]] int32_t fill_payload(StackContext* context, StackSocket* socket, int32_t contiguous);
-// Receives `length` bytes of the pending payload straight into `destination`, past an empty ring: 0, or a code.
+// Receives `length` bytes of the pending payload straight into `destination`, past an empty ring, which takes
+// what of the rest of the payload came with them: 0, or a code.
 [[nodiscard]] int32_t receive_payload_into(StackContext* context, StackSocket* socket, uint8_t* destination,
                                            int32_t length);
 void consume_payload(StackSocket* socket, int32_t bytes);

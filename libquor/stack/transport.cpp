@@ -200,7 +200,14 @@ int32_t socket_connect_all(SocketList* sockets) {
 }
 
 int32_t socket_receive(StackSocket* s, void* buffer, int32_t length, StackTimeout* budget) {
+    int32_t spilled = 0;
+    return socket_receive_spilling(s, buffer, length, nullptr, 0, &spilled, budget);
+}
+
+int32_t socket_receive_spilling(StackSocket* s, void* buffer, int32_t length, void* spill, int32_t spill_length,
+                                int32_t* spilled, StackTimeout* budget) {
     if (s == nullptr) return kStackBadHandle;
+    *spilled = 0;
     if (length < 1) return 0;
     auto* bytes = static_cast<char*>(buffer);
     int32_t received = 0;
@@ -211,15 +218,22 @@ int32_t socket_receive(StackSocket* s, void* buffer, int32_t length, StackTimeou
             if (ready < 0) return ready;
             readable = ready > 0;
         }
-        int n = winsock::recv(s->socket, bytes + received, length - received, 0);
-        if (n == SOCKET_ERROR) {
+        // The spill fills only once the buffer is full, which ends the receive.
+        std::array<WSABUF, 2> buffers{
+            WSABUF{static_cast<unsigned long>(length - received), bytes + received},
+            WSABUF{static_cast<unsigned long>(std::max(spill_length, 0)), static_cast<char*>(spill)}};
+        unsigned long n = 0;
+        if (WSARecv(s->socket, buffers.data(), spill != nullptr ? 2 : 1, &n, nullptr, nullptr, nullptr) ==
+            SOCKET_ERROR) {
             const int32_t status = last_error_status();
             if (status != kStackWouldBlock) return status;
-            n = 0;
         } else if (n == 0 && readable) {
             return kStackConnectionLost;
         }
-        received += n;
+        const auto taken =
+            static_cast<int32_t>(std::min<unsigned long>(n, static_cast<unsigned long>(length - received)));
+        received += taken;
+        *spilled = static_cast<int32_t>(n) - taken;
         if (budget != nullptr && budget_spent(*budget)) return received;
         if (received == length) return received;
     }

@@ -123,7 +123,8 @@ int32_t unmarshal_values(StackContext* context, StackSocket* s, void* destinatio
     while (amount > 0) {
         if (is_codable_size(size) && s->buffered == 0 && amount >= s->receive_capacity) {
             // A run of elements larger than the ring goes straight to the destination and is put in host order
-            // there: one receive where the ring would take several, and no copy through it.
+            // there: one receive where the ring would take several, and no copy through it. What follows of the
+            // payload comes into the ring with the run's last bytes.
             const auto run = static_cast<int32_t>(amount);
             const int32_t status = receive_payload_into(context, s, to, run);
             if (status != 0) return status;

@@ -1,6 +1,7 @@
 #include "platform/winsock/winsock.h"
 
 #include <fcntl.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -195,6 +196,41 @@ int recv(SOCKET s, char* bytes, int length, int flags) {
     }
     const auto received = retry_interrupted([&] { return ::recv(s, bytes, static_cast<size_t>(length), flags); });
     return received < 0 ? fail() : static_cast<int>(received);
+}
+
+int WSARecv(SOCKET s, WSABUF* buffers, unsigned long count, unsigned long* received, unsigned long* flags,
+            void* overlapped, void* completion) {
+    if (buffers == nullptr || received == nullptr || count > kMaxReceiveBuffers || overlapped != nullptr ||
+        completion != nullptr) {
+        t_last_error = WSAEINVAL;
+        return SOCKET_ERROR;
+    }
+    if (auto* memory = MemoryOf(s)) {
+        unsigned long total = 0;
+        for (unsigned long i = 0; i < count; ++i) {
+            if (buffers[i].len == 0) continue;
+            const int length = static_cast<int>(buffers[i].len);
+            const int n = memory->Receive(s, buffers[i].buf, length);
+            if (n < 0 && total == 0) {
+                t_last_error = WSAEWOULDBLOCK;
+                return SOCKET_ERROR;
+            }
+            if (n > 0) total += static_cast<unsigned long>(n);
+            if (n < length) break;
+        }
+        *received = total;
+        return 0;
+    }
+    std::array<iovec, kMaxReceiveBuffers> vectors{};
+    for (unsigned long i = 0; i < count; ++i) vectors[i] = iovec{buffers[i].buf, buffers[i].len};
+    msghdr message{};
+    message.msg_iov = vectors.data();
+    message.msg_iovlen = count;
+    const int posix_flags = flags != nullptr ? static_cast<int>(*flags) : 0;
+    const auto n = retry_interrupted([&] { return ::recvmsg(s, &message, posix_flags); });
+    if (n < 0) return fail();
+    *received = static_cast<unsigned long>(n);
+    return 0;
 }
 
 int closesocket(SOCKET s) {

@@ -34,6 +34,12 @@ inline constexpr int SOCKET_ERROR = -1;
     return static_cast<uint8_t>(value >> 8);
 }
 
+// One buffer of a scatter receive.
+struct WSABUF {
+    unsigned long len;
+    char* buf;
+};
+
 struct WSADATA {
     WORD wVersion;      // version granted
     WORD wHighVersion;  // highest version this library offers
@@ -94,6 +100,12 @@ int ioctlsocket(SOCKET s, unsigned long command, u_long* argument);
 int connect(SOCKET s, const sockaddr* address, int length);
 int send(SOCKET s, const char* bytes, int length, int flags);
 int recv(SOCKET s, char* bytes, int length, int flags);
+// One receive into `buffers` in order, as recv into their concatenation: 0 with the count in `received` (0 once
+// the peer has closed), or SOCKET_ERROR. Only the immediate form is offered: `overlapped` and `completion` must be
+// null, and at most kMaxReceiveBuffers buffers are taken.
+inline constexpr unsigned long kMaxReceiveBuffers = 8;
+int WSARecv(SOCKET s, WSABUF* buffers, unsigned long count, unsigned long* received, unsigned long* flags,
+            void* overlapped, void* completion);
 int closesocket(SOCKET s);
 int WSAPoll(WSAPOLLFD* sockets, unsigned long count, int timeout_ms);
 

@@ -339,6 +339,41 @@ TEST_F(ReceiveArgumentsTest, RunsLongerThanTheRingArriveWhole) {
     expect_next_frame_intact();
 }
 
+// A run longer than the ring followed in the same payload by more fields, as a batch of readings with its time
+// stamps comes: what arrives with the run's last bytes is decoded in place and order.
+TEST_F(ReceiveArgumentsTest, FieldsAfterARunLongerThanTheRingDecodeInOrder) {
+    constexpr int32_t kReadings = 1100;
+    constexpr int32_t kStamps = 700;
+    constexpr int32_t kLast = 0x01020304;
+    Bytes payload = be32(kReadings);
+    for (int32_t i = 0; i < kReadings; ++i) {
+        uint64_t bits = 0;
+        const double value = i + 0.5;
+        std::memcpy(&bits, &value, sizeof bits);
+        payload = payload + be32(static_cast<uint32_t>(bits >> 32)) + be32(static_cast<uint32_t>(bits));
+    }
+    payload = payload + be32(kStamps);
+    for (int32_t i = 0; i < kStamps; ++i) payload = payload + be32(static_cast<uint32_t>(3 * i));
+    serve(frame(kId, payload + be32(kLast)) + kNextFrame);
+
+    int32_t readingCount = 0;
+    double* readings = nullptr;
+    int32_t stampCount = 0;
+    int32_t* stamps = nullptr;
+    int32_t last = 0;
+    int32_t channel = kChannel;
+    ASSERT_EQ(
+        receive_arguments(context_, &channel, "%a8 %a4 %4", &readingCount, &readings, &stampCount, &stamps, &last), 5);
+    ASSERT_EQ(readingCount, kReadings);
+    ASSERT_EQ(stampCount, kStamps);
+    for (int32_t i = 0; i < kReadings; ++i) EXPECT_EQ(readings[i], i + 0.5) << i;
+    for (int32_t i = 0; i < kStamps; ++i) EXPECT_EQ(stamps[i], 3 * i) << i;
+    EXPECT_EQ(last, kLast);
+    free_received_array(readings);
+    free_received_array(stamps);
+    expect_next_frame_intact();
+}
+
 TEST_F(ReceiveArgumentsTest, ArrayLongerThanCapacityIsRefused) {
     serve(frame(kId, be32(11) + Bytes(11, 'x')));
     char buffer[10] = {};

@@ -65,9 +65,16 @@ TEST_F(LogFileTest, FormattersGiveNameEqualsValue) {
 }
 
 TEST_F(LogFileTest, ClosedLogDropsEverythingWithoutFailing) {
+    int clockReadings = 0;
+    log().SetClock([&clockReadings] {
+        ++clockReadings;
+        return kFixedTime;
+    });
     EXPECT_EQ(log().FormatInt("val", 1), std::nullopt);
     EXPECT_EQ(log().FormatName("val"), std::nullopt);
     log().Trace("ImpDmm::Reset");
+    // No line is made for a closed log, so not even its time is read.
+    EXPECT_EQ(clockReadings, 0);
     EXPECT_EQ(log().WriteLine("x"), codes::kLogFileNotOpen);
     EXPECT_EQ(log().Flush(), codes::kLogFileNotOpen);
     EXPECT_EQ(log().Close(), 0);

@@ -1,8 +1,13 @@
 #include "platform/winsock/winsock.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <cstring>
+#include <string>
 
 #include "platform/winsock/memory_network.h"
 
@@ -62,6 +67,61 @@ TEST(Winsock, AMemoryNetworkResolvesNumericAddressesOnly) {
     EXPECT_FALSE(resolves("localhost"));
     winsock_testing::InstallMemoryNetwork(nullptr);
     EXPECT_TRUE(resolves("localhost"));
+}
+
+// One scatter receive fills its buffers in order, as one receive into their concatenation: over the memory
+// network and over a system socket alike.
+TEST(Winsock, AScatterReceiveFillsItsBuffersInOrder) {
+    class Held final : public winsock_testing::MemoryNetwork {
+    public:
+        int Send(SOCKET, const char*, int length) override { return length; }
+        int Receive(SOCKET, char* bytes, int length) override {
+            if (held_.empty()) return closed_ ? 0 : -1;
+            const auto n = std::min(held_.size(), static_cast<size_t>(length));
+            std::memcpy(bytes, held_.data(), n);
+            held_.erase(0, n);
+            return static_cast<int>(n);
+        }
+        bool Readable(SOCKET) override { return !held_.empty() || closed_; }
+        std::string held_ = "abcdefgh";
+        bool closed_ = false;
+    } network;
+
+    const auto scatter = [](SOCKET s, std::string& first, std::string& second) {
+        first.assign(3, '\0');
+        second.assign(10, '\0');
+        std::array<WSABUF, 2> buffers{WSABUF{3, first.data()}, WSABUF{10, second.data()}};
+        unsigned long received = 0;
+        const int result = WSARecv(s, buffers.data(), 2, &received, nullptr, nullptr, nullptr);
+        return result == SOCKET_ERROR ? -1 : static_cast<int>(received);
+    };
+    std::string first;
+    std::string second;
+
+    WSADATA data{};
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 0), &data), 0);
+    winsock_testing::InstallMemoryNetwork(&network);
+    const SOCKET memory = winsock::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    EXPECT_EQ(scatter(memory, first, second), 8);
+    EXPECT_EQ(first, "abc");
+    EXPECT_EQ(second.substr(0, 5), "defgh");
+    EXPECT_EQ(scatter(memory, first, second), -1);
+    EXPECT_EQ(WSAGetLastError(), WSAEWOULDBLOCK);
+    network.closed_ = true;
+    EXPECT_EQ(scatter(memory, first, second), 0);
+    EXPECT_EQ(closesocket(memory), 0);
+    winsock_testing::InstallMemoryNetwork(nullptr);
+
+    int pair[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    ASSERT_EQ(::write(pair[1], "abcdefgh", 8), 8);
+    EXPECT_EQ(scatter(pair[0], first, second), 8);
+    EXPECT_EQ(first, "abc");
+    EXPECT_EQ(second.substr(0, 5), "defgh");
+    ::close(pair[1]);
+    EXPECT_EQ(scatter(pair[0], first, second), 0);
+    ::close(pair[0]);
+    EXPECT_EQ(WSACleanup(), 0);
 }
 
 }  // namespace
