@@ -13,10 +13,10 @@ HRESULT FrameworkThenLibrary(QUORDmm& driver, LibInherentCapabilityDriverOperati
     return RunMember<Habit::kStatus, Via::kCall, LibraryPut>(driver, operation, val);
 }
 
-// An in-out text of the client's is freed before the library fills it anew.
-void ClearInOut(LONG* code, BSTR* text) {
+// The two outputs are emptied here rather than by the wrapper. Whatever they held on entry is the caller's (or
+// nothing at all, for an output never set): it is neither read nor freed.
+void EmptyOutputs(LONG* code, BSTR* text) {
     *code = 0;
-    SysFreeString(*text);
     *text = nullptr;
 }
 
@@ -28,12 +28,12 @@ HRESULT QUORDmm::IIviDriver_get_Initialized(VARIANT_BOOL* val) {
 
 // The returned status is ignored: a warning never turns a successful query into a failure.
 HRESULT QUORDmm::IIviDriverUtility_ErrorQuery(LONG* ErrorCode, BSTR* ErrorMessage) {
-    ClearInOut(ErrorCode, ErrorMessage);
+    EmptyOutputs(ErrorCode, ErrorMessage);
     return RunMember<Habit::kThrown, Via::kLocals, &LibInherentCapabilityUtility::ErrorQuery>(*this, *library_->Utility,
                                                                                               ErrorCode, ErrorMessage);
 }
 HRESULT QUORDmm::IIviDriverUtility_SelfTest(LONG* TestResult, BSTR* TestMessage) {
-    ClearInOut(TestResult, TestMessage);
+    EmptyOutputs(TestResult, TestMessage);
     return RunMember<Habit::kThrown, Via::kLocals, &LibInherentCapabilityUtility::SelfTest>(*this, *library_->Utility,
                                                                                             TestResult, TestMessage);
 }
