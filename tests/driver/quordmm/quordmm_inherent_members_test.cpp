@@ -120,14 +120,15 @@ TEST_F(InherentMemberTest, ErrorQueryAndSelfTestReplaceTheClientsArguments) {
     SysFreeString(mine);
 }
 
-// The library refuses without a connection: the code is 0 and the text null, the client's text untouched.
+// The library refuses without a connection: the outputs are not written, the client's text neither read nor
+// freed (the wrapper has emptied them before a client's call gets here).
 TEST_F(InherentMemberTest, RefusedSelfTestLeavesNoResult) {
     BSTR mine = SysAllocString(u"old");
     LONG result = 7;
     BSTR message = mine;
     EXPECT_EQ(driver().IIviDriverUtility_SelfTest(&result, &message), kNotConnectedHr);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(message, nullptr);
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(message, mine);
     EXPECT_TRUE(TakePublishedError().present);
     EXPECT_EQ(Narrow(mine), "old");
     SysFreeString(mine);
