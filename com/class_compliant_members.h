@@ -27,7 +27,6 @@ public:
 #define QUOR_CLASS_MEMBER(interface, member, check, implementation, ...) \
     QUOR_CLASS_MEMBER_##implementation(interface, member __VA_OPT__(, ) __VA_ARGS__)
 #define QUOR_CLASS_MEMBER_Core(...)
-#define QUOR_CLASS_MEMBER_KeepOut(...)
 #define QUOR_CLASS_MEMBER_Cached(...)
 #define QUOR_CLASS_MEMBER_SubInterface(...)
 #define QUOR_CLASS_MEMBER_Disable(...)
@@ -47,7 +46,6 @@ public:
 #undef QUOR_CLASS_MEMBER_Disable
 #undef QUOR_CLASS_MEMBER_SubInterface
 #undef QUOR_CLASS_MEMBER_Cached
-#undef QUOR_CLASS_MEMBER_KeepOut
 #undef QUOR_CLASS_MEMBER_Core
 #undef QUOR_CLASS_MEMBER
 #undef QUOR_CLASS_ARGUMENT

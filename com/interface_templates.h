@@ -22,7 +22,6 @@
 // class_compliant_members.h), or the face of T's interface map that the row's value names.
 // clang-format off
 #define QUOR_IMPLEMENTATION_Core(interface, member) &T::interface##_##member
-#define QUOR_IMPLEMENTATION_KeepOut(interface, member) &T::interface##_##member
 #define QUOR_IMPLEMENTATION_Cached(interface, member) &T::interface##_##member
 #define QUOR_IMPLEMENTATION_SubInterface(interface, member) ::com_wrapper::SubInterface{}
 #define QUOR_IMPLEMENTATION_Disable(interface, member) &T::interface##_##member
@@ -69,7 +68,6 @@ QUOR_INTERFACES(QUOR_INTERFACE_TEMPLATE)
 #undef QUOR_IMPLEMENTATION_Disable
 #undef QUOR_IMPLEMENTATION_SubInterface
 #undef QUOR_IMPLEMENTATION_Cached
-#undef QUOR_IMPLEMENTATION_KeepOut
 #undef QUOR_IMPLEMENTATION_Core
 
 // The wrapper of a member called on the driver object T itself, as a member calls another member of its own

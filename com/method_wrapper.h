@@ -253,7 +253,7 @@ HRESULT RunMember(T& object, Implementation implementation, Params... params) no
         if (const char* missing = FirstNullPointer(params...)) {
             return driver.ReportErrorId(kMsgNullPointer, Row.memberName, missing);
         }
-        if constexpr (Row.implementation != MemberImplementation::kKeepOut) (params.Clear(), ...);
+        (params.Clear(), ...);
 
         HRESULT result = S_OK;
         const CMethodTrace trace = StartTrace(driver, Row, &result, params...);

@@ -6,27 +6,25 @@
 // Input: calls one after the other, each a byte that picks the function, then what its arguments draw from the
 // input (Draw says how each kind is drawn). Sessions are simulated: InitWithOptions puts "Simulate=True" in
 // front of the program's option string, and a session that is not simulated finds no module (every socket is one
-// of an empty memory network, and no name server is asked). Files are written only into a folder of the
-// process: a log file name is taken as a name in it, and an option string that could open a log or a trace file
-// is not passed on.
+// of an empty memory network, and no name server is asked). The option string may turn on the trace and name
+// logs; every file is written into the process's working folder (working_folder.h).
 //
-// Checked: every status is one the C face defines (or, from a function that fills a text buffer, a size), and
-// once the sessions an input left open are closed no driver object, text or array of the object face is left.
+// Checked: every status is one the C face defines (or, from a function that fills a text buffer, a size); every
+// output keeps the buffer rule (a text written is terminated within its buffer, one cut short says the size it
+// needs, a count of readings stays within the array); once the sessions an input left open are closed no driver
+// object, text or array of the object face is left; and every trace file is well-formed XML.
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <limits>
 #include <memory>
 #include <optional>
 #include <set>
 #include <span>
 #include <string>
-#include <system_error>
 #include <tuple>
 #include <vector>
 
@@ -40,6 +38,7 @@
 #include "platform/com/testing.h"
 #include "platform/ivisession/ivi_session.h"
 #include "scripted_module.h"
+#include "working_folder.h"
 
 namespace {
 
@@ -66,14 +65,25 @@ constexpr std::array<ViReal64, 14> kReals{0.0,   1.0,    -1.0,     0.5,  10.0,  
 constexpr size_t kMaxSessions = 4;
 constexpr uint8_t kNull = 0;  // a pointer or text byte that picks NULL (of every 8)
 
-// A folder of the process for the files that the calls write; emptied after every input.
-const std::filesystem::path& Files() {
-    static const std::filesystem::path folder = [] {
-        const std::filesystem::path made = fuzz::SystemRootForProcess::Path() / "files";
-        std::filesystem::create_directories(made);
-        return made;
+// The statuses the C face defines: its own, the driver HRESULTs that some functions return unchanged, the session
+// library's, and the status of an HRESULT without one.
+const std::set<ViStatus>& DefinedStatuses() {
+    static const std::set<ViStatus> statuses = [] {
+        std::set<ViStatus> all{kUnmappedStatus, ivi_session::kInvalidSession, ivi_session::kNullPointer,
+                               ivi_session::kOutOfMemory, ivi_session::kNotLocked};
+        for (const detail::StatusRow& row : detail::kStatusRows) {
+            all.insert(row.status);
+            if (row.hr) all.insert(static_cast<ViStatus>(*row.hr));
+        }
+        return all;
     }();
-    return folder;
+    return statuses;
+}
+
+void Check(bool holds, const char* what, long long value) {
+    if (holds) return;
+    std::fprintf(stderr, "%s: %lld (0x%llX)\n", what, value, static_cast<unsigned long long>(value) & 0xFFFFFFFFULL);
+    std::abort();
 }
 
 // The sessions of one input: those open, and those it closed.
@@ -221,12 +231,34 @@ struct Argument<T*> {
 template <>
 struct Argument<ViChar*>;
 
+// A warning of the C face, where a text function may also return the size its text needs.
+bool IsWarning(ViStatus status) {
+    return status > 0 && DefinedStatuses().count(status) != 0;
+}
+
+// Buffers start filled with this byte, so that a text left unterminated shows.
+constexpr ViChar kFill = 'Q';
+
 // A text buffer and its declared size.
 struct TextBuffer {
     explicit TextBuffer(Draw& draw) : size(draw.Only(kSizes)) {
-        if (draw.Present()) memory = std::make_unique<ViChar[]>(size < 0 ? kVouched : size);
+        if (!draw.Present()) return;
+        memory = std::make_unique<ViChar[]>(Capacity());
+        std::fill_n(memory.get(), Capacity(), kFill);
     }
     ViChar* get() const { return memory.get(); }
+    size_t Capacity() const { return size < 0 ? kVouched : static_cast<size_t>(size); }
+
+    // The buffer rule: without a buffer or with size 0 nothing is written; otherwise the text is written whole and
+    // terminated (0), or cut to the buffer and terminated in its last byte, and the status is the size it needs.
+    void CheckRule(ViStatus status) const {
+        if (status < 0 || memory == nullptr || size == 0) return;
+        Check(std::memchr(memory.get(), '\0', Capacity()) != nullptr, "a text left unterminated, buffer size", size);
+        if (status == 0 || IsWarning(status)) return;
+        Check(size > 0 && status > size, "a needed size that the buffer holds, buffer size", size);
+        Check(memory[static_cast<size_t>(size) - 1] == '\0', "a text cut short not ended in the last byte", status);
+    }
+
     ViInt32 size;
     std::unique_ptr<ViChar[]> memory;
 };
@@ -234,8 +266,16 @@ struct TextBuffer {
 // A buffer that the function takes to hold 256 bytes.
 struct FixedBuffer {
     static constexpr size_t kSize = 256;
-    explicit FixedBuffer(Draw& draw) : memory(draw.Present() ? std::make_unique<ViChar[]>(kSize) : nullptr) {}
+    explicit FixedBuffer(Draw& draw) {
+        if (!draw.Present()) return;
+        memory = std::make_unique<ViChar[]>(kSize);
+        std::fill_n(memory.get(), kSize, kFill);
+    }
     ViChar* get() const { return memory.get(); }
+    void CheckRule(ViStatus status) const {
+        if (status < 0 || memory == nullptr) return;
+        Check(std::memchr(memory.get(), '\0', kSize) != nullptr, "a 256-byte text left unterminated", status);
+    }
     std::unique_ptr<ViChar[]> memory;
 };
 
@@ -245,6 +285,12 @@ struct ReadingArray {
         if (draw.Present()) memory = std::make_unique<ViReal64[]>(std::max<ViInt32>(size, 0));
     }
     ViReal64* get() const { return memory.get(); }
+    // A count written is one of the readings the array holds.
+    void CheckRule(ViStatus status) const {
+        if (status < 0 || count.get() == nullptr) return;
+        const ViInt32 written = *count.get();
+        Check(written >= 0 && written <= std::max<ViInt32>(size, 0), "a count beyond the reading array", written);
+    }
     ViInt32 size;
     std::unique_ptr<ViReal64[]> memory;
     Argument<ViInt32*> count;
@@ -263,16 +309,11 @@ ViStatus Generic(Draw& draw) {
     return Call(Function, draw);
 }
 
-// The program's option string behind "Simulate=True", unless it could name a log or trace file.
-std::string SimulatedOptions(const std::optional<std::string>& options) {
-    std::string letters;
-    if (options) {
-        for (const char c : *options) {
-            if (std::isalpha(static_cast<unsigned char>(c))) letters += static_cast<char>(std::tolower(c));
-        }
-    }
-    const bool names_a_file = letters.find("log") != std::string::npos || letters.find("trace") != std::string::npos;
-    return !options || names_a_file ? "Simulate=True" : "Simulate=True," + *options;
+// The program's option string behind "Simulate=True".
+std::string SimulatedOptions(std::optional<std::string> options) {
+    if (!options) return "Simulate=True";
+    fuzz::KeepInWorkingFolder(*options);
+    return "Simulate=True," + *options;
 }
 
 void Opened(Sessions& sessions, ViStatus status, const ViSession* vi) {
@@ -318,42 +359,55 @@ ViStatus GetError(Draw& draw) {
     const ViSession vi = draw.Session();
     const Argument<ViStatus*> code(draw);
     const TextBuffer description(draw);
-    return QUORDmm_GetError(vi, code.get(), description.size, description.get());
+    const ViStatus status = QUORDmm_GetError(vi, code.get(), description.size, description.get());
+    description.CheckRule(status);
+    return status;
 }
 
 template <ViStatus (*Function)(ViSession, ViInt32, ViChar[])>
 ViStatus NextText(Draw& draw) {
     const ViSession vi = draw.Session();
     const TextBuffer text(draw);
-    return Function(vi, text.size, text.get());
+    const ViStatus status = Function(vi, text.size, text.get());
+    text.CheckRule(status);
+    return status;
 }
 
 ViStatus RevisionQuery(Draw& draw) {
     const ViSession vi = draw.Session();
     const FixedBuffer driver(draw);
     const FixedBuffer instrument(draw);
-    return QUORDmm_revision_query(vi, driver.get(), instrument.get());
+    const ViStatus status = QUORDmm_revision_query(vi, driver.get(), instrument.get());
+    driver.CheckRule(status);
+    instrument.CheckRule(status);
+    return status;
 }
 
 ViStatus ErrorMessage(Draw& draw) {
     const ViSession vi = draw.Session();
     const Argument<ViStatus> code(draw);
     const FixedBuffer message(draw);
-    return QUORDmm_error_message(vi, code.get(), message.get());
+    const ViStatus status = QUORDmm_error_message(vi, code.get(), message.get());
+    message.CheckRule(status);
+    return status;
 }
 
 ViStatus ErrorQuery(Draw& draw) {
     const ViSession vi = draw.Session();
     const Argument<ViInt32*> code(draw);
     const FixedBuffer message(draw);
-    return QUORDmm_error_query(vi, code.get(), message.get());
+    const ViStatus status = QUORDmm_error_query(vi, code.get(), message.get());
+    message.CheckRule(status);
+    return status;
 }
 
 ViStatus SelfTest(Draw& draw) {
     const ViSession vi = draw.Session();
     const Argument<ViInt16*> result(draw);
     const FixedBuffer message(draw);
-    return QUORDmm_self_test(vi, result.get(), message.get());
+    const ViStatus status = QUORDmm_self_test(vi, result.get(), message.get());
+    message.CheckRule(status);
+    return status;
 }
 
 template <ViStatus (*Function)(ViSession, ViInt32, ViInt32, ViInt32, ViReal64)>
@@ -371,7 +425,9 @@ ViStatus MultiPoint(Draw& draw) {
     const ViSession vi = draw.Session();
     const Argument<ViInt32> maxTime(draw);
     const ReadingArray readings(draw);
-    return Function(vi, maxTime.get(), readings.size, readings.get(), readings.count.get());
+    const ViStatus status = Function(vi, maxTime.get(), readings.size, readings.get(), readings.count.get());
+    readings.CheckRule(status);
+    return status;
 }
 
 template <ViStatus (*Function)(ViSession, ViInt32, ViInt32, ViReal64[], ViInt32*, ViInt32, ViReal64[], ViInt32*,
@@ -382,8 +438,11 @@ ViStatus MultiPointTimeStamped(Draw& draw) {
     const ReadingArray readings(draw);
     const ReadingArray seconds(draw);
     const ReadingArray fractions(draw);
-    return Function(vi, maxTime.get(), readings.size, readings.get(), readings.count.get(), seconds.size, seconds.get(),
-                    seconds.count.get(), fractions.size, fractions.get(), fractions.count.get());
+    const ViStatus status =
+        Function(vi, maxTime.get(), readings.size, readings.get(), readings.count.get(), seconds.size, seconds.get(),
+                 seconds.count.get(), fractions.size, fractions.get(), fractions.count.get());
+    for (const ReadingArray* array : {&readings, &seconds, &fractions}) array->CheckRule(status);
+    return status;
 }
 
 // An attribute id: mostly one of the table's, else any.
@@ -420,7 +479,9 @@ ViStatus GetAttributeText(Draw& draw) {
     const Argument<ViConstString> repCap(draw);
     const ViAttr id = AttributeId(draw);
     const TextBuffer text(draw);
-    return QUORDmm_GetAttributeViString(vi, repCap.get(), id, text.size, text.get());
+    const ViStatus status = QUORDmm_GetAttributeViString(vi, repCap.get(), id, text.size, text.get());
+    text.CheckRule(status);
+    return status;
 }
 
 ViStatus OpenLogFile(Draw& draw) {
@@ -428,7 +489,7 @@ ViStatus OpenLogFile(Draw& draw) {
     std::optional<std::string> name = draw.Text();
     if (name) {
         std::replace(name->begin(), name->end(), '/', '_');
-        name = (Files() / *name).string();
+        fuzz::KeepInWorkingFolder(*name);
     }
     const Argument<ViConstString> mode(draw);
     return QUORDmm_PlatformOpenLogFile(vi, name ? name->c_str() : nullptr, mode.get());
@@ -533,33 +594,12 @@ constexpr std::array kFunctions{
     Function{Attribute<ViConstString, QUORDmm_SetAttributeViString>, false},
 };
 
-// The statuses the C face defines: its own, the driver HRESULTs that some functions return unchanged, the session
-// library's, and the status of an HRESULT without one.
-const std::set<ViStatus>& DefinedStatuses() {
-    static const std::set<ViStatus> statuses = [] {
-        std::set<ViStatus> all{kUnmappedStatus, ivi_session::kInvalidSession, ivi_session::kNullPointer,
-                               ivi_session::kOutOfMemory, ivi_session::kNotLocked};
-        for (const detail::StatusRow& row : detail::kStatusRows) {
-            all.insert(row.status);
-            if (row.hr) all.insert(static_cast<ViStatus>(*row.hr));
-        }
-        return all;
-    }();
-    return statuses;
-}
-
-void Check(bool holds, const char* what, long long value) {
-    if (holds) return;
-    std::fprintf(stderr, "%s: %lld (0x%llX)\n", what, value, static_cast<unsigned long long>(value) & 0xFFFFFFFFULL);
-    std::abort();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // Sockets belong to an empty network whose peers close at once.
     fuzz::ScriptedModule nowhere("", 0, true);
-    Files();
+    const fuzz::InWorkingFolder inWorkingFolder;
     const long bstrs = com_testing::LiveBstrCount();
     const long arrays = com_testing::LiveArrayCount();
 
@@ -582,9 +622,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Check(DllCanUnloadNow() == S_OK, "driver objects outlive their sessions", 0);
     Check(com_testing::LiveBstrCount() == bstrs, "texts left", com_testing::LiveBstrCount() - bstrs);
     Check(com_testing::LiveArrayCount() == arrays, "arrays left", com_testing::LiveArrayCount() - arrays);
-    std::error_code ignored;
-    for (const auto& entry : std::filesystem::directory_iterator(Files(), ignored)) {
-        std::filesystem::remove_all(entry.path(), ignored);
-    }
+    fuzz::CheckTraceFilesAndEmpty();
     return 0;
 }

@@ -78,6 +78,26 @@ private:
     Operation pending_;
 };
 
+// One reply of a module's script: its mode and its bytes.
+struct ScriptRecord {
+    uint8_t mode = 0;
+    std::string_view body;
+};
+
+inline constexpr size_t kRecordHeaderSize = 3;
+
+// Takes the next record off the front of `script`; a record cut short by the script's end keeps what there is.
+inline ScriptRecord TakeRecord(std::string_view& script) {
+    uint8_t header[kRecordHeaderSize] = {};
+    const size_t headerBytes = std::min(script.size(), kRecordHeaderSize);
+    std::memcpy(header, script.data(), headerBytes);
+    script.remove_prefix(headerBytes);
+    const size_t length = std::min<size_t>(load_big_endian<uint16_t>(header + 1) & kMaxFramePayload, script.size());
+    const ScriptRecord record{header[0], script.substr(0, length)};
+    script.remove_prefix(length);
+    return record;
+}
+
 class ScriptedModule final : public winsock_testing::MemoryNetwork {
 public:
     enum Mode : uint8_t {
@@ -91,8 +111,6 @@ public:
         kClose = 0x40,           // the connection closes instead, after the replies before it went out
         kRaw = 0x80,             // the record's bytes go out as they are, unframed
     };
-    static constexpr size_t kRecordHeaderSize = 3;
-
     // `chunk`: the most bytes one receive takes (0: no limit). `closes`: once the script is spent, a request
     // closes its connection instead of going unanswered.
     ScriptedModule(std::string_view script, size_t chunk, bool closes)
@@ -139,15 +157,7 @@ private:
             connection.closed = closes_;
             return;
         }
-        uint8_t header[kRecordHeaderSize] = {};
-        const size_t headerBytes = std::min(script_.size(), kRecordHeaderSize);
-        std::memcpy(header, script_.data(), headerBytes);
-        script_.remove_prefix(headerBytes);
-        const uint8_t mode = header[0];
-        const size_t length =
-            std::min<size_t>(load_big_endian<uint16_t>(header + 1) & kMaxFramePayload, script_.size());
-        const std::string_view body = script_.substr(0, length);
-        script_.remove_prefix(length);
+        const auto [mode, body] = TakeRecord(script_);
 
         if ((mode & kClose) != 0) {
             connection.closed = true;

@@ -12,7 +12,6 @@
 //   member:         as the interface spells it, get_ or put_ included
 //   check:          Checked (refused before Initialize) or AnyTime
 //   implementation: Core          the driver core's operation <interface>_<member>
-//                   KeepOut       the same, the Out values left as the caller set them until it writes them
 //                   Cached        the same behind the attribute cache, under "<interface>.<property>"
 //                   SubInterface  another interface of the same object
 //                   Disable       the Reset member of IIviDriverUtility
@@ -111,8 +110,8 @@
     M(IIviDriverUtility, Reset, Checked, Core)                                                               \
     M(IIviDriverUtility, ResetWithDefaults, Checked, Core)                                                   \
     M(IIviDriverUtility, Disable, Checked, Disable)                                                          \
-    M(IIviDriverUtility, SelfTest, Checked, KeepOut, (Out, Long, TestResult), (Out, Bstr, TestMessage))      \
-    M(IIviDriverUtility, ErrorQuery, Checked, KeepOut, (Out, Long, ErrorCode), (Out, Bstr, ErrorMessage))    \
+    M(IIviDriverUtility, SelfTest, Checked, Core,    (Out, Long, TestResult), (Out, Bstr, TestMessage))      \
+    M(IIviDriverUtility, ErrorQuery, Checked, Core,    (Out, Long, ErrorCode), (Out, Bstr, ErrorMessage))    \
     M(IIviDriverUtility, LockObject, Checked, Core)                                                          \
     M(IIviDriverUtility, UnlockObject, Checked, Core)
 

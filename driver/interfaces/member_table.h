@@ -23,7 +23,7 @@ struct ParameterRow {
 };
 
 // How a member is implemented beneath its wrapper; the column of the same name in interface_rows.h.
-enum class MemberImplementation : uint8_t { kCore, kKeepOut, kCached, kSubInterface, kDisable, kForward, kAdapter };
+enum class MemberImplementation : uint8_t { kCore, kCached, kSubInterface, kDisable, kForward, kAdapter };
 
 struct MemberRow {
     const IID* iid;

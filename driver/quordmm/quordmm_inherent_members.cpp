@@ -13,13 +13,6 @@ HRESULT FrameworkThenLibrary(QUORDmm& driver, LibInherentCapabilityDriverOperati
     return RunMember<Habit::kStatus, Via::kCall, LibraryPut>(driver, operation, val);
 }
 
-// An in-out text of the client's is freed before the library fills it anew.
-void ClearInOut(LONG* code, BSTR* text) {
-    *code = 0;
-    SysFreeString(*text);
-    *text = nullptr;
-}
-
 }  // namespace
 
 HRESULT QUORDmm::IIviDriver_get_Initialized(VARIANT_BOOL* val) {
@@ -28,12 +21,10 @@ HRESULT QUORDmm::IIviDriver_get_Initialized(VARIANT_BOOL* val) {
 
 // The returned status is ignored: a warning never turns a successful query into a failure.
 HRESULT QUORDmm::IIviDriverUtility_ErrorQuery(LONG* ErrorCode, BSTR* ErrorMessage) {
-    ClearInOut(ErrorCode, ErrorMessage);
     return RunMember<Habit::kThrown, Via::kLocals, &LibInherentCapabilityUtility::ErrorQuery>(*this, *library_->Utility,
                                                                                               ErrorCode, ErrorMessage);
 }
 HRESULT QUORDmm::IIviDriverUtility_SelfTest(LONG* TestResult, BSTR* TestMessage) {
-    ClearInOut(TestResult, TestMessage);
     return RunMember<Habit::kThrown, Via::kLocals, &LibInherentCapabilityUtility::SelfTest>(*this, *library_->Utility,
                                                                                             TestResult, TestMessage);
 }

@@ -11,8 +11,16 @@ bool IsForbiddenControl(char c) {
     return static_cast<unsigned char>(c) < ' ' && c != '\t' && c != '\n' && c != '\r';
 }
 
+// U+FFFE and U+FFFF in UTF-8: XML 1.0 excludes these two non-characters as well, and a reader refuses the
+// whole file for one of them.
+constexpr std::size_t kNonCharacterLength = 3;
+bool IsNonCharacterAt(std::string_view text, std::size_t i) {
+    return text.size() - i >= kNonCharacterLength && text[i] == '\xEF' && text[i + 1] == '\xBF' &&
+           (text[i + 2] == '\xBE' || text[i + 2] == '\xBF');
+}
+
 // "\x" and two upper-case hex digits: visible, and plain text to any XML reader.
-void AppendControlEscape(std::string& escaped, char c) {
+void AppendByteEscape(std::string& escaped, char c) {
     char text[sizeof "\\x00"];
     std::snprintf(text, sizeof text, "\\x%02X", static_cast<unsigned>(static_cast<unsigned char>(c)));
     escaped += text;
@@ -21,7 +29,8 @@ void AppendControlEscape(std::string& escaped, char c) {
 std::string Escape(std::string_view text, bool greaterThan) {
     std::string escaped;
     escaped.reserve(text.size());
-    for (const char c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
         switch (c) {
             case '&':
                 escaped += "&amp;";
@@ -37,7 +46,11 @@ std::string Escape(std::string_view text, bool greaterThan) {
                 break;
             default:
                 if (IsForbiddenControl(c)) {
-                    AppendControlEscape(escaped, c);
+                    AppendByteEscape(escaped, c);
+                } else if (IsNonCharacterAt(text, i)) {
+                    // Each byte of the character, as a control character's one byte.
+                    for (const char byte : text.substr(i, kNonCharacterLength)) AppendByteEscape(escaped, byte);
+                    i += kNonCharacterLength - 1;
                 } else {
                     escaped += c;
                 }

@@ -67,7 +67,6 @@ bool PointeesEmpty(const std::vector<ScriptedArgument>& arguments) {
 #define QUOR_CLASS_CALL(interface, member, check, implementation, ...) \
     QUOR_CLASS_CALL_##implementation(interface, member __VA_OPT__(, ) __VA_ARGS__)
 #define QUOR_CLASS_CALL_Core(...)
-#define QUOR_CLASS_CALL_KeepOut(...)
 #define QUOR_CLASS_CALL_Cached(...)
 #define QUOR_CLASS_CALL_SubInterface(...)
 #define QUOR_CLASS_CALL_Disable(...)

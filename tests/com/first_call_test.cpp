@@ -15,8 +15,7 @@
 namespace {
 
 bool ImplementedByTheCore(const MemberRow& row) {
-    return row.implementation == MemberImplementation::kCore || row.implementation == MemberImplementation::kKeepOut ||
-           row.implementation == MemberImplementation::kCached;
+    return row.implementation == MemberImplementation::kCore || row.implementation == MemberImplementation::kCached;
 }
 
 TEST(FirstCallTest, TwoObjectsCallingAMemberFirstAtOnceShareOneCallContext) {

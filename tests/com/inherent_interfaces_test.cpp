@@ -159,17 +159,20 @@ TEST_F(NestedCallsTest, SelfTestAndErrorQueryNameTheirFirstNullPointer) {
     }
 }
 
-// The caller's text goes in to the core, which frees it before it writes its own (a text the wrapper dropped
-// instead would leak).
-TEST_F(NestedCallsTest, SelfTestAndErrorQueryHandTheCallersValuesToTheCore) {
+// Both outputs are [out]: what they hold on entry stays the caller's, who frees it afterwards (a free by the
+// core would be a double free here, a wild one for an output never set), and the core's own text is new.
+TEST_F(NestedCallsTest, SelfTestAndErrorQueryLeaveWhatTheOutputsHeldToTheCaller) {
     using Member = HRESULT (IIviDriverUtility::*)(LONG*, BSTR*);
     for (const Member member : {&IIviDriverUtility::SelfTest, &IIviDriverUtility::ErrorQuery}) {
         LONG number = 42;
-        BSTR text = SysAllocString(u"the caller's");
+        BSTR mine = SysAllocString(u"the caller's");
+        BSTR text = mine;
         EXPECT_EQ((Utility().*member)(&number, &text), S_OK);
         EXPECT_EQ(number, 0);
         ASSERT_NE(text, nullptr);
-        EXPECT_NE(Utf8FromUtf16(BstrView(text)), "the caller's");
+        EXPECT_NE(text, mine);
+        EXPECT_EQ(Utf8FromUtf16(BstrView(mine)), "the caller's");
+        SysFreeString(mine);
         SysFreeString(text);
     }
 }

@@ -182,7 +182,6 @@ void PrintTo(const GetterRow& row, std::ostream* out) {
               &FacePointer<answered>},
 #define QUOR_GETTER_NONE(...)
 #define QUOR_GETTER_Core QUOR_GETTER_NONE
-#define QUOR_GETTER_KeepOut QUOR_GETTER_NONE
 #define QUOR_GETTER_Cached QUOR_GETTER_NONE
 #define QUOR_GETTER_Disable QUOR_GETTER_NONE
 #define QUOR_GETTER_Forward QUOR_GETTER_NONE

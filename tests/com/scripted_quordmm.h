@@ -32,7 +32,6 @@ public:
         return Reached(member_rows::interface##_##member,                                                \
                        {QUOR_EACH(QUOR_SCRIPTED_ARGUMENT, QUOR_COMMA __VA_OPT__(, ) __VA_ARGS__)});       \
     }
-#define QUOR_SCRIPTED_KeepOut(...) QUOR_SCRIPTED_Core(__VA_ARGS__)
 #define QUOR_SCRIPTED_Cached(...) QUOR_SCRIPTED_Core(__VA_ARGS__)
 #define QUOR_SCRIPTED_SubInterface(...)
 #define QUOR_SCRIPTED_Disable(...)
@@ -44,7 +43,6 @@ public:
 #undef QUOR_SCRIPTED_Disable
 #undef QUOR_SCRIPTED_SubInterface
 #undef QUOR_SCRIPTED_Cached
-#undef QUOR_SCRIPTED_KeepOut
 #undef QUOR_SCRIPTED_Core
 #undef QUOR_SCRIPTED_ARGUMENT
 #undef QUOR_SCRIPTED

@@ -8,6 +8,7 @@
 #include <pugixml.hpp>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "driver/errors/error_object_reader.h"
@@ -53,10 +54,10 @@ public:
         return S_OK;
     }
     HRESULT IIviDriverUtility_ErrorQuery(LONG* ErrorCode, BSTR* ErrorMessage) override {
-        return LookAtKept(ErrorCode, ErrorMessage);
+        return LookAtOutputs(ErrorCode, ErrorMessage);
     }
     HRESULT IIviDriverUtility_SelfTest(LONG* TestResult, BSTR* TestMessage) override {
-        return LookAtKept(TestResult, TestMessage);
+        return LookAtOutputs(TestResult, TestMessage);
     }
 
     Seen seen;
@@ -66,7 +67,7 @@ private:
         seen.errorObject = ThreadHasErrorObject();
         seen.member = GetCallContext()->MemberName();
     }
-    HRESULT LookAtKept(LONG* code, BSTR* text) {
+    HRESULT LookAtOutputs(LONG* code, BSTR* text) {
         Look();
         seen.code = *code;
         seen.text = *text;
@@ -114,16 +115,19 @@ TEST_F(WrapperStepsTest, TheImplementationFindsOutValuesEmptiedAndInOutValuesKep
     EXPECT_STREQ(method.child("HRESULT").attribute("Value").value(), "0x00000000");
 }
 
-// SelfTest and ErrorQuery test their two pointers but leave what they point at to the implementation.
-TEST_F(WrapperStepsTest, SelfTestAndErrorQueryKeepTheCallersValues) {
+// SelfTest and ErrorQuery empty their outputs as every member does: what the caller's variables held is neither
+// read nor freed, and stays the caller's to free.
+TEST_F(WrapperStepsTest, SelfTestAndErrorQueryEmptyTheOutputsWithoutFreeingThem) {
     using Member = HRESULT (IIviDriverUtility::*)(LONG*, BSTR*);
     for (const Member member : {&IIviDriverUtility::SelfTest, &IIviDriverUtility::ErrorQuery}) {
         LONG code = 42;
-        BSTR text = SysAllocString(u"the caller's");
+        BSTR mine = SysAllocString(u"the caller's");
+        BSTR text = mine;
         EXPECT_EQ((Face<IIviDriverUtility>(*driver_).*member)(&code, &text), S_OK);
-        EXPECT_EQ(driver_->seen.code, 42);
-        EXPECT_EQ(driver_->seen.text, text);
-        SysFreeString(text);
+        EXPECT_EQ(driver_->seen.code, 0);
+        EXPECT_EQ(driver_->seen.text, nullptr);
+        EXPECT_EQ(std::u16string_view(mine), u"the caller's");
+        SysFreeString(mine);
     }
 }
 

@@ -1,5 +1,5 @@
 // The driver class's inherent members: their rows through the members' walk, the puts the framework answers
-// first, ErrorQuery and SelfTest with their in-out arguments, and a simulated session end to end.
+// first, ErrorQuery and SelfTest with their outputs, and a simulated session end to end.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -94,11 +94,13 @@ TEST_F(InherentMemberTest, OtherPutsLeaveTheFrameworksFlags) {
     EXPECT_FALSE(driver().queryInstrumentStatus_);
 }
 
-// The client's text is freed (the leak checker would see it otherwise) and the library's answer replaces it.
+// The outputs are [out]: the library's answer replaces the client's text, which stays the client's to free (a
+// free here would be a double free).
 TEST_F(InherentMemberTest, ErrorQueryAndSelfTestReplaceTheClientsArguments) {
     OpenSimulated();
+    BSTR mine = SysAllocString(u"old");
     LONG code = 7;
-    BSTR message = SysAllocString(u"old");
+    BSTR message = mine;
     EXPECT_EQ(driver().IIviDriverUtility_ErrorQuery(&code, &message), S_OK);
     EXPECT_EQ(code, 0);
     ASSERT_NE(message, nullptr);
@@ -109,21 +111,27 @@ TEST_F(InherentMemberTest, ErrorQueryAndSelfTestReplaceTheClientsArguments) {
     SysFreeString(message);
 
     LONG result = 7;
-    message = SysAllocString(u"old");
+    message = mine;
     EXPECT_EQ(driver().IIviDriverUtility_SelfTest(&result, &message), S_OK);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(Narrow(message), ImpDmmInherentCapabilityUtility::kSelfTestPassed);
     SysFreeString(message);
+    EXPECT_EQ(Narrow(mine), "old");
+    SysFreeString(mine);
 }
 
-// The library refuses without a connection: the code is 0 and the text null.
+// The library refuses without a connection: the outputs are not written, the client's text neither read nor
+// freed (the wrapper has emptied them before a client's call gets here).
 TEST_F(InherentMemberTest, RefusedSelfTestLeavesNoResult) {
+    BSTR mine = SysAllocString(u"old");
     LONG result = 7;
-    BSTR message = SysAllocString(u"old");
+    BSTR message = mine;
     EXPECT_EQ(driver().IIviDriverUtility_SelfTest(&result, &message), kNotConnectedHr);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(message, nullptr);
+    EXPECT_EQ(result, 7);
+    EXPECT_EQ(message, mine);
     EXPECT_TRUE(TakePublishedError().present);
+    EXPECT_EQ(Narrow(mine), "old");
+    SysFreeString(mine);
 }
 
 // A simulated session through the driver class as the COM wrappers call it.

@@ -159,11 +159,13 @@ TEST_F(MethodTraceTest, FailureKeepsTheErrorObjectForTheCaller) {
     EXPECT_STREQ(result.attribute("Message").value(), "QUORDmm: \"quoted\" & <tagged>");
 }
 
+// The non-characters U+FFFE and U+FFFF are excluded from XML as the control characters are; U+FFFD, next to
+// them, is an ordinary character.
 TEST_F(MethodTraceTest, ControlCharactersOfAClientTextAreWrittenVisiblyAndTheFileStaysXml) {
     const std::string path = OpenTrace();
-    BSTR text = SysAllocString(u"bell\x07 esc\x1B[0m unit\x1F tab\there");
+    BSTR text = SysAllocString(u"bell\x07 esc\x1B[0m unit\x1F tab\there \xFFFE\xFFFF\xFFFD");
     Call("IQUORDmmPlatform", "OpenLogFile", {CTraceParameter::InBstr("FileName", text)}, [] {
-        LeaveErrorObject("start\x01");
+        LeaveErrorObject("start\x01 \xEF\xBF\xBF");
         return kInvalidValue;
     });
     SysFreeString(text);
@@ -171,9 +173,10 @@ TEST_F(MethodTraceTest, ControlCharactersOfAClientTextAreWrittenVisiblyAndTheFil
 
     const pugi::xml_document document = Parse(path);
     const pugi::xml_node method = Methods(document).at(0);
-    EXPECT_STREQ(method.child("Parameter").attribute("Value").value(), "bell\\x07 esc\\x1B[0m unit\\x1F tab here")
+    EXPECT_STREQ(method.child("Parameter").attribute("Value").value(),
+                 "bell\\x07 esc\\x1B[0m unit\\x1F tab here \\xEF\\xBF\\xBE\\xEF\\xBF\\xBF\xEF\xBF\xBD")
         << "the tab stays as it is (a reader sees a blank)";
-    EXPECT_STREQ(method.child("HRESULT").attribute("Message").value(), "start\\x01");
+    EXPECT_STREQ(method.child("HRESULT").attribute("Message").value(), "start\\x01 \\xEF\\xBF\\xBF");
     EXPECT_NE(ReadWholeFile(path).find("tab\there"), std::string::npos);
 }
 
