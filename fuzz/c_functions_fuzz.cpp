@@ -30,6 +30,7 @@
 
 #include "driver/module/exports.h"
 #include "fuzz_support.h"
+#include "input_draw.h"
 #include "ivic/QUORDmm.h"
 #include "ivic/attribute_table.h"
 #include "ivic/status_mapping.h"
@@ -92,44 +93,12 @@ struct Sessions {
     std::vector<ViSession> closed;
 };
 
-// Takes the arguments of the calls from the input, in the order of the parameters; past its end every byte
-// reads 0.
-class Draw {
+// Takes the arguments of the calls from the input, in the order of the parameters.
+class Draw : public fuzz::InputDraw {
 public:
-    Draw(std::string_view input, Sessions& sessions) : input_(input), sessions_(sessions) {}
+    Draw(std::string_view input, Sessions& sessions) : InputDraw(input), sessions_(sessions) {}
 
-    bool Empty() const { return input_.empty(); }
     Sessions& sessions() { return sessions_; }
-
-    uint8_t Byte() {
-        if (input_.empty()) return 0;
-        const auto byte = static_cast<uint8_t>(input_.front());
-        input_.remove_prefix(1);
-        return byte;
-    }
-
-    template <typename T>
-    T Raw() {
-        T value{};
-        std::array<char, sizeof(T)> bytes{};
-        const size_t count = std::min(sizeof(T), input_.size());
-        std::copy_n(input_.begin(), count, bytes.begin());
-        input_.remove_prefix(count);
-        std::memcpy(&value, bytes.data(), sizeof(T));
-        return value;
-    }
-
-    // A value from the table, or (for a byte past it) the next raw value.
-    template <typename T, size_t N>
-    T From(const std::array<T, N>& table) {
-        const uint8_t pick = Byte();
-        return pick < N ? table[pick] : Raw<T>();
-    }
-    // A value from the table only.
-    template <typename T, size_t N>
-    T Only(const std::array<T, N>& table) {
-        return table[Byte() % N];
-    }
 
     ViSession Session() {
         const uint8_t pick = Byte();
@@ -153,16 +122,12 @@ public:
     std::optional<std::string> Text() {
         if (Byte() % 8 == kNull) return std::nullopt;
         const uint8_t wanted = Byte();  // before the size is read: the order of a call's arguments is unspecified
-        const size_t length = std::min<size_t>(wanted, input_.size());
-        std::string text(input_.substr(0, length));
-        input_.remove_prefix(length);
-        return text;
+        return std::string(Take(wanted));
     }
 
     bool Present() { return Byte() % 8 != kNull; }
 
 private:
-    std::string_view input_;
     Sessions& sessions_;
 };
 

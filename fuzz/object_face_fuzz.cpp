@@ -32,6 +32,7 @@
 #include "driver/module/exports.h"
 #include "driver/quordmm/quordmm.h"
 #include "fuzz_support.h"
+#include "input_draw.h"
 #include "platform/atl/creator.h"
 #include "platform/com/bstr.h"
 #include "platform/com/com_ref.h"
@@ -63,53 +64,20 @@ void Check(bool holds, const char* what, std::string_view detail = {}) {
     if (!holds) Fault(what, detail);
 }
 
-// Takes the arguments from the input, in parameter order; past its end every byte reads 0.
-class Draw {
+// Takes the arguments from the input, in parameter order.
+class Draw : public fuzz::InputDraw {
 public:
-    explicit Draw(std::string_view input) : input_(input) {}
+    using InputDraw::InputDraw;
 
-    bool Empty() const { return input_.empty(); }
-
-    uint8_t Byte() {
-        if (input_.empty()) return 0;
-        const auto byte = static_cast<uint8_t>(input_.front());
-        input_.remove_prefix(1);
-        return byte;
-    }
-    template <typename T>
-    T Raw() {
-        std::array<char, sizeof(T)> bytes{};
-        const size_t count = std::min(sizeof(T), input_.size());
-        std::copy_n(input_.begin(), count, bytes.begin());
-        input_.remove_prefix(count);
-        T value;
-        std::memcpy(&value, bytes.data(), sizeof(T));
-        return value;
-    }
-    // A value from the table, or (for a byte past it) the next raw value.
-    template <typename T, size_t N>
-    T From(const std::array<T, N>& table) {
-        const uint8_t pick = Byte();
-        return pick < N ? table[pick] : Raw<T>();
-    }
-    // A value from the table only.
-    template <typename T, size_t N>
-    T Only(const std::array<T, N>& table) {
-        return table[Byte() % N];
-    }
     // Up to 255 UTF-16 units, any of them.
     std::u16string Units() {
         const uint8_t wanted = Byte();  // before the size is read: the order of a call's arguments is unspecified
-        const size_t length = std::min<size_t>(wanted, input_.size() / 2);
-        std::u16string units(length, u'\0');
-        std::memcpy(units.data(), input_.data(), length * 2);
-        input_.remove_prefix(length * 2);
+        const std::string_view bytes = Take(std::min<size_t>(wanted, Left() / 2) * 2);
+        std::u16string units(bytes.size() / 2, u'\0');
+        if (!bytes.empty()) std::memcpy(units.data(), bytes.data(), bytes.size());
         fuzz::KeepInWorkingFolder(units);
         return units;
     }
-
-private:
-    std::string_view input_;
 };
 
 // What a parameter is named, and whether its values are counts.
