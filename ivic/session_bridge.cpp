@@ -48,6 +48,20 @@ ViStatus LockedSessionData(ViSession vi, ViAddr& data) {
     return status;
 }
 
+// The driver of `vi`; `locked` says that this thread holds the session's lock, so that the session is alive.
+ViStatus LookUpDriver(ViSession vi, bool locked, ComRef<IUnknown>& driver) {
+    if (FAILED(EnsureThreadComInitialized())) return RecordFailure(vi, kTextComNotInitialized);
+    ViAddr data = nullptr;
+    const ViStatus read = locked ? LockedSessionData(vi, data) : IviSession_GetDataPtr(vi, &data);
+    if (read != VI_SUCCESS) return read;
+    IGlobalInterfaceTable* table = QUORDmmModule().GlobalInterfaceTable();
+    if (table == nullptr) return RecordFailure(vi, kTextTableUnavailable);
+    if (FAILED(table->GetInterfaceFromGlobal(CookieFromData(data), IID_IUnknown, driver.putVoid()))) {
+        return RecordFailure(vi, kTextNotRetrieved);
+    }
+    return VI_SUCCESS;
+}
+
 // A new driver object, not initialized; null when COM cannot be entered or the object cannot be made.
 ComRef<IUnknown> CreateDriverObject() {
     ComRef<IUnknown> driver;
@@ -82,17 +96,10 @@ ViStatus DisposeSession(ViSession vi, bool moveError) noexcept {
 
 ViStatus GetDriverFromSession(ViSession vi, ComRef<IUnknown>& driver) noexcept {
     driver = ComRef<IUnknown>();
+    // Within an exported call the session is already locked by this thread for the whole call.
+    if (SessionUnlockGuard::HeldByThisThread(vi)) return LookUpDriver(vi, true, driver);
     const SessionUnlockGuard lock(vi);
-    if (FAILED(EnsureThreadComInitialized())) return RecordFailure(vi, kTextComNotInitialized);
-    ViAddr data = nullptr;
-    const ViStatus read = lock.locked() ? LockedSessionData(vi, data) : IviSession_GetDataPtr(vi, &data);
-    if (read != VI_SUCCESS) return read;
-    IGlobalInterfaceTable* table = QUORDmmModule().GlobalInterfaceTable();
-    if (table == nullptr) return RecordFailure(vi, kTextTableUnavailable);
-    if (FAILED(table->GetInterfaceFromGlobal(CookieFromData(data), IID_IUnknown, driver.putVoid()))) {
-        return RecordFailure(vi, kTextNotRetrieved);
-    }
-    return VI_SUCCESS;
+    return LookUpDriver(vi, lock.locked(), driver);
 }
 
 ViStatus InitSession(ViRsrc resourceName, ViBoolean idQuery, ViBoolean reset, ViConstString optionString,

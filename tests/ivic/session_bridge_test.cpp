@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <future>
 #include <optional>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "bridge_fixture.h"
+#include "ivic/export_boundary.h"
 #include "ivic/status_mapping.h"
 #include "platform/com/testing.h"
 #include "platform/ivisession/testing.h"
@@ -262,6 +264,35 @@ TEST_F(BridgeTest, ALockedSessionHoldsAnotherThreadsCallUntilUnlocked) {
     ASSERT_EQ(QUORDmm_UnlockSession(vi, &hasLock), VI_SUCCESS);
     EXPECT_EQ(closing.get(), VI_SUCCESS);
     EXPECT_TRUE(closedAfterUnlock);
+}
+
+// A thread's own finished call leaves nothing behind that would let its next lookup pass another thread's lock:
+// the holder gives the lookup a short while to get through, then unlocks.
+TEST_F(BridgeTest, ALookupAfterTheThreadsOwnCallStillWaitsForAnotherThreadsLock) {
+    const ViSession vi = Open();
+    ASSERT_EQ(CallOnSession(vi,
+                            [&] {
+                                ComRef<IUnknown> driver;
+                                return GetDriverFromSession(vi, driver);
+                            }),
+              VI_SUCCESS);
+    std::promise<void> holding;
+    std::promise<void> lookedUp;
+    auto holder = std::async(std::launch::async, [&] {
+        ViBoolean hasLock = VI_FALSE;
+        const bool locked = QUORDmm_LockSession(vi, &hasLock) == VI_SUCCESS;
+        holding.set_value();
+        const bool passed = lookedUp.get_future().wait_for(std::chrono::milliseconds(200)) == std::future_status::ready;
+        const bool unlocked = QUORDmm_UnlockSession(vi, &hasLock) == VI_SUCCESS;
+        return locked && !passed && unlocked;
+    });
+    holding.get_future().wait();
+    ComRef<IUnknown> driver;
+    EXPECT_EQ(GetDriverFromSession(vi, driver), VI_SUCCESS);
+    lookedUp.set_value();
+    EXPECT_TRUE(holder.get());
+    driver = ComRef<IUnknown>();
+    EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
 }
 
 struct ApartmentCase {
