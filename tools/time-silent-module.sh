@@ -12,13 +12,9 @@ example=$build/examples/quor_dmm_readings
 places=("$@")
 [ ${#places[@]} -gt 0 ] || places=(never slot-open read-back initiate fetch close lost-getter wrong-channel)
 for place in "${places[@]}"; do
-  coproc CHASSIS { "$chassis" "$place"; }
-  chassis_in=${CHASSIS[1]}
-  read -r resource <&"${CHASSIS[0]}"
   start=$(date +%s%N)
-  outcome=$("$example" "$resource" "Simulate=False,DriverSetup=Slots=(3)" 2>&1 >/dev/null | head -n 1) || true
+  outcome=$("$chassis" "$place" "$example" "{resource}" "Simulate=False,DriverSetup=Slots=(3)" 2>&1 >/dev/null |
+    head -n 1) || true
   end=$(date +%s%N)
-  eval "exec ${chassis_in}>&-"
-  wait "$CHASSIS_PID" || true
   printf '%-12s %7.2f s  %s\n' "$place" "$(((end - start) / 1000000))e-3" "${outcome:-ok}"
 done
