@@ -1,18 +1,19 @@
-/* Opens the DMM through the driver's C interface, measures DC volts, prints a reading and a few more taken as one
- * multipoint read, and closes.
+/* Opens the DMM through the driver's C interface, says whether it is simulated or which module it measures with,
+ * measures DC volts, prints a reading and a few more taken as one multipoint read, and closes.
  *
- *   quor_dmm_readings [resource name] [option text]
+ *   quor_dmm_readings [resource name [option text]]
  *
- * Without arguments it runs simulated; name a chassis and "Simulate=False" (with a DriverSetup that names the
- * DMM's slot if you like) to measure with a real module. A failure is printed with its status and text, and the
- * program ends with 1. */
+ * Without arguments it runs simulated. Given a resource name it measures with the module there, unless the option
+ * text says "Simulate=True" (a DriverSetup may name the DMM's slot: "DriverSetup=Slots=(3)"). A failure is printed
+ * with its status and text, and the program ends with 1. */
 #include <QUORDmm.h>
 #include <stdio.h>
 
 #define POINTS 5
 
-static const char* const kDefaultResource = "TCPIP0::127.0.0.1::INSTR";
-static const char* const kDefaultOptions = "Simulate=True";
+/* Without arguments: a simulated session, which needs a resource name but never reaches it. */
+static const char* const kSimulatedResource = "TCPIP0::127.0.0.1::INSTR";
+static const char* const kSimulatedOptions = "Simulate=True";
 static const ViReal64 kRangeVolts = 10.0;
 static const ViReal64 kResolutionVolts = 0.001;
 static const ViInt32 kMaxTimeMilliseconds = 2000;
@@ -34,11 +35,22 @@ static int FailAndClose(ViSession vi, const char* function, ViStatus status) {
 }
 
 int main(int argc, char** argv) {
-    const char* resource = argc > 1 ? argv[1] : kDefaultResource;
-    const char* options = argc > 2 ? argv[2] : kDefaultOptions;
+    const char* resource = argc > 1 ? argv[1] : kSimulatedResource;
+    const char* options = argc > 1 ? (argc > 2 ? argv[2] : "") : kSimulatedOptions;
     ViSession vi = VI_NULL;
     ViStatus status = QUORDmm_InitWithOptions(resource, VI_FALSE, VI_FALSE, options, &vi);
     if (status < VI_SUCCESS) return Fail(VI_NULL, "QUORDmm_InitWithOptions", status);
+
+    /* The session says whether it simulates: the option text, or a driver session of the configuration store that
+     * the resource name names, may have asked for it. */
+    ViBoolean simulated = VI_FALSE;
+    status = QUORDmm_GetAttributeViBoolean(vi, "", IVI_ATTR_SIMULATE, &simulated);
+    if (status < VI_SUCCESS) return FailAndClose(vi, "QUORDmm_GetAttributeViBoolean", status);
+    if (simulated != VI_FALSE) {
+        printf("Simulated DMM\n");
+    } else {
+        printf("DMM at %s\n", resource);
+    }
 
     /* The DMM class numbers DC volts and an immediate trigger as the driver does. */
     status = QUORDmm_ConfigureMeasurement(vi, QUORDmmFunctionDCVolts, kRangeVolts, kResolutionVolts);

@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
 """Drives the QUORDmm driver through its C interface with ctypes.
 
-Opens a session (simulated unless told otherwise), sets and reads attributes by id, reads a text attribute by
-asking for its size first, takes one reading and a few readings into an array, and closes the session. A failure
-raises QUORDmmError with the status and the driver's text for it.
+Opens a session and says whether it is simulated or which module it measures with, sets and reads attributes by
+id, reads a text attribute by asking for its size first, takes one reading and a few readings into an array, and
+closes the session. A failure raises QUORDmmError with the status and the driver's text for it.
 
-    quordmm_example.py [--library PATH] [--resource NAME] [--options TEXT]
+    quordmm_example.py [--library PATH] [--resource NAME [--options TEXT]]
 
 PATH is libQUORDmm.so.3, or the folder that holds it, in the build tree (build/release) or an installed prefix
-(<prefix>/lib); without --library the environment variable QUORDMM_LIBRARY gives it.
+(<prefix>/lib); without --library the environment variable QUORDMM_LIBRARY gives it. Without --resource the session
+is simulated. Given a resource name it measures with the module there, unless the options say "Simulate=True" (a
+DriverSetup may name the DMM's slot: "DriverSetup=Slots=(3)").
 """
 
 import argparse
@@ -36,6 +38,7 @@ VI_TRUE = 1
 # Attribute ids and values of QUORDmm.h used here.
 IVI_ATTR_SPECIFIC_DRIVER_DESCRIPTION = 1050514
 IVI_ATTR_CACHE = 1050004
+IVI_ATTR_SIMULATE = 1050005
 IVI_ATTR_INSTRUMENT_MODEL = 1050512
 IVIDMM_ATTR_FUNCTION = 1250001
 IVIDMM_ATTR_RANGE = 1250002
@@ -44,6 +47,9 @@ QUORDMM_ATTR_SAMPLE_COUNT = 1150096
 DC_VOLTS = 1
 # A measurement may take this long before the driver gives up.
 MAX_TIME_MILLISECONDS = 5000
+# Without a resource name: a simulated session, which needs a resource name but never reaches it.
+SIMULATED_RESOURCE = "TCPIP0::127.0.0.1::INSTR"
+SIMULATED_OPTIONS = "Simulate=True"
 
 # Each function this program calls, with its argument and result types.
 PROTOTYPES = {
@@ -177,15 +183,24 @@ class Session:
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--library", default=os.environ.get(LIBRARY_VARIABLE), help=f"{LIBRARY_FILE} or its folder")
-    parser.add_argument("--resource", default="TCPIP0::127.0.0.1::INSTR", help="the instrument's resource name")
-    parser.add_argument("--options", default="Simulate=True", help="the option string of the session")
+    parser.add_argument("--resource", help="the instrument's resource name (none: a simulated session)")
+    parser.add_argument("--options", help="the option string of the session with the instrument")
     arguments = parser.parse_args()
     if not arguments.library:
         parser.error(f"no library: give --library or set {LIBRARY_VARIABLE}")
+    if arguments.resource is None:
+        if arguments.options is not None:
+            parser.error("--options needs --resource")
+        resource, options = SIMULATED_RESOURCE, SIMULATED_OPTIONS
+    else:
+        resource, options = arguments.resource, arguments.options or ""
 
     driver = load_driver(arguments.library)
     try:
-        with Session(driver, arguments.resource, arguments.options) as dmm:
+        with Session(driver, resource, options) as dmm:
+            # The session says whether it simulates: the options, or a driver session of the configuration store
+            # that the resource name names, may have asked for it.
+            print("Simulated DMM" if dmm.get_boolean(IVI_ATTR_SIMULATE) else f"DMM at {resource}")
             print("driver:", dmm.get_string(IVI_ATTR_SPECIFIC_DRIVER_DESCRIPTION))
             print("model:", dmm.get_string(IVI_ATTR_INSTRUMENT_MODEL))
             dmm.set_boolean(IVI_ATTR_CACHE, True)

@@ -1,11 +1,21 @@
 # Runs the example program as the README does, with the system root in a fresh temporary folder, and fails unless
-# it ends well having printed its readings. Run with -DEXAMPLE=<program>: simulated; with
-# -DMODULE=<quor_paced_module> -DPACE_MILLISECONDS=<n> as well: against that emulated chassis, not simulated.
+# it ends well, its first line says how it ran, and it printed its readings. Run with -DEXAMPLE=<program>:
+# without arguments, simulated. With -DMODULE=<quor_paced_module> -DPACE_MILLISECONDS=<n> as well: given that
+# emulated chassis' resource name, and -DOPTIONS=<text> after it when set; -DEXPECT=module (the default with a
+# module) wants the module's own readings, -DEXPECT=simulated a simulated run.
 cmake_minimum_required(VERSION 3.25)
 
 set(command ${EXAMPLE})
 if(MODULE)
-  set(command ${MODULE} ${PACE_MILLISECONDS} ${EXAMPLE} {resource} "Simulate=False,DriverSetup=Slots=(3)")
+  set(command ${MODULE} ${PACE_MILLISECONDS} ${EXAMPLE} {resource})
+  if(DEFINED OPTIONS)
+    list(APPEND command ${OPTIONS})
+  endif()
+  if(NOT EXPECT)
+    set(EXPECT module)
+  endif()
+else()
+  set(EXPECT simulated)
 endif()
 
 execute_process(COMMAND mktemp -d OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
@@ -17,6 +27,25 @@ message(STATUS "${out}${err}")
 if(failed)
   message(FATAL_ERROR "the example ended with ${failed}")
 endif()
-if(NOT out MATCHES "Reading: [-0-9.]+ V\nReading 1 of 5: [-0-9.]+ V\n.*Reading 5 of 5: [-0-9.]+ V\n$")
-  message(FATAL_ERROR "the example did not print its readings")
+
+if(EXPECT STREQUAL "module")
+  # The paced module's reading i of an acquisition reads 1 + i/1000 V: no simulated run prints these.
+  set(says "that it measures with the module at the resource")
+  set(first "DMM at TCPIP0::127\\.0\\.[0-9]+\\.[0-9]+::INSTR\n")
+  set(readings "Reading: 1\\.000000 V\n")
+  foreach(i RANGE 1 5)
+    math(EXPR millivolts "${i} - 1")
+    string(APPEND readings "Reading ${i} of 5: 1\\.00${millivolts}000 V\n")
+  endforeach()
+else()
+  set(says "that it simulates")
+  set(first "Simulated DMM\n")
+  set(reading "[-0-9.]+")
+  set(readings "Reading: ${reading} V\nReading 1 of 5: ${reading} V\n.*Reading 5 of 5: ${reading} V\n")
+endif()
+if(NOT out MATCHES "^${first}")
+  message(FATAL_ERROR "the example's first line does not say ${says}")
+endif()
+if(NOT out MATCHES "^${first}${readings}$")
+  message(FATAL_ERROR "the example did not print the readings of a ${EXPECT} run (${says})")
 endif()
