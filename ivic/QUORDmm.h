@@ -75,6 +75,8 @@ extern "C" {
 #define QUORDMM_ERROR_IO_TIMEOUT ((ViStatus)0xBFFA4215)
 #define QUORDMM_ERROR_MODEL_NOT_SUPPORTED ((ViStatus)0xBFFA4216)
 #define QUORDMM_ERROR_WRAPPED_DRIVER_ERROR ((ViStatus)0xBFFA4218)
+/* QUORDmm_UnlockSession by a thread that does not hold the session's lock: the session library's status. */
+#define QUORDMM_ERROR_SESSION_NOT_LOCKED ((ViStatus)0xBFFF009C)
 
 /* Attributes of the IVI inherent capabilities. */
 #define IVI_ATTR_SPECIFIC_DRIVER_DESCRIPTION 1050514
@@ -268,6 +270,7 @@ ViStatus QUORDmm_ClearError(ViSession Vi);
  * IVI_ERROR_INVALID_SESSION_HANDLE. With CallerHasLock, locking does nothing while *CallerHasLock is VI_TRUE and
  * sets it, unlocking does nothing while it is VI_FALSE and clears it; NULL locks and unlocks unconditionally. */
 ViStatus QUORDmm_LockSession(ViSession Vi, ViBoolean* CallerHasLock);
+/* QUORDMM_ERROR_SESSION_NOT_LOCKED, recorded on the session, when the calling thread does not hold the lock. */
 ViStatus QUORDmm_UnlockSession(ViSession Vi, ViBoolean* CallerHasLock);
 
 /* The functions below reach the session's driver. Besides the statuses named beside each, every one returns:
@@ -289,7 +292,8 @@ ViStatus QUORDmm_UnlockSession(ViSession Vi, ViBoolean* CallerHasLock);
 
 /* IIviDriverIdentity::get_Revision, get_InstrumentFirmwareRevision: driver statuses; > 0: InstrRev was cut. */
 ViStatus QUORDmm_revision_query(ViSession Vi, ViChar DriverRev[256], ViChar InstrRev[256]);
-/* No COM call, any Vi: the standard text of ErrorCode, placeholders unfilled ("" for none); > 0 without a buffer. */
+/* No COM call, any Vi: the standard text of ErrorCode, placeholders unfilled; for a status no table knows,
+ * "Unknown status 0x<8 hex digits>."; > 0 without a buffer. */
 ViStatus QUORDmm_error_message(ViSession Vi, ViStatus ErrorCode, ViChar ErrorMessage[256]);
 /* IIviDriverUtility::ErrorQuery: driver statuses; IVI_ERROR_NULL_POINTER (ErrorCode); > 0: message cut. */
 ViStatus QUORDmm_error_query(ViSession Vi, ViInt32* ErrorCode, ViChar ErrorMessage[256]);
