@@ -17,6 +17,7 @@
 #include "ivic/QUORDmm.h"
 #include "ivic/attribute_table.h"
 #include "ivic/status_mapping.h"
+#include "resource_name.h"
 #include "session_error.h"
 
 namespace {
@@ -126,7 +127,7 @@ protected:
     }
     ViSession OpenSimulated() {
         ViSession vi = VI_NULL;
-        EXPECT_EQ(QUORDmm_InitWithOptions(kResource, VI_FALSE, VI_FALSE, kSimulated, &vi), VI_SUCCESS)
+        EXPECT_EQ(QUORDmm_InitWithOptions(ResourceName(kResource), VI_FALSE, VI_FALSE, kSimulated, &vi), VI_SUCCESS)
             << TakeSessionError(VI_NULL);
         return vi;
     }

@@ -12,6 +12,7 @@
 #include "ivic/status_mapping.h"
 #include "member_double_fixture.h"
 #include "platform/ivisession/ivi_session.h"
+#include "resource_name.h"
 
 namespace {
 
@@ -84,7 +85,9 @@ TEST_F(StatusTextsOnSessions, EveryFailureOfACallIsRecordedWithATextThatErrorMes
          static_cast<ViStatus>(0x80047010u), false},
         {"a result without a status", [](ViSession& vi) { return QUORDmm_Abort(vi); }, kUnmappedStatus, false},
         {"a refused init",
-         [](ViSession& vi) { return QUORDmm_InitWithOptions("TCPIP0::127.0.0.1::INSTR", VI_FALSE, VI_FALSE, "", &vi); },
+         [](ViSession& vi) {
+             return QUORDmm_InitWithOptions(ResourceName("TCPIP0::127.0.0.1::INSTR"), VI_FALSE, VI_FALSE, "", &vi);
+         },
          IVI_ERROR_BAD_OPTION_NAME, true},
     };
     script_.results["IIviDmm::Configure"] = static_cast<HRESULT>(0x80047010);
