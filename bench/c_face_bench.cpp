@@ -34,7 +34,10 @@ constexpr const char* kCRead = "BM_CRead";
 // One C session, simulated with the attribute cache on.
 class Session {
 public:
-    Session() { opened_ = QUORDmm_InitWithOptions(kResource, VI_FALSE, VI_FALSE, kSimulated, &vi_) == VI_SUCCESS; }
+    Session() {
+        opened_ =
+            QUORDmm_InitWithOptions(const_cast<ViRsrc>(kResource), VI_FALSE, VI_FALSE, kSimulated, &vi_) == VI_SUCCESS;
+    }
     ~Session() {
         if (opened_) static_cast<void>(QUORDmm_close(vi_));
     }

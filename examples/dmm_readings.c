@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     const char* resource = argc > 1 ? argv[1] : kSimulatedResource;
     const char* options = argc > 1 ? (argc > 2 ? argv[2] : "") : kSimulatedOptions;
     ViSession vi = VI_NULL;
-    ViStatus status = QUORDmm_InitWithOptions(resource, VI_FALSE, VI_FALSE, options, &vi);
+    /* ViRsrc is VISA's type, which is not const; the driver only reads the name. */
+    ViStatus status = QUORDmm_InitWithOptions((ViRsrc)resource, VI_FALSE, VI_FALSE, options, &vi);
     if (status < VI_SUCCESS) return Fail(VI_NULL, "QUORDmm_InitWithOptions", status);
 
     /* The session says whether it simulates: the option text, or a driver session of the configuration store that

@@ -291,7 +291,8 @@ ViStatus Init(Draw& draw) {
     const Argument<ViBoolean> reset(draw);
     const Argument<ViSession*> vi(draw);
     if (draw.sessions().live.size() >= kMaxSessions) return VI_SUCCESS;
-    const ViStatus status = QUORDmm_init(resource.get(), idQuery.get(), reset.get(), vi.get());
+    // The driver only reads the resource name; ViRsrc is VISA's type for it, which is not const.
+    const ViStatus status = QUORDmm_init(const_cast<ViRsrc>(resource.get()), idQuery.get(), reset.get(), vi.get());
     Opened(draw.sessions(), status, vi.get());
     return status;
 }
@@ -303,8 +304,8 @@ ViStatus InitWithOptions(Draw& draw) {
     const std::string options = SimulatedOptions(draw.Text());
     const Argument<ViSession*> vi(draw);
     if (draw.sessions().live.size() >= kMaxSessions) return VI_SUCCESS;
-    const ViStatus status =
-        QUORDmm_InitWithOptions(resource.get(), idQuery.get(), reset.get(), options.c_str(), vi.get());
+    const ViStatus status = QUORDmm_InitWithOptions(const_cast<ViRsrc>(resource.get()), idQuery.get(), reset.get(),
+                                                    options.c_str(), vi.get());
     Opened(draw.sessions(), status, vi.get());
     return status;
 }

@@ -2,7 +2,12 @@
  *
  * Every function returns a ViStatus: 0 success, negative an error, positive a warning. After a failure the
  * session's error record holds the status and its text: QUORDmm_GetError reads it, under VI_NULL for a failed
- * init. Any thread may use a session. */
+ * init. Any thread may use a session.
+ *
+ * It may come before or after a VISA type header and an IVI-style header, in C11 and later and in C++: the types
+ * it shares with them are written as they write them (ivic_types.h), and each IVI_ value is defined here only
+ * when a header before it has not defined it. C99 forbids a repeated typedef, so there the VISA type header comes
+ * first. */
 #ifndef QUORDMM_H
 #define QUORDMM_H
 
@@ -14,55 +19,145 @@ extern "C" {
 #endif
 
 /* Warnings. */
+#ifndef IVI_WARN_NSUP_ID_QUERY
 #define IVI_WARN_NSUP_ID_QUERY ((ViStatus)0x3FFA0065)
+#endif
+#ifndef IVI_WARN_NSUP_RESET
 #define IVI_WARN_NSUP_RESET ((ViStatus)0x3FFA0066)
+#endif
+#ifndef IVI_WARN_NSUP_SELF_TEST
 #define IVI_WARN_NSUP_SELF_TEST ((ViStatus)0x3FFA0067)
+#endif
+#ifndef IVI_WARN_NSUP_ERROR_QUERY
 #define IVI_WARN_NSUP_ERROR_QUERY ((ViStatus)0x3FFA0068)
+#endif
+#ifndef IVI_WARN_NSUP_REV_QUERY
 #define IVI_WARN_NSUP_REV_QUERY ((ViStatus)0x3FFA0069)
+#endif
 #define IVIDMM_WARN_OVER_RANGE ((ViStatus)0x3FFA2001)
 
 /* Errors of the IVI inherent capabilities. */
+#ifndef IVI_ERROR_CANNOT_RECOVER
 #define IVI_ERROR_CANNOT_RECOVER ((ViStatus)0xBFFA0000)
+#endif
+#ifndef IVI_ERROR_INSTRUMENT_STATUS
 #define IVI_ERROR_INSTRUMENT_STATUS ((ViStatus)0xBFFA0001)
+#endif
+#ifndef IVI_ERROR_CANNOT_OPEN_FILE
 #define IVI_ERROR_CANNOT_OPEN_FILE ((ViStatus)0xBFFA0002)
+#endif
+#ifndef IVI_ERROR_READING_FILE
 #define IVI_ERROR_READING_FILE ((ViStatus)0xBFFA0003)
+#endif
+#ifndef IVI_ERROR_WRITING_FILE
 #define IVI_ERROR_WRITING_FILE ((ViStatus)0xBFFA0004)
+#endif
+#ifndef IVI_ERROR_INVALID_PATHNAME
 #define IVI_ERROR_INVALID_PATHNAME ((ViStatus)0xBFFA000B)
+#endif
+#ifndef IVI_ERROR_INVALID_ATTRIBUTE
 #define IVI_ERROR_INVALID_ATTRIBUTE ((ViStatus)0xBFFA000C)
+#endif
+#ifndef IVI_ERROR_IVI_ATTR_NOT_WRITABLE
 #define IVI_ERROR_IVI_ATTR_NOT_WRITABLE ((ViStatus)0xBFFA000D)
+#endif
+#ifndef IVI_ERROR_IVI_ATTR_NOT_READABLE
 #define IVI_ERROR_IVI_ATTR_NOT_READABLE ((ViStatus)0xBFFA000E)
+#endif
+#ifndef IVI_ERROR_INVALID_VALUE
 #define IVI_ERROR_INVALID_VALUE ((ViStatus)0xBFFA0010)
+#endif
+#ifndef IVI_ERROR_FUNCTION_NOT_SUPPORTED
 #define IVI_ERROR_FUNCTION_NOT_SUPPORTED ((ViStatus)0xBFFA0011)
+#endif
+#ifndef IVI_ERROR_ATTRIBUTE_NOT_SUPPORTED
 #define IVI_ERROR_ATTRIBUTE_NOT_SUPPORTED ((ViStatus)0xBFFA0012)
+#endif
+#ifndef IVI_ERROR_VALUE_NOT_SUPPORTED
 #define IVI_ERROR_VALUE_NOT_SUPPORTED ((ViStatus)0xBFFA0013)
+#endif
+#ifndef IVI_ERROR_TYPES_DO_NOT_MATCH
 #define IVI_ERROR_TYPES_DO_NOT_MATCH ((ViStatus)0xBFFA0015)
+#endif
+#ifndef IVI_ERROR_NOT_INITIALIZED
 #define IVI_ERROR_NOT_INITIALIZED ((ViStatus)0xBFFA001D)
+#endif
+#ifndef IVI_ERROR_UNKNOWN_CHANNEL_NAME
 #define IVI_ERROR_UNKNOWN_CHANNEL_NAME ((ViStatus)0xBFFA0020)
+#endif
+#ifndef IVI_ERROR_TOO_MANY_OPEN_FILES
 #define IVI_ERROR_TOO_MANY_OPEN_FILES ((ViStatus)0xBFFA0023)
+#endif
+#ifndef IVI_ERROR_CHANNEL_NAME_REQUIRED
 #define IVI_ERROR_CHANNEL_NAME_REQUIRED ((ViStatus)0xBFFA0044)
+#endif
+#ifndef IVI_ERROR_MISSING_OPTION_NAME
 #define IVI_ERROR_MISSING_OPTION_NAME ((ViStatus)0xBFFA0049)
+#endif
+#ifndef IVI_ERROR_MISSING_OPTION_VALUE
 #define IVI_ERROR_MISSING_OPTION_VALUE ((ViStatus)0xBFFA004A)
+#endif
+#ifndef IVI_ERROR_BAD_OPTION_NAME
 #define IVI_ERROR_BAD_OPTION_NAME ((ViStatus)0xBFFA004B)
+#endif
+#ifndef IVI_ERROR_BAD_OPTION_VALUE
 #define IVI_ERROR_BAD_OPTION_VALUE ((ViStatus)0xBFFA004C)
+#endif
+#ifndef IVI_ERROR_OUT_OF_MEMORY
 #define IVI_ERROR_OUT_OF_MEMORY ((ViStatus)0xBFFA0056)
+#endif
+#ifndef IVI_ERROR_OPERATION_PENDING
 #define IVI_ERROR_OPERATION_PENDING ((ViStatus)0xBFFA0057)
+#endif
+#ifndef IVI_ERROR_NULL_POINTER
 #define IVI_ERROR_NULL_POINTER ((ViStatus)0xBFFA0058)
+#endif
+#ifndef IVI_ERROR_UNEXPECTED_RESPONSE
 #define IVI_ERROR_UNEXPECTED_RESPONSE ((ViStatus)0xBFFA0059)
+#endif
+#ifndef IVI_ERROR_FILE_NOT_FOUND
 #define IVI_ERROR_FILE_NOT_FOUND ((ViStatus)0xBFFA005B)
+#endif
+#ifndef IVI_ERROR_INVALID_FILE_FORMAT
 #define IVI_ERROR_INVALID_FILE_FORMAT ((ViStatus)0xBFFA005C)
+#endif
+#ifndef IVI_ERROR_STATUS_NOT_AVAILABLE
 #define IVI_ERROR_STATUS_NOT_AVAILABLE ((ViStatus)0xBFFA005D)
+#endif
+#ifndef IVI_ERROR_ID_QUERY_FAILED
 #define IVI_ERROR_ID_QUERY_FAILED ((ViStatus)0xBFFA005E)
+#endif
+#ifndef IVI_ERROR_RESET_FAILED
 #define IVI_ERROR_RESET_FAILED ((ViStatus)0xBFFA005F)
+#endif
+#ifndef IVI_ERROR_RESOURCE_UNKNOWN
 #define IVI_ERROR_RESOURCE_UNKNOWN ((ViStatus)0xBFFA0060)
+#endif
+#ifndef IVI_ERROR_ALREADY_INITIALIZED
 #define IVI_ERROR_ALREADY_INITIALIZED ((ViStatus)0xBFFA0061)
+#endif
+#ifndef IVI_ERROR_CANNOT_CHANGE_SIMULATION_STATE
 #define IVI_ERROR_CANNOT_CHANGE_SIMULATION_STATE ((ViStatus)0xBFFA0062)
+#endif
+#ifndef IVI_ERROR_INVALID_NUMBER_OF_LEVELS_IN_SELECTOR
 #define IVI_ERROR_INVALID_NUMBER_OF_LEVELS_IN_SELECTOR ((ViStatus)0xBFFA0063)
+#endif
+#ifndef IVI_ERROR_INVALID_RANGE_IN_SELECTOR
 #define IVI_ERROR_INVALID_RANGE_IN_SELECTOR ((ViStatus)0xBFFA0064)
+#endif
+#ifndef IVI_ERROR_UNKNOWN_NAME_IN_SELECTOR
 #define IVI_ERROR_UNKNOWN_NAME_IN_SELECTOR ((ViStatus)0xBFFA0065)
+#endif
+#ifndef IVI_ERROR_BADLY_FORMED_SELECTOR
 #define IVI_ERROR_BADLY_FORMED_SELECTOR ((ViStatus)0xBFFA0066)
+#endif
+#ifndef IVI_ERROR_UNKNOWN_PHYSICAL_IDENTIFIER
 #define IVI_ERROR_UNKNOWN_PHYSICAL_IDENTIFIER ((ViStatus)0xBFFA0067)
+#endif
 /* A handle that is not an open session. */
+#ifndef IVI_ERROR_INVALID_SESSION_HANDLE
 #define IVI_ERROR_INVALID_SESSION_HANDLE ((ViStatus)0xBFFA1190)
+#endif
 
 /* Errors of the DMM class. */
 #define IVIDMM_ERROR_TRIGGER_NOT_SOFTWARE ((ViStatus)0xBFFA1001)
@@ -75,28 +170,70 @@ extern "C" {
 #define QUORDMM_ERROR_IO_TIMEOUT ((ViStatus)0xBFFA4215)
 #define QUORDMM_ERROR_MODEL_NOT_SUPPORTED ((ViStatus)0xBFFA4216)
 #define QUORDMM_ERROR_WRAPPED_DRIVER_ERROR ((ViStatus)0xBFFA4218)
+/* QUORDmm_UnlockSession by a thread that does not hold the session's lock: the session library's status. */
+#define QUORDMM_ERROR_SESSION_NOT_LOCKED ((ViStatus)0xBFFF009C)
 
 /* Attributes of the IVI inherent capabilities. */
+#ifndef IVI_ATTR_SPECIFIC_DRIVER_DESCRIPTION
 #define IVI_ATTR_SPECIFIC_DRIVER_DESCRIPTION 1050514
+#endif
+#ifndef IVI_ATTR_SPECIFIC_DRIVER_PREFIX
 #define IVI_ATTR_SPECIFIC_DRIVER_PREFIX 1050302
+#endif
+#ifndef IVI_ATTR_SPECIFIC_DRIVER_VENDOR
 #define IVI_ATTR_SPECIFIC_DRIVER_VENDOR 1050513
+#endif
+#ifndef IVI_ATTR_SPECIFIC_DRIVER_REVISION
 #define IVI_ATTR_SPECIFIC_DRIVER_REVISION 1050551
+#endif
+#ifndef IVI_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MAJOR_VERSION
 #define IVI_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MAJOR_VERSION 1050515
+#endif
+#ifndef IVI_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MINOR_VERSION
 #define IVI_ATTR_SPECIFIC_DRIVER_CLASS_SPEC_MINOR_VERSION 1050516
+#endif
+#ifndef IVI_ATTR_RANGE_CHECK
 #define IVI_ATTR_RANGE_CHECK 1050002
+#endif
+#ifndef IVI_ATTR_QUERY_INSTRUMENT_STATUS
 #define IVI_ATTR_QUERY_INSTRUMENT_STATUS 1050003
+#endif
+#ifndef IVI_ATTR_CACHE
 #define IVI_ATTR_CACHE 1050004
+#endif
+#ifndef IVI_ATTR_SIMULATE
 #define IVI_ATTR_SIMULATE 1050005
+#endif
+#ifndef IVI_ATTR_RECORD_COERCIONS
 #define IVI_ATTR_RECORD_COERCIONS 1050006
+#endif
+#ifndef IVI_ATTR_INTERCHANGE_CHECK
 #define IVI_ATTR_INTERCHANGE_CHECK 1050021
+#endif
+#ifndef IVI_ATTR_LOGICAL_NAME
 #define IVI_ATTR_LOGICAL_NAME 1050305
+#endif
+#ifndef IVI_ATTR_IO_RESOURCE_DESCRIPTOR
 #define IVI_ATTR_IO_RESOURCE_DESCRIPTOR 1050304
+#endif
+#ifndef IVI_ATTR_DRIVER_SETUP
 #define IVI_ATTR_DRIVER_SETUP 1050007
+#endif
+#ifndef IVI_ATTR_GROUP_CAPABILITIES
 #define IVI_ATTR_GROUP_CAPABILITIES 1050401
+#endif
+#ifndef IVI_ATTR_SUPPORTED_INSTRUMENT_MODELS
 #define IVI_ATTR_SUPPORTED_INSTRUMENT_MODELS 1050327
+#endif
+#ifndef IVI_ATTR_INSTRUMENT_FIRMWARE_REVISION
 #define IVI_ATTR_INSTRUMENT_FIRMWARE_REVISION 1050510
+#endif
+#ifndef IVI_ATTR_INSTRUMENT_MANUFACTURER
 #define IVI_ATTR_INSTRUMENT_MANUFACTURER 1050511
+#endif
+#ifndef IVI_ATTR_INSTRUMENT_MODEL
 #define IVI_ATTR_INSTRUMENT_MODEL 1050512
+#endif
 
 /* Attributes of the DMM class. */
 #define IVIDMM_ATTR_FUNCTION 1250001
@@ -268,6 +405,7 @@ ViStatus QUORDmm_ClearError(ViSession Vi);
  * IVI_ERROR_INVALID_SESSION_HANDLE. With CallerHasLock, locking does nothing while *CallerHasLock is VI_TRUE and
  * sets it, unlocking does nothing while it is VI_FALSE and clears it; NULL locks and unlocks unconditionally. */
 ViStatus QUORDmm_LockSession(ViSession Vi, ViBoolean* CallerHasLock);
+/* QUORDMM_ERROR_SESSION_NOT_LOCKED, recorded on the session, when the calling thread does not hold the lock. */
 ViStatus QUORDmm_UnlockSession(ViSession Vi, ViBoolean* CallerHasLock);
 
 /* The functions below reach the session's driver. Besides the statuses named beside each, every one returns:
@@ -289,7 +427,8 @@ ViStatus QUORDmm_UnlockSession(ViSession Vi, ViBoolean* CallerHasLock);
 
 /* IIviDriverIdentity::get_Revision, get_InstrumentFirmwareRevision: driver statuses; > 0: InstrRev was cut. */
 ViStatus QUORDmm_revision_query(ViSession Vi, ViChar DriverRev[256], ViChar InstrRev[256]);
-/* No COM call, any Vi: the standard text of ErrorCode, placeholders unfilled ("" for none); > 0 without a buffer. */
+/* No COM call, any Vi: the standard text of ErrorCode, placeholders unfilled; for a status no table knows,
+ * "Unknown status 0x<8 hex digits>."; > 0 without a buffer. */
 ViStatus QUORDmm_error_message(ViSession Vi, ViStatus ErrorCode, ViChar ErrorMessage[256]);
 /* IIviDriverUtility::ErrorQuery: driver statuses; IVI_ERROR_NULL_POINTER (ErrorCode); > 0: message cut. */
 ViStatus QUORDmm_error_query(ViSession Vi, ViInt32* ErrorCode, ViChar ErrorMessage[256]);

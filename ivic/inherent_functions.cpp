@@ -29,10 +29,10 @@ QUOR_EXPORT ViStatus QUORDmm_revision_query(ViSession Vi, ViChar DriverRev[256],
     });
 }
 
-// The standard text alone: no session, no driver, the same answer for any Vi.
+// The status's text alone: no session, no driver, the same answer for any Vi.
 QUOR_EXPORT ViStatus QUORDmm_error_message(ViSession Vi, ViStatus ErrorCode, ViChar ErrorMessage[256]) {
     return CallAtCBoundary(Vi,
-                           [&] { return CopyTextToBuffer(GetStatusMessage(ErrorCode), ErrorMessage, kFixedTextSize); });
+                           [&] { return CopyTextToBuffer(DescribeStatus(ErrorCode), ErrorMessage, kFixedTextSize); });
 }
 
 QUOR_EXPORT ViStatus QUORDmm_error_query(ViSession Vi, ViInt32* ErrorCode, ViChar ErrorMessage[256]) {

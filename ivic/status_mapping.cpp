@@ -1,6 +1,7 @@
 #include "ivic/status_mapping.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <new>
 #include <string>
 #include <utility>
@@ -104,6 +105,14 @@ ViStatus MapHResultToStatus(ViSession vi, HRESULT hr) noexcept {
 }
 
 const char* GetStatusMessage(ViStatus status) noexcept {
-    const std::optional<std::size_t> row = FindRow(kStatusMessageMap, status);
+    std::optional<std::size_t> row = FindRow(kStatusMessageMap, status);
+    if (!row && status < VI_SUCCESS) row = FindRow(kStatusMap, static_cast<HRESULT>(status));
     return row ? kStatusRows[*row].text : "";
+}
+
+std::string DescribeStatus(ViStatus status) {
+    if (const char* text = GetStatusMessage(status); *text != '\0') return text;
+    char text[32];
+    std::snprintf(text, sizeof text, "Unknown status 0x%08X.", static_cast<unsigned>(status));
+    return text;
 }

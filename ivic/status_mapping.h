@@ -3,12 +3,11 @@
 #pragma once
 
 #include <optional>
+#include <string>
 
 #include "ivic/QUORDmm.h"
+#include "ivic/status_table.h"
 #include "platform/com/types.h"
-
-// The status of an HRESULT that has none of its own.
-inline constexpr ViStatus kUnmappedStatus = static_cast<ViStatus>(0x80000000u);
 
 // Records `status` with a copy of `text` (null: the empty text) and returns `status`; the session library's
 // own answer is not the caller's concern.
@@ -24,5 +23,9 @@ inline constexpr ViStatus kUnmappedStatus = static_cast<ViStatus>(0x80000000u);
 // object stays on the thread); a driver HRESULT becomes its status, recorded with the error object's text;
 // any other becomes kUnmappedStatus, positive ones such as S_FALSE included.
 [[nodiscard]] ViStatus MapHResultToStatus(ViSession vi, HRESULT hr) noexcept;
-// The standard text of a status, placeholders unfilled; the empty text for a status without one.
+// The standard text of a status, placeholders unfilled; the empty text for a status without one. A driver error
+// code, which a few functions return as it is, has the text of the status it maps to.
 [[nodiscard]] const char* GetStatusMessage(ViStatus status) noexcept;
+// The text of any status: its standard text, or for one that no table knows a text that says so and gives its
+// number, so that no status reads as success with nothing to say.
+[[nodiscard]] std::string DescribeStatus(ViStatus status);

@@ -1,6 +1,7 @@
 // The C face's statuses: each IVI-C status with the driver HRESULT that maps to it and its standard text. The
 // HRESULTs are exactly those of the driver's message table; the few statuses without one are raised by the C
-// face itself. Texts keep their %1-style placeholders: only the driver's own messages have them filled in.
+// face itself or come from the session library. Texts keep their %1-style placeholders: only the driver's own
+// messages have them filled in.
 #pragma once
 
 #include <array>
@@ -8,6 +9,9 @@
 
 #include "ivic/QUORDmm.h"
 #include "platform/com/hresult.h"
+
+// The status of an HRESULT that has none of its own, and of the C face's failures that have none either.
+inline constexpr ViStatus kUnmappedStatus = static_cast<ViStatus>(0x80000000u);
 
 namespace detail {
 
@@ -19,7 +23,7 @@ struct StatusRow {
 
 inline constexpr std::optional<HRESULT> kNoHResult;
 
-inline constexpr std::array<StatusRow, 55> kStatusRows{{
+inline constexpr std::array<StatusRow, 57> kStatusRows{{
     {VI_SUCCESS, Hr(0x00000000), "Success."},
     {IVI_WARN_NSUP_ID_QUERY, Hr(0x00047065), "ID Query is not supported by this instrument."},
     {IVI_WARN_NSUP_RESET, Hr(0x00047066), "Reset is not supported by this instrument."},
@@ -72,6 +76,7 @@ inline constexpr std::array<StatusRow, 55> kStatusRows{{
     {IVI_ERROR_UNKNOWN_PHYSICAL_IDENTIFIER, Hr(0x80047067), "Unknown physical repeated capability selector."},
     {IVIDMM_ERROR_TRIGGER_NOT_SOFTWARE, Hr(0x80041001), "The trigger source is not set to software trigger."},
     {IVI_ERROR_INVALID_SESSION_HANDLE, kNoHResult, "Invalid session handle."},
+    {QUORDMM_ERROR_SESSION_NOT_LOCKED, kNoHResult, "The calling thread does not hold the session's lock."},
     {IVIDMM_ERROR_MAX_TIME_EXCEEDED, Hr(0x80042003), "Max time exceeded."},
     {QUORDMM_ERROR_NO_IVI_REPRESENTATION, Hr(0x80044001),
      "The DMM's configuration for %1 has the value %2 - there is no class compliant representation for it."},
@@ -80,6 +85,7 @@ inline constexpr std::array<StatusRow, 55> kStatusRows{{
     {QUORDMM_ERROR_IO_TIMEOUT, Hr(0x80044215), "IO timeout error: %1."},
     {QUORDMM_ERROR_MODEL_NOT_SUPPORTED, Hr(0x80044216), "Instrument model does not support this feature: %1."},
     {QUORDMM_ERROR_WRAPPED_DRIVER_ERROR, Hr(0x80044218), "Error in call to wrapped driver: ViStatus = %1."},
+    {kUnmappedStatus, kNoHResult, "Failure without an IVI-C status of its own."},
 }};
 
 }  // namespace detail

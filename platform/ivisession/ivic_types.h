@@ -1,26 +1,26 @@
-/* The IVI-C value types, for C99 and C++. Installed beside QUORDmm.h, which includes it. */
+/* The IVI-C value types, for C and C++. Installed beside QUORDmm.h, which includes it. */
 #ifndef QUORDMM_IVIC_TYPES_H
 #define QUORDMM_IVIC_TYPES_H
 
-#include <stdint.h>
-
-/* These types and values are VISA's too. A program that includes a VISA type header first has them from there
- * (its include guard says so), with the same widths, so they are not defined a second time; VISA guards its 64-bit
- * integers apart, as older type headers lack them. */
+/* These types and values are VISA's too, and IVI-style headers declare them as well. Each is written exactly as a
+ * VISA type header writes it on this system (int 32 bits, long long 64; a C long is 64 bits here, the IVI-C
+ * integers are not), so that such a header may also come after this one: C11 and C++ allow a typedef repeated with
+ * the same type, and any C or C++ an identical macro. A program that includes a VISA type header first has them
+ * from there (its include guard says so), the only order C99 allows, as it forbids a repeated typedef. VISA guards
+ * its 64-bit integers apart, as older type headers lack them. */
 #ifndef __VISATYPE_HEADER__
-/* Fixed widths: a C long is 64 bits on this system, the IVI-C integers are not. */
-typedef int16_t ViInt16;
-typedef uint16_t ViUInt16;
-typedef int32_t ViInt32;
-typedef uint32_t ViUInt32;
+typedef unsigned int ViUInt32;
+typedef signed int ViInt32;
+typedef unsigned short ViUInt16;
+typedef signed short ViInt16;
 typedef double ViReal64;
 /* Any nonzero value reads as true; the driver writes VI_TRUE and VI_FALSE. */
-typedef uint16_t ViBoolean;
+typedef ViUInt16 ViBoolean;
 typedef char ViChar;
 typedef ViChar* ViString;
 typedef const ViChar* ViConstString;
-/* A resource name is only ever read, so a string literal may be passed from C++ too. */
-typedef ViConstString ViRsrc;
+/* Only ever read: from C++, pass a text that is not a string literal, or cast the literal. */
+typedef ViString ViRsrc;
 typedef void* ViAddr;
 /* Negative is an error, positive a warning, zero success. */
 typedef ViInt32 ViStatus;
@@ -28,14 +28,23 @@ typedef ViInt32 ViStatus;
 typedef ViUInt32 ViSession;
 typedef ViUInt32 ViAttr;
 
-#define VI_NULL 0
-#define VI_TRUE ((ViBoolean)1)
-#define VI_FALSE ((ViBoolean)0)
-#define VI_SUCCESS ((ViStatus)0)
+/* An IVI-style header included first may have defined them. */
+#ifndef VI_NULL
+#define VI_NULL (0)
+#endif
+#ifndef VI_TRUE
+#define VI_TRUE (1)
+#endif
+#ifndef VI_FALSE
+#define VI_FALSE (0)
+#endif
+#ifndef VI_SUCCESS
+#define VI_SUCCESS (0L)
+#endif
 #endif
 
 #ifndef _VI_INT64_UINT64_DEFINED
-typedef int64_t ViInt64;
+typedef signed long long ViInt64;
 #endif
 
 #endif /* QUORDMM_IVIC_TYPES_H */

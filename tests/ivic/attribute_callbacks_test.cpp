@@ -80,7 +80,7 @@ protected:
             case kViReal64:
                 return kDoubleRead;
             case kViBoolean:
-                return VI_TRUE;
+                return ViBoolean{VI_TRUE};
             default:
                 return kind() == Kind::kPrefix ? kPrefix : Text();
         }

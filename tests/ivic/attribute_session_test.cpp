@@ -28,6 +28,7 @@
 #include "ivic/status_mapping.h"
 #include "platform/com/activation.h"
 #include "platform/com/com_ref.h"
+#include "resource_name.h"
 #include "session_error.h"
 #include "support/temp_folder.h"
 
@@ -55,7 +56,7 @@ ComReading ReadProperty(IUnknown* driver, HRESULT (Interface::*get)(Value*)) {
         Value value{};
         reading.hr = (face.get()->*get)(&value);
         if constexpr (std::is_same_v<Value, VARIANT_BOOL>) {
-            reading.value = value != VARIANT_FALSE ? VI_TRUE : VI_FALSE;
+            reading.value = static_cast<ViBoolean>(value != VARIANT_FALSE ? VI_TRUE : VI_FALSE);
         } else if constexpr (std::is_same_v<Value, LONG>) {
             reading.value = ViInt32{value};
         } else {
@@ -96,7 +97,8 @@ protected:
     void SetUp() override {
         ErrorSlotTest::SetUp();
         ASSERT_TRUE(QUORDmmModule().IsInitialized());
-        ASSERT_EQ(QUORDmm_InitWithOptions(kResource, VI_FALSE, VI_FALSE, Options().c_str(), &vi_), VI_SUCCESS)
+        ASSERT_EQ(QUORDmm_InitWithOptions(ResourceName(kResource), VI_FALSE, VI_FALSE, Options().c_str(), &vi_),
+                  VI_SUCCESS)
             << TakeSessionError(VI_NULL);
     }
     void TearDown() override {

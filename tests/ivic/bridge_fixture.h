@@ -13,6 +13,7 @@
 #include "driver_double.h"
 #include "ivic/QUORDmm.h"
 #include "platform/com/activation.h"
+#include "resource_name.h"
 #include "session_error.h"
 
 class BridgeTest : public ErrorSlotTest {
@@ -32,7 +33,8 @@ protected:
     // A session on a new driver double; fails the test when none opens.
     ViSession Open() {
         ViSession vi = VI_NULL;
-        EXPECT_EQ(QUORDmm_InitWithOptions("TCPIP0::127.0.0.1::INSTR", VI_FALSE, VI_FALSE, "", &vi), VI_SUCCESS);
+        EXPECT_EQ(QUORDmm_InitWithOptions(ResourceName("TCPIP0::127.0.0.1::INSTR"), VI_FALSE, VI_FALSE, "", &vi),
+                  VI_SUCCESS);
         EXPECT_NE(vi, VI_NULL);
         return vi;
     }

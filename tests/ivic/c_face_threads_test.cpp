@@ -12,6 +12,7 @@
 
 #include "driver/errors/error_slot_test.h"
 #include "ivic/QUORDmm.h"
+#include "resource_name.h"
 #include "session_error.h"
 
 namespace {
@@ -39,7 +40,8 @@ using CFaceThreadsTest = ErrorSlotTest;
 TEST_F(CFaceThreadsTest, ThreadsOnTwoSessionsMixAttributesReadingsAndErrors) {
     std::array<ViSession, 2> sessions{};
     for (ViSession& vi : sessions) {
-        ASSERT_EQ(QUORDmm_InitWithOptions(kResource, VI_FALSE, VI_FALSE, "Simulate=True", &vi), VI_SUCCESS);
+        ASSERT_EQ(QUORDmm_InitWithOptions(ResourceName(kResource), VI_FALSE, VI_FALSE, "Simulate=True", &vi),
+                  VI_SUCCESS);
     }
     OnThreadsAtOnce([&](int t) {
         const ViSession vi = sessions[static_cast<std::size_t>(t) % sessions.size()];
@@ -76,7 +78,7 @@ TEST_F(CFaceThreadsTest, AFailedInitLeavesItsReasonWithItsOwnThread) {
         const std::string options = "Simulate=True,Cache=" + value;
         for (int round = 0; round < kRounds; ++round) {
             ViSession vi = 1;
-            EXPECT_EQ(QUORDmm_InitWithOptions(kResource, VI_FALSE, VI_FALSE, options.c_str(), &vi),
+            EXPECT_EQ(QUORDmm_InitWithOptions(ResourceName(kResource), VI_FALSE, VI_FALSE, options.c_str(), &vi),
                       IVI_ERROR_BAD_OPTION_VALUE);
             EXPECT_EQ(vi, VI_NULL);
             EXPECT_EQ(TakeSessionError(VI_NULL),

@@ -16,6 +16,7 @@
 #include "ivic/status_mapping.h"
 #include "libquor/libdmm/imp_dmm_measurement.h"
 #include "libquor/session/module_type.h"
+#include "resource_name.h"
 #include "session_error.h"
 #include "support/temp_folder.h"
 
@@ -45,7 +46,8 @@ protected:
     }
 
     void Open(const std::string& resource, const char* options) {
-        ASSERT_EQ(QUORDmm_InitWithOptions(resource.c_str(), VI_FALSE, VI_FALSE, options, &vi_), VI_SUCCESS)
+        ASSERT_EQ(QUORDmm_InitWithOptions(ResourceName(resource.c_str()), VI_FALSE, VI_FALSE, options, &vi_),
+                  VI_SUCCESS)
             << TakeSessionError(VI_NULL);
     }
 
@@ -62,8 +64,9 @@ protected:
 // An empty resource name names no chassis: the name is refused, not the slot list that would have been read next.
 TEST_F(EndToEndTest, AnEmptyResourceIsUnknownBeforeAnySlot) {
     ViSession vi = 1;
-    EXPECT_EQ(QUORDmm_InitWithOptions("", VI_FALSE, VI_FALSE, "Simulate=False,DriverSetup=Slots=(3)", &vi),
-              IVI_ERROR_RESOURCE_UNKNOWN);
+    EXPECT_EQ(
+        QUORDmm_InitWithOptions(ResourceName(""), VI_FALSE, VI_FALSE, "Simulate=False,DriverSetup=Slots=(3)", &vi),
+        IVI_ERROR_RESOURCE_UNKNOWN);
     EXPECT_EQ(vi, VI_NULL);
     EXPECT_EQ(TakeSessionError(VI_NULL), (SessionError{IVI_ERROR_RESOURCE_UNKNOWN, "QUORDmm: Unknown resource."}));
 }
@@ -80,7 +83,7 @@ TEST_F(EndToEndTest, AChassisWithTwoDmmsNeedsItsSlotNamed) {
     chassis.answer(3, kOpGetModuleType.opcode, moduleType(kModuleTypeEndOfSlots));
     const std::string resource = "TCPIP0::" + chassis.host() + "::INSTR";
     ViSession vi = 1;
-    EXPECT_EQ(QUORDmm_InitWithOptions(resource.c_str(), VI_FALSE, VI_FALSE, "Simulate=False", &vi),
+    EXPECT_EQ(QUORDmm_InitWithOptions(ResourceName(resource.c_str()), VI_FALSE, VI_FALSE, "Simulate=False", &vi),
               IVI_ERROR_BAD_OPTION_VALUE);
     EXPECT_EQ(TakeSessionError(VI_NULL),
               (SessionError{IVI_ERROR_BAD_OPTION_VALUE, "QUORDmm: The '' value in the option string is unknown."}));

@@ -17,6 +17,7 @@
 #include "ivic/QUORDmm.h"
 #include "ivic/attribute_table.h"
 #include "ivic/status_mapping.h"
+#include "resource_name.h"
 #include "session_error.h"
 
 namespace {
@@ -103,12 +104,10 @@ std::ostream& operator<<(std::ostream& out, const Export& described) {
     return out << described.name;
 }
 
-// Success, a warning or a size, or an error a caller finds in the header: one with a standard text, the driver's
-// own codes of the value tests, or the status of a result without one.
+// Success, a warning or a size, or an error with a text of the status table: the driver's own codes of the value
+// tests and the status of a result without one have theirs too.
 bool IsDefined(ViStatus status) {
-    return status >= VI_SUCCESS || *GetStatusMessage(status) != '\0' || status == kUnmappedStatus ||
-           status == static_cast<ViStatus>(0x80047010u) || status == static_cast<ViStatus>(0x80044001u) ||
-           status == static_cast<ViStatus>(0xBFFF009Cu);
+    return status >= VI_SUCCESS || *GetStatusMessage(status) != '\0';
 }
 
 class ExportContractTest : public ErrorSlotTest, public testing::WithParamInterface<Export> {
@@ -128,7 +127,7 @@ protected:
     }
     ViSession OpenSimulated() {
         ViSession vi = VI_NULL;
-        EXPECT_EQ(QUORDmm_InitWithOptions(kResource, VI_FALSE, VI_FALSE, kSimulated, &vi), VI_SUCCESS)
+        EXPECT_EQ(QUORDmm_InitWithOptions(ResourceName(kResource), VI_FALSE, VI_FALSE, kSimulated, &vi), VI_SUCCESS)
             << TakeSessionError(VI_NULL);
         return vi;
     }

@@ -20,9 +20,8 @@ TEST_F(MemberDoubleTest, ErrorMessageGivesTheStandardTextForAnyHandleWithoutTheD
         ViChar text[256] = "unset";
         EXPECT_EQ(QUORDmm_error_message(vi, IVI_ERROR_NULL_POINTER, text), VI_SUCCESS);
         EXPECT_STREQ(text, kNullPointerText);
-        // A status without a text of its own, such as that of a driver result without a status.
-        EXPECT_EQ(QUORDmm_error_message(vi, static_cast<ViStatus>(0x80000000u), text), VI_SUCCESS);
-        EXPECT_STREQ(text, "");
+        EXPECT_EQ(QUORDmm_error_message(vi, 0x3FFA0001, text), VI_SUCCESS);
+        EXPECT_STREQ(text, "Unknown status 0x3FFA0001.");
         EXPECT_EQ(QUORDmm_error_message(vi, VI_SUCCESS, text), VI_SUCCESS);
         EXPECT_STREQ(text, "Success.");
         // No buffer: the size the text needs.

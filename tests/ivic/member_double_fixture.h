@@ -8,6 +8,7 @@
 #include "driver/errors/error_slot_test.h"
 #include "ivic/QUORDmm.h"
 #include "member_double.h"
+#include "resource_name.h"
 #include "session_error.h"
 
 class MemberDoubleTest : public ErrorSlotTest {
@@ -16,7 +17,8 @@ protected:
         ErrorSlotTest::SetUp();
         member_double::gScript = &script_;
         RegisterDriverDouble<member_double::MemberDouble>();
-        ASSERT_EQ(QUORDmm_InitWithOptions("TCPIP0::127.0.0.1::INSTR", VI_FALSE, VI_FALSE, "", &vi_), VI_SUCCESS);
+        ASSERT_EQ(QUORDmm_InitWithOptions(ResourceName("TCPIP0::127.0.0.1::INSTR"), VI_FALSE, VI_FALSE, "", &vi_),
+                  VI_SUCCESS);
         Forget();
     }
     void TearDown() override {
@@ -37,7 +39,8 @@ protected:
     // A handle that was an open session once.
     ViSession ClosedHandle() {
         ViSession closed = VI_NULL;
-        EXPECT_EQ(QUORDmm_InitWithOptions("TCPIP0::127.0.0.1::INSTR", VI_FALSE, VI_FALSE, "", &closed), VI_SUCCESS);
+        EXPECT_EQ(QUORDmm_InitWithOptions(ResourceName("TCPIP0::127.0.0.1::INSTR"), VI_FALSE, VI_FALSE, "", &closed),
+                  VI_SUCCESS);
         EXPECT_EQ(QUORDmm_close(closed), VI_SUCCESS);
         Forget();
         return closed;

@@ -15,6 +15,7 @@
 #include "ivic/status_mapping.h"
 #include "platform/com/testing.h"
 #include "platform/ivisession/testing.h"
+#include "resource_name.h"
 
 namespace {
 
@@ -48,7 +49,9 @@ TEST_P(InitFailureTest, LeavesNoSessionAndNoDriverObject) {
         RecordEarlierError(VI_NULL);
         c.arrange(script_);
         ViSession vi = 12345;
-        EXPECT_EQ(QUORDmm_InitWithOptions("TCPIP0::127.0.0.1::INSTR", VI_TRUE, VI_FALSE, "Cache=yes", &vi), c.status);
+        EXPECT_EQ(
+            QUORDmm_InitWithOptions(ResourceName("TCPIP0::127.0.0.1::INSTR"), VI_TRUE, VI_FALSE, "Cache=yes", &vi),
+            c.status);
         EXPECT_EQ(vi, VI_NULL);
         EXPECT_EQ(TakeSessionError(VI_NULL), c.recorded.value_or(kEarlierError));
     });
@@ -95,8 +98,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(BridgeTest, InitWithoutASessionPointerMakesNothing) {
     RecordEarlierError(VI_NULL);
-    EXPECT_EQ(QUORDmm_init("TCPIP0::127.0.0.1::INSTR", VI_FALSE, VI_FALSE, nullptr), IVI_ERROR_NULL_POINTER);
-    EXPECT_EQ(QUORDmm_InitWithOptions("TCPIP0::127.0.0.1::INSTR", VI_FALSE, VI_FALSE, "", nullptr),
+    EXPECT_EQ(QUORDmm_init(ResourceName("TCPIP0::127.0.0.1::INSTR"), VI_FALSE, VI_FALSE, nullptr),
+              IVI_ERROR_NULL_POINTER);
+    EXPECT_EQ(QUORDmm_InitWithOptions(ResourceName("TCPIP0::127.0.0.1::INSTR"), VI_FALSE, VI_FALSE, "", nullptr),
               IVI_ERROR_NULL_POINTER);
     EXPECT_EQ(script_.created, 0);
     EXPECT_EQ(TakeSessionError(VI_NULL), kEarlierError);
@@ -105,7 +109,8 @@ TEST_F(BridgeTest, InitWithoutASessionPointerMakesNothing) {
 TEST_F(BridgeTest, InitHandsTheDriverItsArgumentsAndCloseEndsTheSession) {
     const long bstrs = com_testing::LiveBstrCount();
     ViSession vi = VI_NULL;
-    ASSERT_EQ(QUORDmm_InitWithOptions("TCPIP0::10.1.2.3::INSTR", 2, VI_FALSE, "Simulate=True", &vi), VI_SUCCESS);
+    ASSERT_EQ(QUORDmm_InitWithOptions(ResourceName("TCPIP0::10.1.2.3::INSTR"), 2, VI_FALSE, "Simulate=True", &vi),
+              VI_SUCCESS);
     EXPECT_NE(vi, VI_NULL);
     EXPECT_EQ(script_.resourceName, u"TCPIP0::10.1.2.3::INSTR");
     EXPECT_EQ(script_.optionString, u"Simulate=True");
@@ -130,7 +135,7 @@ TEST_F(BridgeTest, InitPassesTheEmptyOptionStringAndNullTextsStayNull) {
     EXPECT_EQ(script_.optionString, u"");
     EXPECT_EQ(script_.reset, VARIANT_TRUE);
     EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
-    ASSERT_EQ(QUORDmm_InitWithOptions("x", VI_FALSE, VI_FALSE, nullptr, &vi), VI_SUCCESS);
+    ASSERT_EQ(QUORDmm_InitWithOptions(ResourceName("x"), VI_FALSE, VI_FALSE, nullptr, &vi), VI_SUCCESS);
     EXPECT_EQ(script_.optionString, std::nullopt);
     EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
 }
@@ -139,7 +144,7 @@ TEST_F(BridgeTest, AnInitializeWarningComesWithAnOpenSessionAndIsRecordedOnIt) {
     script_.initialize = 0x00047065;
     script_.initializeText = "QUORDmm: ID Query is not supported by this instrument.";
     ViSession vi = VI_NULL;
-    ASSERT_EQ(QUORDmm_init("TCPIP0::127.0.0.1::INSTR", VI_TRUE, VI_FALSE, &vi), IVI_WARN_NSUP_ID_QUERY);
+    ASSERT_EQ(QUORDmm_init(ResourceName("TCPIP0::127.0.0.1::INSTR"), VI_TRUE, VI_FALSE, &vi), IVI_WARN_NSUP_ID_QUERY);
     ASSERT_NE(vi, VI_NULL);
     EXPECT_EQ(TakeSessionError(vi), (SessionError{IVI_WARN_NSUP_ID_QUERY, script_.initializeText}));
     EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);

@@ -14,6 +14,7 @@
 #include "ivic/QUORDmm.h"
 #include "member_double_fixture.h"
 #include "platform/ivisession/testing.h"
+#include "resource_name.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -43,7 +44,7 @@ TEST_F(LockedSeriesTest, ALockedSeriesSeesNoOtherThreadsValue) {
     constexpr ViReal64 kOwn = 1.0;
     constexpr ViReal64 kForeign = 100.0;
     ViSession vi = VI_NULL;
-    ASSERT_EQ(QUORDmm_InitWithOptions(kResource, VI_FALSE, VI_FALSE, "Simulate=True", &vi), VI_SUCCESS);
+    ASSERT_EQ(QUORDmm_InitWithOptions(ResourceName(kResource), VI_FALSE, VI_FALSE, "Simulate=True", &vi), VI_SUCCESS);
     std::atomic<bool> done{false};
     const auto interfere = [&] {
         while (!done) EXPECT_EQ(QUORDmm_SetAttributeViReal64(vi, "", IVIDMM_ATTR_RANGE, kForeign), VI_SUCCESS);
@@ -72,7 +73,7 @@ protected:
     // A second session on a new double.
     ViSession OpenAnother() {
         ViSession vi = VI_NULL;
-        EXPECT_EQ(QUORDmm_InitWithOptions(kResource, VI_FALSE, VI_FALSE, "", &vi), VI_SUCCESS);
+        EXPECT_EQ(QUORDmm_InitWithOptions(ResourceName(kResource), VI_FALSE, VI_FALSE, "", &vi), VI_SUCCESS);
         Forget();
         return vi;
     }

@@ -12,6 +12,7 @@
 #include "ivic/session_bridge.h"
 #include "platform/com/activation.h"
 #include "platform/com/testing.h"
+#include "resource_name.h"
 #include "session_error.h"
 
 namespace {
@@ -31,7 +32,9 @@ TEST_F(SimulatedSessionTest, InitAndCloseLeaveNothingBehind) {
     const long arrays = com_testing::LiveArrayCount();
     ASSERT_EQ(DllCanUnloadNow(), S_OK);
     ViSession vi = VI_NULL;
-    ASSERT_EQ(QUORDmm_InitWithOptions("TCPIP0::127.0.0.1::INSTR", VI_TRUE, VI_FALSE, "Simulate=True", &vi), VI_SUCCESS);
+    ASSERT_EQ(
+        QUORDmm_InitWithOptions(ResourceName("TCPIP0::127.0.0.1::INSTR"), VI_TRUE, VI_FALSE, "Simulate=True", &vi),
+        VI_SUCCESS);
     EXPECT_EQ(DllCanUnloadNow(), S_FALSE);
     EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
     EXPECT_EQ(DllCanUnloadNow(), S_OK);
@@ -41,13 +44,15 @@ TEST_F(SimulatedSessionTest, InitAndCloseLeaveNothingBehind) {
 
 TEST_F(SimulatedSessionTest, ARefusedInitSaysWhyUnderNoSession) {
     ViSession vi = 1;
-    EXPECT_EQ(QUORDmm_InitWithOptions("TCPIP0::127.0.0.1::INSTR", VI_FALSE, VI_FALSE, "Simulate=True,Cache=yes", &vi),
+    EXPECT_EQ(QUORDmm_InitWithOptions(ResourceName("TCPIP0::127.0.0.1::INSTR"), VI_FALSE, VI_FALSE,
+                                      "Simulate=True,Cache=yes", &vi),
               IVI_ERROR_BAD_OPTION_VALUE);
     EXPECT_EQ(vi, VI_NULL);
     EXPECT_EQ(TakeSessionError(VI_NULL),
               (SessionError{IVI_ERROR_BAD_OPTION_VALUE, "QUORDmm: The 'yes' value in the option string is unknown."}));
     // Option names the driver does not know are kept, not refused.
-    ASSERT_EQ(QUORDmm_InitWithOptions("TCPIP0::127.0.0.1::INSTR", VI_FALSE, VI_FALSE, "Simulate=True,Foo=bar", &vi),
+    ASSERT_EQ(QUORDmm_InitWithOptions(ResourceName("TCPIP0::127.0.0.1::INSTR"), VI_FALSE, VI_FALSE,
+                                      "Simulate=True,Foo=bar", &vi),
               VI_SUCCESS);
     EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
     EXPECT_EQ(QUORDmm_init(nullptr, VI_FALSE, VI_FALSE, &vi), IVI_ERROR_INVALID_VALUE);

@@ -108,8 +108,8 @@ TEST(StatusMessages, StandardTextsKeepTheirPlaceholdersAndOtherStatusesHaveNone)
     EXPECT_STREQ(GetStatusMessage(VI_SUCCESS), "Success.");
     EXPECT_STREQ(GetStatusMessage(IVI_ERROR_INVALID_VALUE), "Invalid value (%1) for method %2, parameter %3.");
     EXPECT_STREQ(GetStatusMessage(IVI_ERROR_INVALID_SESSION_HANDLE), "Invalid session handle.");
-    EXPECT_STREQ(GetStatusMessage(kUnmappedStatus), "");
     EXPECT_STREQ(GetStatusMessage(0x3FFA0001), "");
+    EXPECT_STREQ(GetStatusMessage(static_cast<ViStatus>(0x80004005u)), "");
 }
 
 // Threads making their first calls at once each get their own status and text.

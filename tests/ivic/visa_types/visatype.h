@@ -1,6 +1,7 @@
 /* A stand-in for a VISA type header, written for the tests: the types and values as such a header declares them on
- * a 64-bit Linux system, under its include guard and with its 64-bit integers guarded apart. Spelled differently
- * from the driver's own header where C allows it, so that a second definition there would not compile. */
+ * a 64-bit Linux system, under its include guard and with its 64-bit integers guarded apart. Nothing else is
+ * guarded: a header included before it must have declared each type as the same type and each value with the same
+ * tokens. */
 #ifndef __VISATYPE_HEADER__
 #define __VISATYPE_HEADER__
 

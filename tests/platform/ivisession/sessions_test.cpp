@@ -183,7 +183,7 @@ TEST(IviSession, AnotherThreadWaitsForTheLockUntilItIsGivenBack) {
         return std::make_pair(locked, waited);
     });
     held.ReleaseWhenAsked([&held] { EXPECT_EQ(IviSession_Unlock(held.vi, nullptr), VI_SUCCESS); });
-    EXPECT_EQ(other.get(), std::make_pair(VI_SUCCESS, true));
+    EXPECT_EQ(other.get(), std::make_pair(ViStatus{VI_SUCCESS}, true));
     EXPECT_EQ(IviSession_Dispose(held.vi), VI_SUCCESS);
 }
 
@@ -196,7 +196,7 @@ TEST(IviSession, DisposalWaitsForAnotherHolderAndRefusesThoseStillWaiting) {
         return std::make_pair(disposed, bool(held.afterRelease));
     });
     held.ReleaseWhenAsked([&held] { EXPECT_EQ(IviSession_Unlock(held.vi, nullptr), VI_SUCCESS); });
-    EXPECT_EQ(disposal.get(), std::make_pair(VI_SUCCESS, true));
+    EXPECT_EQ(disposal.get(), std::make_pair(ViStatus{VI_SUCCESS}, true));
 
     // The disposing thread itself may hold the lock; a thread waiting for it is then refused.
     HeldSession own;
