@@ -354,11 +354,12 @@ const StallCase kStalls[] = {
 class StallTest : public RequestTest, public ::testing::WithParamInterface<StallCase> {};
 
 // Once announced bytes fail to come within the budget, nobody knows where the next frame starts: the waiting
-// ends with that one budget, and every later exchange fails at once without sending.
+// ends with that one budget, and every later exchange fails at once without sending. The peer can still tell
+// where the driver's frames start, so a tear-down still sends there.
 TEST_P(StallTest, CostsOneBudgetThenEveryExchangeFailsAtOnce) {
     constexpr auto kBudget = std::chrono::milliseconds(500);
     timeout_ = StackTimeout{0, 500'000'000};
-    peer_.expect(request(kId, 0, kQuery)).write(GetParam().reply).hold().start();
+    peer_.expect(request(kId, 0, kQuery)).write(GetParam().reply).expect(request(kId, 2, kSlotOpen)).start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     ASSERT_EQ(send_request(context_, kChannel, kQuery, ""), 0);
     int32_t status = -1;
@@ -379,12 +380,21 @@ TEST_P(StallTest, CostsOneBudgetThenEveryExchangeFailsAtOnce) {
     EXPECT_LT(Clock::now() - start, 2 * kBudget);
     EXPECT_EQ(sent_frame_count(context_, kChannel), 2);
     EXPECT_TRUE(unsent(kChannel).empty());
+
+    // A tear-down still sends there, so that a live module frees its slot, and reads nothing.
+    begin_stack_close(context_);
+    start = Clock::now();
+    EXPECT_EQ(send_request(context_, kChannel, kSlotOpen, ""), 0);
+    EXPECT_EQ(receive_response(context_, &channel, ~kSlotOpen, "%4", &status), kStackOutOfStep);
+    EXPECT_LT(Clock::now() - start, kBudget);
+    EXPECT_EQ(peer_.finish(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, StallTest, ::testing::ValuesIn(kStalls),
                          [](const auto& info) { return info.param.name; });
 
-// A request whose frames cannot all be written leaves the peer a header announcing bytes that never follow.
+// A request whose frames cannot all be written leaves the peer a header announcing bytes that never follow:
+// nothing more goes out on that connection, a tear-down's requests included.
 TEST_F(RequestTest, RequestLeftHalfWrittenPutsTheConnectionOutOfStep) {
     peer_.hold().start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
@@ -399,6 +409,12 @@ TEST_F(RequestTest, RequestLeftHalfWrittenPutsTheConnectionOutOfStep) {
     int32_t status = 0;
     int32_t channel = kChannel;
     EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackOutOfStep);
+    // Nor does a tear-down: the peer could not tell its frames from the rest of the cut one.
+    const int32_t frames = sent_frame_count(context_, kChannel);
+    begin_stack_close(context_);
+    EXPECT_EQ(send_request(context_, kChannel, kSlotOpen, ""), kStackOutOfStep);
+    EXPECT_TRUE(unsent(kChannel).empty());
+    EXPECT_EQ(sent_frame_count(context_, kChannel), frames);
 }
 
 // Values that no frame can hold are refused before the operation header is queued, so no lone header goes out
