@@ -107,6 +107,22 @@ TEST_F(SilentModuleTest, AfterSixSilentCallsTheLinkIsLostYetTheCloseReachesTheMo
     EXPECT_TRUE(Received(0, kOpSlotClose.opcode));
 }
 
+// A link that answers again is live once more: a close waits for its replies instead of taking it for silent.
+TEST_F(SilentModuleTest, ACloseOnALinkThatAnsweredAgainWaitsForItsReplies) {
+    constexpr auto kLate = 300ms;
+    InitializeLive();
+    chassis_.answer_once(kDmmChannel, kRangeGet, {.fault = kLost});
+    ShortenTimeout();
+    double range = 0.0;
+    EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&range); }), kStackTimeout);
+    ShortenTimeout(kDataBudget);
+    ASSERT_EQ(dmm_.get_Range(&range), 0);
+    chassis_.answer(kDmmChannel, kOpScanClear.opcode, {.fault = {.delay = kLate}});
+    const auto start = Clock::now();
+    EXPECT_EQ(dmm_.Close(), 0);
+    EXPECT_GE(Clock::now() - start, kLate);
+}
+
 // ---- A module that stops answering ---------------------------------------------------------------------------
 
 struct SilenceCase {
@@ -168,6 +184,24 @@ TEST_F(SilentModuleTest, CloseOfALiveConnectionWaitsOneBudgetForAllItsReplies) {
     EXPECT_EQ(dmm_.Close(), 0);
     EXPECT_LT(Clock::now() - start, 2 * kBudgetTime);
     EXPECT_TRUE(Received(kDmmChannel, kOpSlotClose.opcode));
+}
+
+// A live module whose close replies each come late, within the budget: the scan-list clear and the slot closes
+// still share one budget, which closing the instrument and then disconnecting do not renew.
+TEST_F(SilentModuleTest, CloseOfASlowLiveModuleTakesOneBudgetInAll) {
+    constexpr StackTimeout kSlowBudget{1, 500'000'000};
+    // Past five of the budget's six slices: the slot closes that go out then have one slice left.
+    constexpr auto kLate = 1400ms;
+    InitializeLive();
+    chassis_.answer(kDmmChannel, kOpScanClear.opcode, {.fault = {.delay = kLate}});
+    for (const uint8_t channel : {kDmmChannel, uint8_t{0}}) {
+        chassis_.answer(channel, kOpSlotClose.opcode, {.fault = {.delay = kLate}});
+    }
+    ShortenTimeout(kSlowBudget);
+    const auto start = Clock::now();
+    EXPECT_EQ(dmm_.Close(), 0);
+    // One budget ends near 1.65 s; a budget per wait or a renewed one would wait for the slot closes till 2.8 s.
+    EXPECT_LT(Clock::now() - start, kLate + kLate / 2);
 }
 
 // Once a call gave up on the connection it asks nothing more there: a multipoint fetch whose FIFO count goes
