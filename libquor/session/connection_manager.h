@@ -49,8 +49,9 @@ public:
     private:
         ConnectionManager& connections_;
     };
-    // The tear-down of the connections begins: no wait on a connection that gave up, and one network time-out
-    // for all the replies of the others.
+    // The tear-down of the connections begins: its requests go out on every connection that can still frame one,
+    // a lost one included; no wait on a connection that gave up or is lost, and one network time-out for all the
+    // replies of the others.
     void BeginClosing();
 
     StackContext* GetContext(int32_t index) const;

@@ -203,7 +203,7 @@ int32_t send_arguments(StackContext* context, int32_t channel, const char* forma
     const int32_t fields = walk_format(format, arguments, Walk{marshal_field, nullptr, &data});
     context->pending_send = 1;
     // Measured values can only fail to go out with a flush: the frame stays short of what its header announced.
-    return fields < 0 ? fall_out_of_step(context, data.socket, fields) : fields;
+    return fields < 0 ? break_framing(context, data.socket, fields) : fields;
 }
 
 int32_t receive_arguments(StackContext* context, int32_t* channel, const char* format, ArgumentList arguments) {

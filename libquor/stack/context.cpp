@@ -248,6 +248,7 @@ int32_t reconnect_channel(StackContext* context, int32_t index) {
     s->sent_frames = 0;
     s->received_frames = kNoFramesRead;
     s->out_of_step = false;
+    s->half_written = false;
     s->silent = false;
     for (StackChannel* c = context->channels.first(); c != nullptr; c = context->channels.after(c)) {
         if (c->socket == s) c->owed.clear();

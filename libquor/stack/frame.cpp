@@ -44,7 +44,7 @@ int32_t write_frame_header(StackContext* context, int32_t channel, int32_t lengt
     if (c == nullptr || c->socket == nullptr) return kStackBadIndex;
     if (static_cast<uint32_t>(length) > static_cast<uint32_t>(kMaxFramePayload)) return kStackBadDataSize;
     StackSocket* s = c->socket;
-    if (s->out_of_step) return kStackOutOfStep;
+    if (!can_frame(context, s)) return kStackOutOfStep;
     if (s->send_used + kFrameHeaderSize >= s->send_capacity) {
         const int32_t status = flush_stack_sends(context);
         if (status != 0) return status;
@@ -127,10 +127,19 @@ StackTimeout* frame_budget(StackContext* context, StackTimeout* own) {
 
 int32_t fall_out_of_step(StackContext* context, StackSocket* s, int32_t status) {
     s->out_of_step = true;
-    // Frames still unsent would reach a peer that cannot tell where they start either.
-    s->send_used = 0;
     if (socket_of(context, context->current_receive_channel) == s) context->current_receive_channel = -1;
     return status;
+}
+
+int32_t break_framing(StackContext* context, StackSocket* s, int32_t status) {
+    s->half_written = true;
+    // Frames still unsent would reach a peer that cannot tell where they start either.
+    s->send_used = 0;
+    return fall_out_of_step(context, s, status);
+}
+
+bool can_frame(const StackContext* context, const StackSocket* s) {
+    return !s->half_written && (!s->out_of_step || context->closing);
 }
 
 int32_t next_payload_on(StackContext* context, StackSocket* s, int32_t* channel) {
@@ -148,12 +157,14 @@ int32_t select_payload(StackContext* context, int32_t* channel, StackSocket** ch
     if (*channel >= 0) {
         s = socket_of(context, *channel);
         if (s == nullptr) return kStackBadIndex;
-        if (s->out_of_step) return kStackOutOfStep;
     }
+    // What is queued leaves when a reply is awaited, also where no reply is read any more: a tear-down's requests
+    // go out on a connection out of step all the same.
     if (flush) {
         const int32_t status = flush_stack_sends(context);
         if (status != 0) return status;
     }
+    if (s != nullptr && s->out_of_step) return kStackOutOfStep;
     if (s == nullptr) {
         if (StackSocket* current = socket_of(context, context->current_receive_channel)) {
             s = current;
@@ -254,7 +265,7 @@ int32_t send_raw(StackContext* context, int32_t channel, const void* bytes, int3
     if (status != 0) return status;
     const int32_t written = marshal_on_channel(context, channel, bytes, length, 1, 0);
     context->pending_send = 1;
-    return written < 0 ? fall_out_of_step(context, socket_of(context, channel), written) : length;
+    return written < 0 ? break_framing(context, socket_of(context, channel), written) : length;
 }
 
 int32_t receive_raw(StackContext* context, int32_t* channel, void* buffer, int32_t length) {

@@ -123,8 +123,11 @@ int32_t queue_resync(StackContext* context, StackChannel* c, uint32_t opcode) {
         return fall_out_of_step(context, c->socket, kStackOutOfStep);
     }
     int32_t status = send_op_header(context, c->index, *query);
-    if (status >= 0) status = send_arguments(context, c->index, "");
-    if (status < 0) return c->socket->out_of_step ? status : fall_out_of_step(context, c->socket, status);
+    // Without its query the request could be answered by a late reply.
+    if (status < 0) return fall_out_of_step(context, c->socket, status);
+    // A header without its argument frame would make the peer take the next frame for them.
+    status = send_arguments(context, c->index, "");
+    if (status < 0) return break_framing(context, c->socket, status);
     c->owed.push_back(OwedReply{*query, false, true});
     return 0;
 }
@@ -152,7 +155,7 @@ int32_t send_request(StackContext* context, int32_t channel, uint32_t opcode, co
     if ((context->flags & STACK_SIMULATE) != 0) return 0;
     StackChannel* c = channel_at(context, channel);
     if (c == nullptr || c->socket == nullptr) return kStackBadIndex;
-    if (c->socket->out_of_step) return kStackOutOfStep;
+    if (!can_frame(context, c->socket)) return kStackOutOfStep;
     // The call gave up waiting on this connection: it starts nothing more there. A tear-down still sends.
     if (!context->closing && gave_up_in_call(context, c->socket)) return kStackTimeout;
     // A header queued without its arguments would make the peer take the next request for them.
@@ -171,7 +174,8 @@ int32_t send_request(StackContext* context, int32_t channel, uint32_t opcode, co
     int32_t status = send_op_header(context, channel, opcode);
     if (status < 0) return status;
     status = send_arguments(context, channel, format, arguments);
-    if (status < 0) return c->socket->out_of_step ? status : fall_out_of_step(context, c->socket, status);
+    // The header is queued: without its argument frame the peer would take the next frame for them.
+    if (status < 0) return break_framing(context, c->socket, status);
     c->owed.push_back(OwedReply{opcode, true, false});
     return status;
 }

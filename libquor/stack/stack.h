@@ -36,8 +36,10 @@ inline constexpr int32_t STACK_SIMULATE = 0x10;
 inline constexpr int32_t STACK_SKIP_UNMATCHED = 0x20;
 
 // What every exchange on a connection that fell out of step answers at once, without sending: announced bytes
-// that did not arrive within the budget, or a frame left half written, leave no telling where the next frame
-// starts. The link counts as lost until the connection is made anew (reconnect_channel) or closed.
+// that did not arrive within the budget leave no telling where the next frame starts, and with every resync
+// query of a channel owed nothing tells a late reply from the answer to a request of an opcode given up on. The
+// link counts as lost until the connection is made anew (reconnect_channel) or closed. A tear-down still sends
+// there, reading nothing, unless a frame was left half written: then the peer cannot tell where a frame starts.
 inline constexpr int32_t kStackOutOfStep = kStackConnectionLost;
 
 // A network time budget. Waits count it down only while the peer is silent.
@@ -75,9 +77,10 @@ void get_stack_timeout(const StackContext* context, StackTimeout* timeout);
 // kStackTimeout at once. A call begins with begin_stack_call; in the next one the connection is waited on again,
 // for one budget, until a reply comes.
 void begin_stack_call(StackContext* context);
-// The context is being closed: requests still go out (a connection that gave up included), but none is
-// resynchronised, a connection that gave up waiting and has heard no reply since is not waited on, and all the
-// other waits of the context together get one budget, a copy of the timeout now.
+// The context is being closed: requests still go out (a connection that gave up or fell out of step included,
+// one with a frame half written excepted), but none is resynchronised, a connection that gave up waiting and has
+// heard no reply since or fell out of step is not waited on, and all the other waits of the context together get
+// one budget, a copy of the timeout now.
 void begin_stack_close(StackContext* context);
 
 // The error of the next channel whose connection holds one (that channel moves to the end of the walk), else 0.

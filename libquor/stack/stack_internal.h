@@ -34,9 +34,13 @@ struct StackSocket : ListLink {
     // to any request has come since: later waits of that call, and of a tear-down, do not wait on it.
     bool silent = false;
     uint32_t silent_call = 0;
-    // Announced bytes that never came, or a frame left half written: where the next frame starts is unknown,
-    // so nothing more is sent or read until the connection is made anew.
+    // Announced bytes that never came, or no resync query left to tell a late reply from an answer: which bytes
+    // or which request the next reply belongs to is unknown, so nothing more is read there, and only a tear-down
+    // still sends, until the connection is made anew.
     bool out_of_step = false;
+    // A frame the driver left half written: the peer cannot tell where the next frame starts, so nothing more is
+    // sent either, a tear-down's requests included.
+    bool half_written = false;
     // Indexed by channel id; size = highest id on this connection + 1.
     StackChannel** id_table = nullptr;
     int32_t id_table_size = 0;
@@ -152,7 +156,13 @@ struct ParsedAddress {
                                                StackTimeout* budget);
 
 // Marks the connection out of step (see kStackOutOfStep) and hands back `status`, the failure that caused it.
+// Frames still unsent stay: they are whole, and a tear-down sends behind them.
 int32_t fall_out_of_step(StackContext* context, StackSocket* socket, int32_t status);
+// The same for a frame left half written, which ends all sending on the connection: its unsent bytes go too.
+int32_t break_framing(StackContext* context, StackSocket* socket, int32_t status);
+// Whether a frame may still be written on the connection: never after a half-written one, and on a connection out
+// of step only while the context closes, since a tear-down judges no reply.
+[[nodiscard]] bool can_frame(const StackContext* context, const StackSocket* socket);
 
 // next_payload on a known connection: flushes, then continues its pending payload or reads the next header.
 [[nodiscard]] int32_t next_payload_on(StackContext* context, StackSocket* socket, int32_t* channel);

@@ -91,7 +91,10 @@ void Connection::queue_reply(const Request& request, const Reply& reply, Clock::
         const OpHeader op{check_word(sent_frames_ + (fault.wrong_check_word ? 1 : 0)),
                           reply.bare ? uint16_t{0} : kFlagArguments, fault.opcode.value_or(~request.opcode)};
         append_frame(bytes, channel, encode_op_header(op));
-        if (!reply.bare) {
+        if (fault.header_only && !reply.bare) {
+            // The announced frame is counted as the module counts what it owes, so later replies stay in step.
+            ++sent_frames_;
+        } else if (!reply.bare) {
             std::vector<Value> values{Value::int32(reply.status)};
             values.insert(values.end(), reply.values.begin(), reply.values.end());
             std::vector<uint8_t> payload = encode_values(values);

@@ -52,7 +52,7 @@ std::string ModuleEmulator::address_entry(uint8_t channel) const {
 }
 
 void ModuleEmulator::check_reply(uint32_t opcode, const Reply& reply) const {
-    if (reply.bare || reply.fault.silent || reply.fault.close) {
+    if (reply.bare || reply.fault.silent || reply.fault.close || reply.fault.header_only) {
         return;
     }
     std::vector<Value> values{Value::int32(reply.status)};

@@ -34,6 +34,7 @@ struct Fault {
     std::optional<uint8_t> channel{};    // channel id of the reply frames instead of the request's
     int payload_delta = 0;               // zero bytes added to (> 0) or cut from (< 0) the argument payload
     int withheld = 0;                    // the argument frame announces this many bytes more than ever follow
+    bool header_only = false;            // the header frame announces an argument frame that never follows
     bool bit15_header = false;           // a stray frame header with bit 15 set goes out first; no frame is counted
     bool byte_by_byte = false;           // every byte leaves in a send of its own, a millisecond after the last
     std::chrono::milliseconds delay{0};  // held back this long; later replies wait behind it

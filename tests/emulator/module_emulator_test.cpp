@@ -254,6 +254,7 @@ const std::vector<FaultCase> kFaultCases{
     {"WithheldPayload",
      {.payload_delta = -4, .withheld = 4},
      op_frame(kDmmChannel, 0, 1, ~kOpModuleType) + Bytes{0xB6, kDmmChannel, 0, 8} + word32(0)},
+    {"HeaderOnly", {.header_only = true}, op_frame(kDmmChannel, 0, 1, ~kOpModuleType)},
     {"Bit15Header",
      {.bit15_header = true},
      Bytes{0xB6, kDmmChannel, 0x80, 0x08} + reply(kDmmChannel, 0, kOpModuleType, kTypePayload)},

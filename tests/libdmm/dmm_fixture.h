@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -22,6 +23,8 @@ inline constexpr const char* kSimulatedResource = "TCPIP0::10.1.2.3::INSTR";
 inline constexpr uint8_t kDmmChannel = 3;
 inline constexpr int32_t kModuleRefuses = static_cast<int32_t>(0x80028006);
 inline constexpr int32_t kModuleWarns = 0x00020001;
+// How long a test waits for a request that a tear-down sends without waiting for its reply.
+inline constexpr std::chrono::seconds kRequestsArrive{5};
 
 // The code an error thrown by `call` carries; 0 when nothing was thrown.
 template <typename Call>
@@ -68,6 +71,17 @@ protected:
             if (request.opcode == opcode) found.push_back(request);
         }
         return found;
+    }
+
+    // Whether the chassis receives a request of `opcode` on `channel`.
+    bool Received(uint8_t channel, uint32_t opcode) const {
+        for (;;) {
+            const std::vector<emulator::Request> requests = chassis_.requests();
+            for (const emulator::Request& request : requests) {
+                if (request.channel == channel && request.opcode == opcode) return true;
+            }
+            if (!chassis_.wait_for_requests(requests.size() + 1, kRequestsArrive)) return false;
+        }
     }
 
     // Opcodes of the requests that reached the chassis, in order; only those `which` picks when it is given.

@@ -22,6 +22,7 @@ using emulator::Fault;
 using emulator::Reply;
 using emulator::Value;
 using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 
 // Two idle slices of the transport.
@@ -29,6 +30,10 @@ constexpr StackTimeout kBudget{0, 500'000'000};
 constexpr auto kBudgetTime = 500ms;
 // A reply whose argument frame announces its first value and never sends it.
 constexpr Fault kStalled{.payload_delta = -4, .withheld = 4};
+// A reply whose header frame announces an argument frame that never comes.
+constexpr Fault kCutAfterItsHeader{.header_only = true};
+
+const uint32_t kFunctionGet = SettingRow(DmmSetting::kFunction).get;
 
 class MisbehavingModuleTest : public DmmTest {
 protected:
@@ -37,27 +42,76 @@ protected:
     }
 };
 
-// An Initialize whose slot-open reply stalls waits one budget, then closes without a further word to that
-// connection; the next Initialize makes a new one and works.
-TEST_F(MisbehavingModuleTest, InitializeAgainstAStalledReplyTakesOneBudgetAndSendsNothingMore) {
+// ---- Replies that stop partway ------------------------------------------------------------------------------
+
+struct StallCase {
+    const char* name;
+    Fault fault;
+};
+
+void PrintTo(const StallCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+struct InitializeStallCase {
+    const char* name;
+    uint32_t opcode;  // the request whose reply stops
+    Fault fault;
+    std::vector<uint32_t> sent;  // every request that reaches the module
+};
+
+void PrintTo(const InitializeStallCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const InitializeStallCase kInitializeStalls[] = {
+    {"SlotOpenInsideItsArguments",
+     kOpSlotOpen.opcode,
+     kStalled,
+     {kOpSlotOpen.opcode, kOpSlotClose.opcode, kOpSlotClose.opcode}},
+    {"FirstReadBackAfterItsHeaderFrame",
+     kFunctionGet,
+     kCutAfterItsHeader,
+     {kOpSlotOpen.opcode, kFunctionGet, kOpScanClear.opcode, kOpSlotClose.opcode, kOpSlotClose.opcode}},
+};
+
+class InitializeStallTest : public MisbehavingModuleTest, public ::testing::WithParamInterface<InitializeStallCase> {};
+
+// An Initialize whose reply stalls waits one budget. No reply is read on that connection any more, but the
+// rollback still sends the scan-list clear and the slot closes, so that a live module frees its slot; the next
+// Initialize makes a new connection and works.
+TEST_P(InitializeStallTest, TakesOneBudgetAndTheRollbackStillClosesTheSlots) {
+    const InitializeStallCase& c = GetParam();
     AnswerOpen();
-    chassis_.answer_once(kDmmChannel, kOpSlotOpen.opcode, {.fault = kStalled});
+    chassis_.answer_once(kDmmChannel, c.opcode, {.fault = c.fault});
     session().GetConnectionManager().SetConnectTimeout(kBudget);
     const auto start = Clock::now();
     EXPECT_EQ(ThrownCode([&] { InitializeLiveSlot(); }), kStackTimeout);
     EXPECT_LT(Clock::now() - start, 2 * kBudgetTime);
+    ASSERT_TRUE(chassis_.wait_for_requests(c.sent.size(), kRequestsArrive));
+    EXPECT_THAT(Opcodes(), ElementsAreArray(c.sent));
 
     ASSERT_EQ(InitializeLiveSlot(), 0);
-    EXPECT_THAT(Opcodes([](const emulator::Request& request) { return request.connection == 0; }),
-                ElementsAre(kOpSlotOpen.opcode));
     EXPECT_EQ(dmm_.Close(), 0);
 }
 
-TEST_F(MisbehavingModuleTest, AfterAStalledReplyEveryOperationAndCloseReturnAtOnce) {
+INSTANTIATE_TEST_SUITE_P(Replies, InitializeStallTest, ::testing::ValuesIn(kInitializeStalls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const StallCase kGetterStalls[] = {
+    {"InsideItsArguments", kStalled},
+    {"AfterItsHeaderFrame", kCutAfterItsHeader},
+};
+
+class GetterStallTest : public MisbehavingModuleTest, public ::testing::WithParamInterface<StallCase> {};
+
+// After a stalled reply every operation fails at once; Close returns at once too, yet its scan-list clear and
+// slot closes still reach the module.
+TEST_P(GetterStallTest, EveryOperationAndCloseReturnAtOnceAndTheCloseStillReachesTheModule) {
+    const uint32_t range = SettingRow(DmmSetting::kRange).get;
     InitializeLive();
     ShortenTimeout();
-    const uint32_t range = SettingRow(DmmSetting::kRange).get;
-    chassis_.answer(kDmmChannel, range, {.values = {Value::real(2.5)}, .fault = kStalled});
+    chassis_.answer(kDmmChannel, range, {.values = {Value::real(2.5)}, .fault = GetParam().fault});
     double value = 0.0;
     auto start = Clock::now();
     EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&value); }), kStackTimeout);
@@ -68,8 +122,14 @@ TEST_F(MisbehavingModuleTest, AfterAStalledReplyEveryOperationAndCloseReturnAtOn
     EXPECT_EQ(ThrownCode([&] { dmm_.put_Range(10.0); }), kStackOutOfStep);
     EXPECT_EQ(dmm_.Close(), 0);
     EXPECT_LT(Clock::now() - start, kBudgetTime);
-    EXPECT_THAT(Opcodes(), ElementsAre(range));
+    ASSERT_TRUE(chassis_.wait_for_requests(4, kRequestsArrive));
+    EXPECT_THAT(Opcodes(), ElementsAre(range, kOpScanClear.opcode, kOpSlotClose.opcode, kOpSlotClose.opcode));
+    EXPECT_THAT(Opcodes([](const emulator::Request& request) { return request.channel == 0; }),
+                ElementsAre(kOpSlotClose.opcode));
 }
+
+INSTANTIATE_TEST_SUITE_P(Replies, GetterStallTest, ::testing::ValuesIn(kGetterStalls),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Late replies -------------------------------------------------------------------------------------------
 

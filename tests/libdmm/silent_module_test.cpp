@@ -29,7 +29,6 @@ constexpr auto kBudgetTime = 500ms;
 constexpr StackTimeout kDataBudget{5, 0};
 constexpr auto kDataBudgetTime = 5s;
 constexpr Fault kLost{.silent = true};
-constexpr auto kRequestsArrive = 5s;
 
 const uint32_t kRangeGet = SettingRow(DmmSetting::kRange).get;
 const uint32_t kFunctionGet = SettingRow(DmmSetting::kFunction).get;
@@ -38,17 +37,6 @@ class SilentModuleTest : public DmmTest {
 protected:
     void ShortenTimeout(StackTimeout timeout = kBudget) {
         ASSERT_EQ(session().GetConnectionManager().SetTimeout(timeout.seconds, timeout.nanoseconds), 0);
-    }
-
-    // Whether the chassis receives a request of `opcode` on `channel` (a tear-down sends without waiting).
-    bool Received(uint8_t channel, uint32_t opcode) const {
-        for (;;) {
-            const std::vector<emulator::Request> requests = chassis_.requests();
-            for (const emulator::Request& request : requests) {
-                if (request.channel == channel && request.opcode == opcode) return true;
-            }
-            if (!chassis_.wait_for_requests(requests.size() + 1, kRequestsArrive)) return false;
-        }
     }
 };
 
@@ -97,6 +85,42 @@ TEST_F(SilentModuleTest, ALateReplyNeverAnswersALaterCall) {
         ASSERT_EQ(dmm_.get_Range(&range), 0) << "call " << call;
         EXPECT_EQ(range, 2.5);
     }
+}
+
+// Six calls in a row whose replies never come leave every query that tells a late reply from an answer owed: the
+// next call of an opcode given up on finds the connection lost and fails at once. The module answers again, and
+// a close still reaches it, so that it frees its slot.
+TEST_F(SilentModuleTest, AfterSixSilentCallsTheLinkIsLostYetTheCloseReachesTheModule) {
+    InitializeLive();
+    for (int call = 0; call < 6; ++call) chassis_.answer_once(kDmmChannel, kRangeGet, {.fault = kLost});
+    for (const uint32_t query : kStackResyncQueries) chassis_.answer_once(kDmmChannel, query, {.fault = kLost});
+    // Nothing comes: a budget of nothing times each call out at once.
+    ShortenTimeout(StackTimeout{0, 0});
+    double range = 0.0;
+    for (int call = 0; call < 6; ++call) {
+        EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&range); }), kStackTimeout) << "call " << call;
+    }
+    EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&range); }), kStackOutOfStep);
+    EXPECT_EQ(dmm_.Close(), 0);
+    EXPECT_TRUE(Received(kDmmChannel, kOpScanClear.opcode));
+    EXPECT_TRUE(Received(kDmmChannel, kOpSlotClose.opcode));
+    EXPECT_TRUE(Received(0, kOpSlotClose.opcode));
+}
+
+// A link that answers again is live once more: a close waits for its replies instead of taking it for silent.
+TEST_F(SilentModuleTest, ACloseOnALinkThatAnsweredAgainWaitsForItsReplies) {
+    constexpr auto kLate = 300ms;
+    InitializeLive();
+    chassis_.answer_once(kDmmChannel, kRangeGet, {.fault = kLost});
+    ShortenTimeout();
+    double range = 0.0;
+    EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&range); }), kStackTimeout);
+    ShortenTimeout(kDataBudget);
+    ASSERT_EQ(dmm_.get_Range(&range), 0);
+    chassis_.answer(kDmmChannel, kOpScanClear.opcode, {.fault = {.delay = kLate}});
+    const auto start = Clock::now();
+    EXPECT_EQ(dmm_.Close(), 0);
+    EXPECT_GE(Clock::now() - start, kLate);
 }
 
 // ---- A module that stops answering ---------------------------------------------------------------------------
@@ -160,6 +184,24 @@ TEST_F(SilentModuleTest, CloseOfALiveConnectionWaitsOneBudgetForAllItsReplies) {
     EXPECT_EQ(dmm_.Close(), 0);
     EXPECT_LT(Clock::now() - start, 2 * kBudgetTime);
     EXPECT_TRUE(Received(kDmmChannel, kOpSlotClose.opcode));
+}
+
+// A live module whose close replies each come late, within the budget: the scan-list clear and the slot closes
+// still share one budget, which closing the instrument and then disconnecting do not renew.
+TEST_F(SilentModuleTest, CloseOfASlowLiveModuleTakesOneBudgetInAll) {
+    constexpr StackTimeout kSlowBudget{1, 500'000'000};
+    // Past five of the budget's six slices: the slot closes that go out then have one slice left.
+    constexpr auto kLate = 1400ms;
+    InitializeLive();
+    chassis_.answer(kDmmChannel, kOpScanClear.opcode, {.fault = {.delay = kLate}});
+    for (const uint8_t channel : {kDmmChannel, uint8_t{0}}) {
+        chassis_.answer(channel, kOpSlotClose.opcode, {.fault = {.delay = kLate}});
+    }
+    ShortenTimeout(kSlowBudget);
+    const auto start = Clock::now();
+    EXPECT_EQ(dmm_.Close(), 0);
+    // One budget ends near 1.65 s; a budget per wait or a renewed one would wait for the slot closes till 2.8 s.
+    EXPECT_LT(Clock::now() - start, kLate + kLate / 2);
 }
 
 // Once a call gave up on the connection it asks nothing more there: a multipoint fetch whose FIFO count goes

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "emulator/module_emulator.h"
 #include "libquor/stack/command_pair.h"
 #include "stack/stack_fixture.h"
 
@@ -84,6 +85,17 @@ TEST_F(RequestTest, CheckWordsFollowBothFrameCounters) {
     EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
     EXPECT_EQ(status, 0x7FFF4001);
     EXPECT_EQ(peer_.finish(), "");
+}
+
+// An answered request is owed no more, with or without an argument frame: the owed list does not grow by one per
+// request, which would also spend resync queries on replies that came.
+TEST_F(RequestTest, AnsweredExchangesLeaveNothingOwed) {
+    peer_.write(reply(kId, 0, kQuery, be32(0)) + bare_reply(kId, 2, kQuery)).start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    int32_t status = -1;
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), 0);
+    EXPECT_TRUE(stack_detail::channel_at(context_, kChannel)->owed.empty());
 }
 
 struct BadHeaderCase {
@@ -255,6 +267,27 @@ TEST_F(RequestTest, LostReplyCostsOnlyItsOwnExchange) {
     EXPECT_EQ(peer_.finish(), "");
 }
 
+// A reply is never matched past a request still awaited. The module answers the second of two requests first:
+// that does not settle the first, whose reply comes after all, so the next call goes out behind a resync query
+// and gets its own answer, not the first request's late one.
+TEST_F(RequestTest, AReplyIsNeverMatchedPastAnAwaitedRequest) {
+    peer_.expect(request(kId, 0, kQuery) + request(kId, 2, kSlotOpen))
+        .write(reply(kId, 0, kSlotOpen, be32(0)) + reply(kId, 2, kQuery, be32(1)))
+        .expect(request(kId, 4, kResync) + request(kId, 6, kQuery))
+        .write(reply(kId, 4, kResync, be32(0)) + reply(kId, 6, kQuery, be32(2)))
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    ASSERT_EQ(send_request(context_, kChannel, kQuery, ""), 0);
+    ASSERT_EQ(send_request(context_, kChannel, kSlotOpen, ""), 0);
+    int32_t status = -1;
+    int32_t channel = kChannel;
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackResponseMismatch);
+    begin_stack_call(context_);
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
 // Once a receive gave up on a connection, the rest of the call neither sends there nor waits on it; the next call
 // waits once more. A tear-down still sends, and waits for no reply.
 TEST_F(RequestTest, CallThatGaveUpWaitsNoMore) {
@@ -324,6 +357,29 @@ TEST_F(RequestTest, TearDownWaitsOneBudgetForAllItsReplies) {
     EXPECT_EQ(peer_.finish(), "");
 }
 
+// The waits of a tear-down share one budget across connections, also when each reply comes late but within the
+// budget: the exchange on the second connection has what the first left of it, not a budget of its own.
+TEST_F(RequestTest, TearDownOverTwoConnectionsTakesOneBudgetInAll) {
+    // Past five of the budget's six slices: the second exchange has one slice left.
+    constexpr auto kLate = std::chrono::milliseconds(1400);
+    timeout_ = StackTimeout{1, 500'000'000};
+    emulator::ModuleEmulator first({}, emulator::ModuleEmulator::Port::kEphemeral);
+    emulator::ModuleEmulator second({}, emulator::ModuleEmulator::Port::kEphemeral);
+    for (emulator::ModuleEmulator* chassis : {&first, &second}) {
+        chassis->answer(kId, kSlotOpen, {.fault = {.delay = kLate}});
+    }
+    ASSERT_EQ(create({first.address_entry(kId), second.address_entry(kId)}), 0);
+    begin_stack_close(context_);
+    const auto start = Clock::now();
+    int32_t status = -1;
+    // The first reply may come within the budget or, on a busy machine, just after it: either way one budget ends
+    // the tear-down, and the second reply comes too late for what is left of it.
+    static_cast<void>(exchange(0, kSlotOpen, &status));
+    EXPECT_EQ(exchange(1, kSlotOpen, &status), kStackTimeout);
+    // One budget ends near 1.65 s; a budget per wait or per connection would wait for the second reply till 2.8 s.
+    EXPECT_LT(Clock::now() - start, kLate + kLate / 2);
+}
+
 // ---- Connections out of step ----------------------------------------------------------------------------------
 
 struct StallCase {
@@ -354,11 +410,12 @@ const StallCase kStalls[] = {
 class StallTest : public RequestTest, public ::testing::WithParamInterface<StallCase> {};
 
 // Once announced bytes fail to come within the budget, nobody knows where the next frame starts: the waiting
-// ends with that one budget, and every later exchange fails at once without sending.
+// ends with that one budget, and every later exchange fails at once without sending. The peer can still tell
+// where the driver's frames start, so a tear-down still sends there.
 TEST_P(StallTest, CostsOneBudgetThenEveryExchangeFailsAtOnce) {
     constexpr auto kBudget = std::chrono::milliseconds(500);
     timeout_ = StackTimeout{0, 500'000'000};
-    peer_.expect(request(kId, 0, kQuery)).write(GetParam().reply).hold().start();
+    peer_.expect(request(kId, 0, kQuery)).write(GetParam().reply).expect(request(kId, 2, kSlotOpen)).start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     ASSERT_EQ(send_request(context_, kChannel, kQuery, ""), 0);
     int32_t status = -1;
@@ -379,12 +436,21 @@ TEST_P(StallTest, CostsOneBudgetThenEveryExchangeFailsAtOnce) {
     EXPECT_LT(Clock::now() - start, 2 * kBudget);
     EXPECT_EQ(sent_frame_count(context_, kChannel), 2);
     EXPECT_TRUE(unsent(kChannel).empty());
+
+    // A tear-down still sends there, so that a live module frees its slot, and reads nothing.
+    begin_stack_close(context_);
+    start = Clock::now();
+    EXPECT_EQ(send_request(context_, kChannel, kSlotOpen, ""), 0);
+    EXPECT_EQ(receive_response(context_, &channel, ~kSlotOpen, "%4", &status), kStackOutOfStep);
+    EXPECT_LT(Clock::now() - start, kBudget);
+    EXPECT_EQ(peer_.finish(), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Replies, StallTest, ::testing::ValuesIn(kStalls),
                          [](const auto& info) { return info.param.name; });
 
-// A request whose frames cannot all be written leaves the peer a header announcing bytes that never follow.
+// A request whose frames cannot all be written leaves the peer a header announcing bytes that never follow:
+// nothing more goes out on that connection, a tear-down's requests included.
 TEST_F(RequestTest, RequestLeftHalfWrittenPutsTheConnectionOutOfStep) {
     peer_.hold().start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
@@ -399,6 +465,12 @@ TEST_F(RequestTest, RequestLeftHalfWrittenPutsTheConnectionOutOfStep) {
     int32_t status = 0;
     int32_t channel = kChannel;
     EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackOutOfStep);
+    // Nor does a tear-down: the peer could not tell its frames from the rest of the cut one.
+    const int32_t frames = sent_frame_count(context_, kChannel);
+    begin_stack_close(context_);
+    EXPECT_EQ(send_request(context_, kChannel, kSlotOpen, ""), kStackOutOfStep);
+    EXPECT_TRUE(unsent(kChannel).empty());
+    EXPECT_EQ(sent_frame_count(context_, kChannel), frames);
 }
 
 // Values that no frame can hold are refused before the operation header is queued, so no lone header goes out
@@ -493,6 +565,38 @@ TEST_F(RequestTest, CommandPairRefusesAFormatThatDisagreesWithItsValues) {
     int32_t value = 0;
     EXPECT_EQ(receive_command(context_, kChannel, kQuery, "%4", value), kStackArgumentMismatch);
 }
+
+struct StatusOnlyCase {
+    const char* name;
+    int32_t status;  // the reply's only field
+    int32_t result;  // of the receive half of a pair whose reply format has one value more
+};
+
+void PrintTo(const StatusOnlyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// A reply of its status alone is a refusal when the status is an error, and then that error is the result; any
+// other status alone is a reply of the wrong shape, never the result.
+const StatusOnlyCase kStatusOnlyReplies[] = {
+    {"Error", kStackNotSupported, kStackNotSupported},
+    {"Success", 0, kStackArgumentMismatch},
+    {"Warning", 0x00020001, kStackArgumentMismatch},
+};
+
+class StatusOnlyReplyTest : public RequestTest, public ::testing::WithParamInterface<StatusOnlyCase> {};
+
+TEST_P(StatusOnlyReplyTest, IsTheResultOnlyWhenItIsAnError) {
+    peer_.write(reply(kId, 0, kQuery, be32(static_cast<uint32_t>(GetParam().status)))).start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    ASSERT_EQ(send_command(context_, kChannel, kQuery, ""), 0);
+    int32_t value = 7;
+    EXPECT_EQ(receive_command(context_, kChannel, kQuery, "%4 %4", value), GetParam().result);
+    EXPECT_EQ(value, 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, StatusOnlyReplyTest, ::testing::ValuesIn(kStatusOnlyReplies),
+                         [](const auto& info) { return info.param.name; });
 
 // ---- Status texts ---------------------------------------------------------------------------------------------
 

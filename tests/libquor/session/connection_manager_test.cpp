@@ -181,6 +181,26 @@ TEST_F(ConnectionManagerTest, DisconnectSendsEveryCloseBeforeReadingAReply) {
     EXPECT_EQ(manager().GetContext(0), nullptr);
 }
 
+// A nested library operation belongs to the call of the outermost one: once that call gave up on a connection,
+// the nested one neither sends nor waits there; the next outermost call begins anew and sends again.
+TEST_F(ConnectionManagerTest, NestedCallsBelongToTheOutermostCall) {
+    ASSERT_EQ(manager().Connect({Dmm(3)}, ConnectionManager::kSkipTypeCheck, 1), 0);
+    // Nothing comes: a budget of nothing times the receive out at once.
+    ASSERT_EQ(manager().SetTimeout(0, 0), 0);
+    emu.stop_answering();
+    StackContext* context = manager().GetContext(0);
+    {
+        const ConnectionManager::Call outer(manager());
+        ASSERT_EQ(detail::SendCommand(context, 0, kOpGetModuleType), 0);
+        int32_t type = 0;
+        ASSERT_EQ(detail::ReceiveCommand(context, 0, kOpGetModuleType, type), kStackTimeout);
+        const ConnectionManager::Call nested(manager());
+        EXPECT_EQ(detail::SendCommand(context, 0, kOpGetModuleType), kStackTimeout);
+    }
+    const ConnectionManager::Call next(manager());
+    EXPECT_EQ(detail::SendCommand(context, 0, kOpGetModuleType), 0);
+}
+
 TEST_F(ConnectionManagerTest, ConnectingAgainClosesTheOldConnectionFirst) {
     ASSERT_EQ(manager().Connect({Dmm(3)}, ConnectionManager::kSkipTypeCheck, 1), 0);
     emu.answer(4, kOpSlotOpen.opcode, Status(kOpSlotOpen, 0));
