@@ -21,7 +21,7 @@ constexpr const char* kResource = "TCPIP0::10.1.2.3::INSTR";
 constexpr const char* kSimulated = "Simulate=True";
 // The range reads of one iteration, shared out evenly among its threads: enough that starting the threads is
 // lost in the noise.
-constexpr int kCalls = 40'000;
+constexpr int kCalls = 200'000;
 constexpr std::size_t kSessions = 4;
 
 constexpr const char* kOneThread = "BM_OneSessionOneThread/process_time/real_time";
