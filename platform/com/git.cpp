@@ -5,9 +5,11 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 #include "platform/com/activation_internal.h"
 #include "platform/com/com_object_internal.h"
@@ -18,17 +20,32 @@ namespace {
 using detail::FailureRequested;
 using detail::InjectedCall;
 
-// The entries are spread over shards by cookie, each with a lock of its own: threads that fetch different objects
-// (cookies are handed out in sequence) write no line they share, and a revocation still takes its entry away
-// under the same lock under which a fetch takes its reference.
-constexpr std::size_t kShards = 64;
-constexpr std::size_t kCacheLine = 64;
-
 // GUID's own comparison goes field by field and byte by byte; every fetch asks this, so it compares the 16 bytes
 // as they lie.
 bool SameInterface(REFIID a, REFIID b) {
     return std::memcmp(&a, &b, sizeof(IID)) == 0;
 }
+
+// One registered interface, shared by the table and the threads that fetched it lately.
+struct Entry {
+    Entry(IUnknown* held, REFIID heldIid) : object(held), iid(heldIid) {}
+
+    std::atomic<IUnknown*> object;  // the table's reference; null once revoked
+    const IID iid;                  // the interface `object` is
+    // Fetches between reading `object` and taking their reference: a revocation gives the table's reference back
+    // only once they are done.
+    std::atomic<unsigned> fetching{0};
+};
+
+// The entries this thread fetched last, by cookie: a thread that keeps to a few objects fetches them again without
+// the table's lock, which every thread would write. Cookies are never given out twice, so an entry goes stale only
+// by its revocation, which the entry itself then says.
+struct CachedEntry {
+    DWORD cookie = 0;
+    std::shared_ptr<Entry> entry;
+};
+constexpr std::size_t kCachedEntries = 8;
+thread_local std::array<CachedEntry, kCachedEntries> tCache;
 
 class GlobalInterfaceTable final : public detail::StaticObject<IGlobalInterfaceTable> {
 public:
@@ -38,89 +55,81 @@ public:
         void* held = nullptr;
         const HRESULT hr = unknown->QueryInterface(iid, &held);
         if (FAILED(hr)) return hr;
-        const Entry entry{static_cast<IUnknown*>(held), iid};
-        const DWORD next = NextCookie();
-        if (next == 0 || !Insert(next, entry)) {
-            entry.object->Release();
-            return E_OUTOFMEMORY;
+        try {
+            auto entry = std::make_shared<Entry>(static_cast<IUnknown*>(held), iid);
+            std::lock_guard lock(mutex_);
+            if (lastCookie_ < std::numeric_limits<DWORD>::max()) {
+                entries_.emplace(lastCookie_ + 1, std::move(entry));
+                *cookie = ++lastCookie_;
+                return S_OK;
+            }
+        } catch (const std::bad_alloc&) {
         }
-        *cookie = next;
-        return S_OK;
+        // Out of memory, or every cookie has been given out once.
+        static_cast<IUnknown*>(held)->Release();
+        return E_OUTOFMEMORY;
     }
 
     HRESULT RevokeInterfaceFromGlobal(DWORD cookie) override {
         if (FailureRequested(InjectedCall::kRevokeInterfaceFromGlobal)) return E_OUTOFMEMORY;
-        Entry entry{};
+        std::shared_ptr<Entry> entry;
         {
-            Shard& shard = ShardOf(cookie);
-            std::lock_guard lock(shard.mutex);
-            const auto found = shard.entries.find(cookie);
-            if (found == shard.entries.end()) return E_INVALIDARG;
-            entry = found->second;
-            shard.entries.erase(found);
+            std::lock_guard lock(mutex_);
+            const auto found = entries_.find(cookie);
+            if (found == entries_.end()) return E_INVALIDARG;
+            entry = std::move(found->second);
+            entries_.erase(found);
         }
-        entry.object->Release();  // outside the lock: this may destroy the object
+        IUnknown* object = entry->object.exchange(nullptr);
+        for (unsigned fetching = entry->fetching.load(); fetching != 0; fetching = entry->fetching.load()) {
+            entry->fetching.wait(fetching);
+        }
+        object->Release();  // outside every lock: this may destroy the object
         return S_OK;
     }
 
-    // The stored pointer itself when `iid` is the one it was registered under, else what it answers for `iid`.
+    // The kept pointer itself when `iid` is the interface it was registered under, else what it answers for `iid`.
     HRESULT GetInterfaceFromGlobal(DWORD cookie, REFIID iid, void** object) override {
         if (object == nullptr) return E_POINTER;
         *object = nullptr;
         if (FailureRequested(InjectedCall::kGetInterfaceFromGlobal)) return E_OUTOFMEMORY;
-        Entry entry{};
-        {
-            Shard& shard = ShardOf(cookie);
-            std::lock_guard lock(shard.mutex);
-            const auto found = shard.entries.find(cookie);
-            if (found == shard.entries.end()) return E_INVALIDARG;
-            entry = found->second;
-            entry.object->AddRef();
-        }
-        if (SameInterface(entry.iid, iid)) {
-            *object = entry.object;
+        const std::shared_ptr<Entry> entry = Find(cookie);
+        if (!entry) return E_INVALIDARG;
+        entry->fetching.fetch_add(1);
+        IUnknown* held = entry->object.load();
+        if (held != nullptr) held->AddRef();
+        entry->fetching.fetch_sub(1);
+        // A revocation that came meanwhile may be waiting for this fetch.
+        if (entry->object.load() == nullptr) entry->fetching.notify_all();
+        if (held == nullptr) return E_INVALIDARG;
+        if (SameInterface(entry->iid, iid)) {
+            *object = held;
             return S_OK;
         }
-        const HRESULT hr = entry.object->QueryInterface(iid, object);
-        entry.object->Release();
+        const HRESULT hr = held->QueryInterface(iid, object);
+        held->Release();
         return hr;
     }
 
 private:
-    // One reference to the registered interface, and the interface it is.
-    struct Entry {
-        IUnknown* object;
-        IID iid;
-    };
-    struct alignas(kCacheLine) Shard {
-        std::mutex mutex;
-        std::unordered_map<DWORD, Entry> entries;
-    };
-
-    Shard& ShardOf(DWORD cookie) { return shards_[cookie % kShards]; }
-
-    // A cookie never given out before, or 0 once every cookie has been.
-    DWORD NextCookie() {
-        DWORD last = lastCookie_.load(std::memory_order_relaxed);
-        do {
-            if (last == std::numeric_limits<DWORD>::max()) return 0;
-        } while (!lastCookie_.compare_exchange_weak(last, last + 1, std::memory_order_relaxed));
-        return last + 1;
-    }
-
-    bool Insert(DWORD cookie, const Entry& entry) {
-        Shard& shard = ShardOf(cookie);
-        try {
-            std::lock_guard lock(shard.mutex);
-            shard.entries.emplace(cookie, entry);
-            return true;
-        } catch (const std::bad_alloc&) {
-            return false;
+    // The entry of `cookie` from this thread's cache, else from the table; null when there is none.
+    std::shared_ptr<Entry> Find(DWORD cookie) {
+        CachedEntry& cached = tCache[cookie % kCachedEntries];
+        if (cached.cookie == cookie && cached.entry) return cached.entry;
+        std::shared_ptr<Entry> entry;
+        {
+            std::lock_guard lock(mutex_);
+            const auto found = entries_.find(cookie);
+            if (found == entries_.end()) return nullptr;
+            entry = found->second;
         }
+        cached = {cookie, entry};
+        return entry;
     }
 
-    std::array<Shard, kShards> shards_;
-    std::atomic<DWORD> lastCookie_{0};
+    std::mutex mutex_;
+    std::unordered_map<DWORD, std::shared_ptr<Entry>> entries_;
+    DWORD lastCookie_ = 0;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <future>
@@ -92,6 +93,35 @@ TEST(GlobalInterfaceTable, AFetchOfTheRegisteredInterfaceAsksTheObjectNothing) {
     EXPECT_EQ(object->Queries(), registered + 1);
     EXPECT_EQ(table->RevokeInterfaceFromGlobal(cookie), S_OK);
     object->Release();
+    table->Release();
+}
+
+// A thread that fetched an object a moment before it was revoked is refused afterwards, and one thread going back
+// and forth among many objects gets each one's own.
+TEST(GlobalInterfaceTable, AThreadsEarlierFetchesNeitherOutliveARevocationNorMixUpObjects) {
+    IGlobalInterfaceTable* table = Table();
+    std::array<com_test::Counted*, 20> objects{};
+    std::array<DWORD, 20> cookies{};
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        objects[i] = new com_test::Counted();
+        ASSERT_EQ(table->RegisterInterfaceInGlobal(objects[i], IID_IUnknown, &cookies[i]), S_OK);
+        objects[i]->Release();
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = objects.size(); i-- > 0;) {
+            void* fetched = nullptr;
+            ASSERT_EQ(table->GetInterfaceFromGlobal(cookies[i], IID_IUnknown, &fetched), S_OK);
+            EXPECT_EQ(fetched, objects[i]) << "object " << i;
+            static_cast<IUnknown*>(fetched)->Release();
+        }
+    }
+    for (const DWORD cookie : cookies) {
+        EXPECT_EQ(std::async(std::launch::async, [&] { return table->RevokeInterfaceFromGlobal(cookie); }).get(), S_OK);
+        void* fetched = nullptr;
+        EXPECT_EQ(table->GetInterfaceFromGlobal(cookie, IID_IUnknown, &fetched), E_INVALIDARG);
+        EXPECT_EQ(fetched, nullptr);
+    }
+    EXPECT_EQ(com_test::gAlive, 0);
     table->Release();
 }
 
