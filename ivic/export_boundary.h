@@ -26,7 +26,8 @@ ViStatus CallAtCBoundary(ViSession vi, Body&& body) noexcept {
 // The boundary of the functions that reach the session's driver: the session's lock is held for the whole call,
 // from the lookup to the last copy into the caller's buffers. A series of calls that a thread has locked
 // (QUORDmm_LockSession) is thus never interleaved with another thread's call on the session, and a close waits
-// for a call in progress. Calls on other sessions do not wait.
+// for a call in progress. Calls on other sessions do not wait. The session is found once for the whole call: the
+// lookups within it read the session this hold found.
 template <typename Body>
 ViStatus CallOnSession(ViSession vi, Body&& body) noexcept {
     const SessionUnlockGuard lock(vi);

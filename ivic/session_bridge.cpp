@@ -31,35 +31,13 @@ ViStatus RecordFailure(ViSession vi, const char* text) {
     return SetSessionError(vi, IVI_ERROR_CANNOT_RECOVER, text);
 }
 
-// The data pointer of a session this thread holds locked. It is set once, before the handle is handed out, and
-// handles are never reused, so each thread reads it from the session library once per session.
-ViStatus LockedSessionData(ViSession vi, ViAddr& data) {
-    thread_local ViSession tSession = VI_NULL;
-    thread_local ViAddr tData = nullptr;
-    if (vi == tSession) {
-        data = tData;
-        return VI_SUCCESS;
+// The data pointer of `vi`: read from the session that the exported call holds locked, or, outside such a call,
+// from the session library.
+ViStatus ReadSessionData(ViSession vi, ViAddr& data) {
+    if (const ivi_session::LockedSession* held = SessionUnlockGuard::HeldByThisThread(vi)) {
+        return held->GetDataPtr(&data);
     }
-    const ViStatus status = IviSession_GetDataPtr(vi, &data);
-    if (status == VI_SUCCESS) {
-        tSession = vi;
-        tData = data;
-    }
-    return status;
-}
-
-// The driver of `vi`; `locked` says that this thread holds the session's lock, so that the session is alive.
-ViStatus LookUpDriver(ViSession vi, bool locked, ComRef<IUnknown>& driver) {
-    if (FAILED(EnsureThreadComInitialized())) return RecordFailure(vi, kTextComNotInitialized);
-    ViAddr data = nullptr;
-    const ViStatus read = locked ? LockedSessionData(vi, data) : IviSession_GetDataPtr(vi, &data);
-    if (read != VI_SUCCESS) return read;
-    IGlobalInterfaceTable* table = QUORDmmModule().GlobalInterfaceTable();
-    if (table == nullptr) return RecordFailure(vi, kTextTableUnavailable);
-    if (FAILED(table->GetInterfaceFromGlobal(CookieFromData(data), IID_IUnknown, driver.putVoid()))) {
-        return RecordFailure(vi, kTextNotRetrieved);
-    }
-    return VI_SUCCESS;
+    return IviSession_GetDataPtr(vi, &data);
 }
 
 // A new driver object, not initialized; null when COM cannot be entered or the object cannot be made.
@@ -96,10 +74,15 @@ ViStatus DisposeSession(ViSession vi, bool moveError) noexcept {
 
 ViStatus GetDriverFromSession(ViSession vi, ComRef<IUnknown>& driver) noexcept {
     driver = ComRef<IUnknown>();
-    // Within an exported call the session is already locked by this thread for the whole call.
-    if (SessionUnlockGuard::HeldByThisThread(vi)) return LookUpDriver(vi, true, driver);
-    const SessionUnlockGuard lock(vi);
-    return LookUpDriver(vi, lock.locked(), driver);
+    if (FAILED(EnsureThreadComInitialized())) return RecordFailure(vi, kTextComNotInitialized);
+    ViAddr data = nullptr;
+    if (const ViStatus read = ReadSessionData(vi, data); read != VI_SUCCESS) return read;
+    IGlobalInterfaceTable* table = QUORDmmModule().GlobalInterfaceTable();
+    if (table == nullptr) return RecordFailure(vi, kTextTableUnavailable);
+    if (FAILED(table->GetInterfaceFromGlobal(CookieFromData(data), IID_IUnknown, driver.putVoid()))) {
+        return RecordFailure(vi, kTextNotRetrieved);
+    }
+    return VI_SUCCESS;
 }
 
 ViStatus InitSession(ViRsrc resourceName, ViBoolean idQuery, ViBoolean reset, ViConstString optionString,
@@ -162,7 +145,7 @@ ViStatus CloseSession(ViSession vi) noexcept {
 
 ViStatus RevokeComDriverSession(ViSession vi, bool errorRecorded) noexcept {
     ViAddr data = nullptr;
-    if (const ViStatus status = IviSession_GetDataPtr(vi, &data); status != VI_SUCCESS) return status;
+    if (const ViStatus status = ReadSessionData(vi, data); status != VI_SUCCESS) return status;
     ViStatus status = VI_SUCCESS;
     IGlobalInterfaceTable* table = QUORDmmModule().GlobalInterfaceTable();
     if (table == nullptr) {

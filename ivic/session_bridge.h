@@ -16,11 +16,12 @@ inline const CLSID& GetDriverClsid(CLSID& clsid) {
     return clsid;
 }
 
-// The driver object of a session with a reference for the caller. The session's lock is held for the lookup,
-// and by the exported functions for their whole call (CallOnSession): while another thread holds it
-// (QUORDmm_LockSession, or a call in progress), the lookup waits. A handle that is not a live
-// session gives the session library's status, nothing recorded; a failure of COM or of the table gives
-// IVI_ERROR_CANNOT_RECOVER with its text recorded on the session.
+// The driver object of a session with a reference for the caller. It runs within the exported call's hold on the
+// session (CallOnSession), which took the session's lock before the call began and gives it back after the last
+// output is copied, and reads the session that hold found: the lookup takes no lock of its own, so a function that
+// skipped the hold would not wait for another thread's. A handle that is not a live session gives the session
+// library's status, nothing recorded; a failure of COM or of the table gives IVI_ERROR_CANNOT_RECOVER with its text
+// recorded on the session.
 [[nodiscard]] ViStatus GetDriverFromSession(ViSession vi, ComRef<IUnknown>& driver) noexcept;
 
 // The body of both init functions. `vi` receives the new session, or VI_NULL whenever the result is an error or

@@ -14,9 +14,10 @@ struct AllocationCounter {
 
 AllocationCounter& Counter(AllocationKind kind);
 
-// False when a test asked this allocation to fail; consumes that request.
+// False when a test asked this allocation to fail; consumes that request. Unarmed, the check writes nothing.
 inline bool AllocationAllowed(AllocationKind kind) {
-    return !Counter(kind).failNext.exchange(false);
+    std::atomic<bool>& failNext = Counter(kind).failNext;
+    return !(failNext.load(std::memory_order_relaxed) && failNext.exchange(false));
 }
 
 }  // namespace detail

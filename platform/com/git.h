@@ -14,7 +14,8 @@ struct IGlobalInterfaceTable : IUnknown {
     virtual HRESULT RegisterInterfaceInGlobal(IUnknown* unknown, REFIID iid, DWORD* cookie) = 0;
     // E_INVALIDARG for a cookie that is not in the table.
     virtual HRESULT RevokeInterfaceFromGlobal(DWORD cookie) = 0;
-    // A new reference to the registered object's `iid` interface.
+    // A new reference to the registered object's `iid` interface: the kept pointer itself, not queried again, when
+    // `iid` is the interface it was registered under. Safe against a revocation of the cookie on another thread.
     virtual HRESULT GetInterfaceFromGlobal(DWORD cookie, REFIID iid, void** object) = 0;
 
 protected:

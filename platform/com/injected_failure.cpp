@@ -15,8 +15,10 @@ void RequestFailure(InjectedCall call) {
     gRequested[static_cast<std::size_t>(call)] = true;
 }
 
+// Read before it is consumed: unarmed, as in every call outside the tests that arm it, the check writes nothing.
 bool FailureRequested(InjectedCall call) {
-    return gRequested[static_cast<std::size_t>(call)].exchange(false);
+    std::atomic<bool>& requested = gRequested[static_cast<std::size_t>(call)];
+    return requested.load(std::memory_order_relaxed) && requested.exchange(false);
 }
 
 }  // namespace detail

@@ -2,12 +2,17 @@
 // closed, with each pointer NULL in turn and with each integer 0, 1 and -1 on a simulated session, while every
 // buffer it is given holds far more than any answer. Each call must come back with a status a caller can look up
 // (success, a warning or size, or an error of the header); the sanitizers watch that none reads or writes where
-// it should not. The functions are those the header declares, read from it by the build.
+// it should not. And each is called while another thread holds the session: every function that reaches the
+// session waits for it. The functions are those the header declares, read from it by the build.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <future>
 #include <optional>
+#include <set>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -17,8 +22,10 @@
 #include "ivic/QUORDmm.h"
 #include "ivic/attribute_table.h"
 #include "ivic/status_mapping.h"
+#include "platform/ivisession/testing.h"
 #include "resource_name.h"
 #include "session_error.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -27,6 +34,19 @@ constexpr const char* kSimulated = "Simulate=True";
 // Larger than any text or reading array an answer holds.
 constexpr std::size_t kSlotBytes = 16 * 1024;
 constexpr std::array<ViInt32, 3> kSizes{0, 1, -1};
+// A call that is let go, or that must not wait, returns well within this.
+constexpr auto kBound = std::chrono::seconds(30);
+
+// The functions that reach no session's driver and so answer while another thread holds the session: the init
+// functions open a session of their own, error_message needs none, and the session library answers for the error
+// functions and for UnlockSession at once. LockSession is the lock itself: it waits like the others.
+const std::set<std::string> kAnswerWithoutTheLock{"QUORDmm_init",          "QUORDmm_InitWithOptions",
+                                                  "QUORDmm_GetError",      "QUORDmm_ClearError",
+                                                  "QUORDmm_UnlockSession", "QUORDmm_error_message"};
+
+// The accessors' type names, by type code.
+constexpr std::array<const char*, 7> kTypeNames{"",          "ViInt32",   "ViInt64", "ViReal64",
+                                                "ViBoolean", "ViSession", "ViString"};
 
 // How one call is made: the session, the attribute id (any later ViSession-sized parameter), the one pointer
 // given as NULL and the one integer given `size`; every other integer is 0, every other pointer a roomy slot.
@@ -119,6 +139,18 @@ protected:
         for (const AttributeEntry& row : CIviCAttributeMap::Rows()) ids.push_back(row.id);
         return ids;
     }
+    // An attribute the accessor serves, so that its call goes on to the driver: the first of its type that has its
+    // direction; any id for the other functions, and for a type no attribute has.
+    ViAttr ServedId() const {
+        const std::string& name = GetParam().name;
+        if (name.find("Attribute") == std::string::npos) return 0;
+        const bool set = name.find("SetAttribute") != std::string::npos;
+        for (const AttributeEntry& row : CIviCAttributeMap::Rows()) {
+            const bool direction = !set || row.setter.index() != 0;
+            if (name.ends_with(kTypeNames[static_cast<std::size_t>(row.type)]) && direction) return row.id;
+        }
+        return 0;
+    }
     ViStatus Call(const Plan& plan) const { return GetParam().call(GetParam().function, plan); }
     void ExpectDefined(const Plan& plan, const char* what) {
         const ViStatus status = Call(plan);
@@ -155,6 +187,34 @@ TEST_P(ExportContractTest, NullPointersAndOddSizes) {
                 ExpectDefined({.vi = vi, .id = id, .sized = integer, .size = size}, "a size");
         }
     }
+    // The function may have closed the session itself.
+    static_cast<void>(QUORDmm_close(vi));
+}
+
+// The main thread holds the session (QUORDmm_LockSession) while another thread makes the call. One that reaches
+// the session is seen queued for its lock without having returned, and returns once the lock is given back; the
+// others return while the lock is still held. No sleep: the probe sees the queue.
+TEST_P(ExportContractTest, WaitsWhileAnotherThreadHoldsTheSession) {
+    const ViSession vi = OpenSimulated();
+    ViBoolean hasLock = VI_FALSE;
+    ASSERT_EQ(QUORDmm_LockSession(vi, &hasLock), VI_SUCCESS);
+    std::atomic<bool> returned{false};
+    auto call = std::async(std::launch::async, [&] {
+        const ViStatus status = Call({.vi = vi, .id = ServedId()});
+        returned = true;
+        static_cast<void>(QUORDmm_UnlockSession(vi, nullptr));  // the lock that LockSession took on this thread
+        return status;
+    });
+    if (kAnswerWithoutTheLock.contains(GetParam().name)) {
+        EXPECT_EQ(call.wait_for(kBound), std::future_status::ready) << "it waited for the session";
+    } else {
+        EXPECT_TRUE(WaitUntil([&] { return ivi_session_testing::LockWaiters(vi) == 1 || returned; }));
+        EXPECT_FALSE(returned) << "it returned while another thread held the session";
+    }
+    EXPECT_EQ(QUORDmm_UnlockSession(vi, &hasLock), VI_SUCCESS);
+    ASSERT_EQ(call.wait_for(kBound), std::future_status::ready) << "it did not return once the session was free";
+    const ViStatus status = call.get();
+    EXPECT_TRUE(IsDefined(status)) << "0x" << std::hex << static_cast<uint32_t>(status);
     // The function may have closed the session itself.
     static_cast<void>(QUORDmm_close(vi));
 }

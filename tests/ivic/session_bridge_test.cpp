@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <chrono>
 #include <functional>
 #include <future>
 #include <optional>
@@ -16,12 +15,14 @@
 #include "platform/com/testing.h"
 #include "platform/ivisession/testing.h"
 #include "resource_name.h"
+#include "support/wait_until.h"
 
 namespace {
 
 using driver_double::Script;
 using ivi_session_testing::Call;
 using ivi_session_testing::FailNextCall;
+using ivi_session_testing::LockWaiters;
 
 constexpr const char* kUnknownValue = "QUORDmm: The 'yes' value in the option string is unknown.";
 
@@ -271,32 +272,32 @@ TEST_F(BridgeTest, ALockedSessionHoldsAnotherThreadsCallUntilUnlocked) {
     EXPECT_TRUE(closedAfterUnlock);
 }
 
-// A thread's own finished call leaves nothing behind that would let its next lookup pass another thread's lock:
-// the holder gives the lookup a short while to get through, then unlocks.
-TEST_F(BridgeTest, ALookupAfterTheThreadsOwnCallStillWaitsForAnotherThreadsLock) {
+// A thread's own finished call leaves nothing behind that would let its next call pass another thread's lock: the
+// holder sees that call queued for the lock before it unlocks.
+TEST_F(BridgeTest, ACallAfterTheThreadsOwnCallStillWaitsForAnotherThreadsLock) {
     const ViSession vi = Open();
-    ASSERT_EQ(CallOnSession(vi,
-                            [&] {
-                                ComRef<IUnknown> driver;
-                                return GetDriverFromSession(vi, driver);
-                            }),
-              VI_SUCCESS);
+    const auto lookUp = [vi] {
+        return CallOnSession(vi, [vi] {
+            ComRef<IUnknown> driver;
+            return GetDriverFromSession(vi, driver);
+        });
+    };
+    ASSERT_EQ(lookUp(), VI_SUCCESS);
     std::promise<void> holding;
-    std::promise<void> lookedUp;
+    std::atomic<bool> lookedUp{false};
     auto holder = std::async(std::launch::async, [&] {
         ViBoolean hasLock = VI_FALSE;
         const bool locked = QUORDmm_LockSession(vi, &hasLock) == VI_SUCCESS;
         holding.set_value();
-        const bool passed = lookedUp.get_future().wait_for(std::chrono::milliseconds(200)) == std::future_status::ready;
+        const bool queued = WaitUntil([&] { return LockWaiters(vi) == 1 || lookedUp; });
+        const bool passed = lookedUp;
         const bool unlocked = QUORDmm_UnlockSession(vi, &hasLock) == VI_SUCCESS;
-        return locked && !passed && unlocked;
+        return locked && queued && !passed && unlocked;
     });
     holding.get_future().wait();
-    ComRef<IUnknown> driver;
-    EXPECT_EQ(GetDriverFromSession(vi, driver), VI_SUCCESS);
-    lookedUp.set_value();
+    EXPECT_EQ(lookUp(), VI_SUCCESS);
+    lookedUp = true;
     EXPECT_TRUE(holder.get());
-    driver = ComRef<IUnknown>();
     EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
 }
 

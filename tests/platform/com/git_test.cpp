@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <thread>
+#include <utility>
 
 #include "platform/com/activation.h"
 #include "platform/com/class_factory.h"
@@ -10,6 +15,8 @@
 #include "test_objects.h"
 
 namespace {
+
+using namespace std::chrono_literals;
 
 IGlobalInterfaceTable* Table() {
     IGlobalInterfaceTable* table = nullptr;
@@ -62,6 +69,128 @@ TEST(GlobalInterfaceTable, CookiesAreNeverReused) {
     EXPECT_EQ(table->RevokeInterfaceFromGlobal(second), S_OK);
     object->Release();
     EXPECT_EQ(table->RegisterInterfaceInGlobal(nullptr, IID_IUnknown, &first), E_INVALIDARG);
+    table->Release();
+}
+
+// A fetch of the interface the entry was registered under hands out the kept pointer: the object is not asked
+// again. Another interface is still asked for.
+TEST(GlobalInterfaceTable, AFetchOfTheRegisteredInterfaceAsksTheObjectNothing) {
+    IGlobalInterfaceTable* table = Table();
+    auto* object = new com_test::Counted();
+    DWORD cookie = 0;
+    ASSERT_EQ(table->RegisterInterfaceInGlobal(object, IID_IUnknown, &cookie), S_OK);
+    const int registered = object->Queries();
+    for (int fetch = 0; fetch < 2; ++fetch) {
+        void* fetched = nullptr;
+        ASSERT_EQ(table->GetInterfaceFromGlobal(cookie, IID_IUnknown, &fetched), S_OK);
+        EXPECT_EQ(fetched, object);
+        static_cast<IUnknown*>(fetched)->Release();
+    }
+    EXPECT_EQ(object->Queries(), registered);
+    EXPECT_EQ(object->Count(), 2u);
+    void* none = nullptr;
+    EXPECT_EQ(table->GetInterfaceFromGlobal(cookie, IID_IClassFactory, &none), E_NOINTERFACE);
+    EXPECT_EQ(object->Queries(), registered + 1);
+    EXPECT_EQ(table->RevokeInterfaceFromGlobal(cookie), S_OK);
+    object->Release();
+    table->Release();
+}
+
+// A thread that fetched an object a moment before it was revoked is refused afterwards, and one thread going back
+// and forth among many objects gets each one's own.
+TEST(GlobalInterfaceTable, AThreadsEarlierFetchesNeitherOutliveARevocationNorMixUpObjects) {
+    IGlobalInterfaceTable* table = Table();
+    std::array<com_test::Counted*, 20> objects{};
+    std::array<DWORD, 20> cookies{};
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        objects[i] = new com_test::Counted();
+        ASSERT_EQ(table->RegisterInterfaceInGlobal(objects[i], IID_IUnknown, &cookies[i]), S_OK);
+        objects[i]->Release();
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = objects.size(); i-- > 0;) {
+            void* fetched = nullptr;
+            ASSERT_EQ(table->GetInterfaceFromGlobal(cookies[i], IID_IUnknown, &fetched), S_OK);
+            EXPECT_EQ(fetched, objects[i]) << "object " << i;
+            static_cast<IUnknown*>(fetched)->Release();
+        }
+    }
+    for (const DWORD cookie : cookies) {
+        EXPECT_EQ(std::async(std::launch::async, [&] { return table->RevokeInterfaceFromGlobal(cookie); }).get(), S_OK);
+        void* fetched = nullptr;
+        EXPECT_EQ(table->GetInterfaceFromGlobal(cookie, IID_IUnknown, &fetched), E_INVALIDARG);
+        EXPECT_EQ(fetched, nullptr);
+    }
+    EXPECT_EQ(com_test::gAlive, 0);
+    table->Release();
+}
+
+// An object whose next AddRef, once armed, says that it began and waits until it is let go: a fetch caught while
+// it takes its reference.
+class StallingObject final : public IUnknown {
+public:
+    StallingObject() { ++com_test::gAlive; }
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown ? this : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override {
+        if (armed_.exchange(false)) {
+            entered_.set_value();
+            letGo_.wait_for(30s);
+        }
+        return ++count_;
+    }
+    ULONG Release() override {
+        const ULONG count = --count_;
+        if (count == 0) delete this;
+        return count;
+    }
+
+    std::future<void> Arm() {
+        armed_ = true;
+        return entered_.get_future();
+    }
+    void LetGo() { letGoPromise_.set_value(); }
+
+private:
+    ~StallingObject() { --com_test::gAlive; }
+
+    std::atomic<ULONG> count_{1};
+    std::atomic<bool> armed_{false};
+    std::promise<void> entered_;
+    std::promise<void> letGoPromise_;
+    std::shared_future<void> letGo_ = letGoPromise_.get_future().share();
+};
+
+// A revocation that comes while a fetch takes its reference waits for it, so the fetch never holds an object that
+// the revocation destroyed. The revocation is given a short while, in which it must not finish.
+TEST(GlobalInterfaceTable, ARevocationWaitsForAFetchTakingItsReference) {
+    IGlobalInterfaceTable* table = Table();
+    auto* object = new StallingObject();
+    DWORD cookie = 0;
+    ASSERT_EQ(table->RegisterInterfaceInGlobal(object, IID_IUnknown, &cookie), S_OK);
+    object->Release();  // the table's reference alone keeps it
+    std::future<void> entered = object->Arm();
+    auto fetch = std::async(std::launch::async, [&] {
+        void* fetched = nullptr;
+        const HRESULT hr = table->GetInterfaceFromGlobal(cookie, IID_IUnknown, &fetched);
+        return std::make_pair(hr, static_cast<IUnknown*>(fetched));
+    });
+    ASSERT_EQ(entered.wait_for(30s), std::future_status::ready);
+    auto revoke = std::async(std::launch::async, [&] { return table->RevokeInterfaceFromGlobal(cookie); });
+    EXPECT_EQ(revoke.wait_for(100ms), std::future_status::timeout) << "the revocation did not wait for the fetch";
+    object->LetGo();
+    EXPECT_EQ(revoke.get(), S_OK);
+    const auto [hr, fetched] = fetch.get();
+    ASSERT_EQ(hr, S_OK);
+    EXPECT_EQ(fetched, object);
+    EXPECT_EQ(com_test::gAlive, 1);
+    fetched->Release();
+    EXPECT_EQ(com_test::gAlive, 0);
     table->Release();
 }
 

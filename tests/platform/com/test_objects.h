@@ -15,6 +15,7 @@ class Counted final : public IUnknown {
 public:
     Counted() { ++gAlive; }
     HRESULT QueryInterface(REFIID iid, void** object) override {
+        ++queries_;
         if (object == nullptr) return E_POINTER;
         *object = iid == IID_IUnknown ? this : nullptr;
         if (*object == nullptr) return E_NOINTERFACE;
@@ -28,10 +29,13 @@ public:
         return count;
     }
     ULONG Count() const { return count_; }
+    // The QueryInterface calls it has answered.
+    int Queries() const { return queries_; }
 
 private:
     ~Counted() { --gAlive; }
     std::atomic<ULONG> count_{1};
+    std::atomic<int> queries_{0};
 };
 
 class CountedFactory final : public IClassFactory {

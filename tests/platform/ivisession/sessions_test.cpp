@@ -70,6 +70,39 @@ TEST(IviSession, NoSessionAndADisposedOneAreRefused) {
     }
 }
 
+// A session disposed of on another thread is refused by a thread that used it a moment before.
+TEST(IviSession, ASessionDisposedOnAnotherThreadIsRefusedHere) {
+    const ViSession vi = NewSession();
+    ViAddr data = nullptr;
+    ASSERT_EQ(IviSession_GetDataPtr(vi, &data), VI_SUCCESS);
+    ASSERT_EQ(std::async(std::launch::async, [vi] { return IviSession_Dispose(vi); }).get(), VI_SUCCESS);
+    EXPECT_EQ(IviSession_GetDataPtr(vi, &data), kInvalidSession);
+    EXPECT_EQ(IviSession_Lock(vi, nullptr), kInvalidSession);
+    EXPECT_EQ(IviSession_SetError(vi, -1, "late"), kInvalidSession);
+}
+
+// One thread going back and forth among many sessions reaches each one's own data.
+TEST(IviSession, OneThreadAmongManySessionsReachesEachOnesOwn) {
+    std::array<ViSession, 20> sessions{};
+    for (std::size_t i = 0; i < sessions.size(); ++i) {
+        sessions[i] = NewSession();
+        ASSERT_EQ(IviSession_SetDataPtr(sessions[i], reinterpret_cast<ViAddr>(i + 1)), VI_SUCCESS);
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < sessions.size(); i += 3) {
+            ViAddr data = nullptr;
+            ASSERT_EQ(IviSession_GetDataPtr(sessions[i], &data), VI_SUCCESS);
+            EXPECT_EQ(data, reinterpret_cast<ViAddr>(i + 1)) << "session " << i;
+        }
+        for (std::size_t i = sessions.size(); i-- > 0;) {
+            ViAddr data = nullptr;
+            ASSERT_EQ(IviSession_GetDataPtr(sessions[i], &data), VI_SUCCESS);
+            EXPECT_EQ(data, reinterpret_cast<ViAddr>(i + 1)) << "session " << i;
+        }
+    }
+    for (const ViSession vi : sessions) EXPECT_EQ(IviSession_Dispose(vi), VI_SUCCESS);
+}
+
 TEST(IviSession, KeepsItsDataPointer) {
     const ViSession vi = NewSession();
     ViAddr data = reinterpret_cast<ViAddr>(1);

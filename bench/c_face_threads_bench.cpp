@@ -1,0 +1,104 @@
+// The C face from several threads, simulated: the same number of range reads in all, made by one thread on one
+// session (the baseline), by two threads sharing that session, and by four threads each on a session of its own.
+// A ratio of wall times is the inverse of the ratio of calls per second in all: two threads on one session should
+// lose little to their hand-overs, four sessions should come close to four times one. The CPU times are the whole
+// process's, every calling thread's together, so their ratio shows what the threads spend waiting or contending.
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <latch>
+#include <thread>
+#include <vector>
+
+#include "bench/ratio_reporter.h"
+#include "ivic/QUORDmm.h"
+
+namespace {
+
+constexpr const char* kResource = "TCPIP0::10.1.2.3::INSTR";
+constexpr const char* kSimulated = "Simulate=True";
+// The range reads of one iteration, shared out evenly among its threads: enough that starting the threads is
+// lost in the noise.
+constexpr int kCalls = 200'000;
+constexpr std::size_t kSessions = 4;
+
+constexpr const char* kOneThread = "BM_OneSessionOneThread/process_time/real_time";
+constexpr const char* kTwoThreads = "BM_OneSessionTwoThreads/process_time/real_time";
+constexpr const char* kFourSessions = "BM_FourSessionsFourThreads/process_time/real_time";
+
+// Simulated sessions, opened once for the whole run.
+class Sessions {
+public:
+    Sessions() {
+        for (ViSession& vi : sessions_) {
+            opened_ = opened_ && QUORDmm_InitWithOptions(const_cast<ViRsrc>(kResource), VI_FALSE, VI_FALSE, kSimulated,
+                                                         &vi) == VI_SUCCESS;
+        }
+    }
+    ~Sessions() {
+        for (const ViSession vi : sessions_) {
+            if (vi != VI_NULL) static_cast<void>(QUORDmm_close(vi));
+        }
+    }
+    Sessions(const Sessions&) = delete;
+    Sessions& operator=(const Sessions&) = delete;
+
+    bool ready() const { return opened_; }
+    ViSession operator[](std::size_t index) const { return sessions_[index]; }
+
+private:
+    std::array<ViSession, kSessions> sessions_{};
+    bool opened_ = true;
+};
+
+Sessions& sessions() {
+    static Sessions instance;
+    return instance;
+}
+
+// Each iteration starts `threads` threads together, thread t reading the range kCalls / threads times on the
+// session `sessionOf(t)`; a call that does not succeed skips the benchmark.
+template <typename SessionOf>
+void RunThreads(benchmark::State& state, int threads, SessionOf sessionOf) {
+    if (!sessions().ready()) return state.SkipWithError("no simulated sessions");
+    std::atomic<bool> failed{false};
+    for (auto _ : state) {
+        std::latch start(threads);
+        std::vector<std::jthread> running;
+        for (int t = 0; t < threads; ++t) {
+            running.emplace_back([&, t] {
+                const ViSession vi = sessionOf(t);
+                start.arrive_and_wait();
+                ViReal64 range = 0.0;
+                for (int call = 0; call < kCalls / threads; ++call) {
+                    if (QUORDmm_GetAttributeViReal64(vi, "", QUORDMM_ATTR_RANGE, &range) != VI_SUCCESS) failed = true;
+                    benchmark::DoNotOptimize(range);
+                }
+            });
+        }
+    }
+    if (failed) state.SkipWithError("a range read failed");
+}
+
+void BM_OneSessionOneThread(benchmark::State& state) {
+    RunThreads(state, 1, [](int) { return sessions()[0]; });
+}
+BENCHMARK(BM_OneSessionOneThread)->UseRealTime()->MeasureProcessCPUTime();
+
+void BM_OneSessionTwoThreads(benchmark::State& state) {
+    RunThreads(state, 2, [](int) { return sessions()[0]; });
+}
+BENCHMARK(BM_OneSessionTwoThreads)->UseRealTime()->MeasureProcessCPUTime();
+
+void BM_FourSessionsFourThreads(benchmark::State& state) {
+    RunThreads(state, static_cast<int>(kSessions), [](int t) { return sessions()[static_cast<std::size_t>(t)]; });
+}
+BENCHMARK(BM_FourSessionsFourThreads)->UseRealTime()->MeasureProcessCPUTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return bench::RunWithRatios(argc, argv, {{kTwoThreads, kOneThread}, {kFourSessions, kOneThread}});
+}

@@ -1,0 +1,81 @@
+#include <array>
+#include <limits>
+#include <mutex>
+#include <shared_mutex>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/ivisession/ivi_session.h"
+#include "platform/ivisession/session_table_internal.h"
+
+namespace ivi_session::detail {
+namespace {
+
+class SessionTable {
+public:
+    ViStatus Add(ViSession& vi) {
+        auto session = std::make_shared<Session>();
+        std::unique_lock lock(mutex_);
+        if (last_ == std::numeric_limits<ViSession>::max()) return kOutOfMemory;
+        sessions_.emplace(last_ + 1, std::move(session));
+        vi = ++last_;
+        return VI_SUCCESS;
+    }
+
+    std::shared_ptr<Session> Find(ViSession vi) {
+        std::shared_lock lock(mutex_);
+        const auto found = sessions_.find(vi);
+        return found == sessions_.end() ? nullptr : found->second;
+    }
+
+    void Remove(ViSession vi) {
+        std::unique_lock lock(mutex_);
+        sessions_.erase(vi);
+    }
+
+private:
+    std::shared_mutex mutex_;
+    std::unordered_map<ViSession, std::shared_ptr<Session>> sessions_;
+    ViSession last_ = VI_NULL;
+};
+
+SessionTable& Sessions() {
+    static SessionTable table;
+    return table;
+}
+
+// The sessions this thread used last, by handle: a thread that keeps to a few sessions finds them again without
+// the table, whose lock every thread would write. Handles are never given out twice, so an entry goes stale only
+// when its session is disposed of, which the session itself then says.
+struct CachedSession {
+    ViSession vi = VI_NULL;
+    std::shared_ptr<Session> session;
+};
+constexpr std::size_t kCachedSessions = 8;
+thread_local std::array<CachedSession, kCachedSessions> tCache;
+
+}  // namespace
+
+ViStatus AddSession(ViSession& vi) {
+    return Sessions().Add(vi);
+}
+
+std::shared_ptr<Session> FindSession(ViSession vi) {
+    if (vi == VI_NULL) return nullptr;
+    CachedSession& cached = tCache[vi % kCachedSessions];
+    if (cached.vi == vi) {
+        if (!cached.session->disposed.load(std::memory_order_acquire)) return cached.session;
+        cached = {};
+        return nullptr;
+    }
+    std::shared_ptr<Session> session = Sessions().Find(vi);
+    if (session) cached = {vi, session};
+    return session;
+}
+
+void RemoveSession(ViSession vi, Session& session) {
+    session.disposed.store(true, std::memory_order_release);
+    Sessions().Remove(vi);
+}
+
+}  // namespace ivi_session::detail
