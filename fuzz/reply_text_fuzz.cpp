@@ -32,9 +32,12 @@ void Allocated(StackContext* context, int32_t channel, const fuzz::Reply& reply)
     const int32_t result = receive_command(context, channel, kOpcode, "%4 %a1", text);
     const SentText sent(reply);
     const std::string expected = sent.Bytes();
-    const bool same = expected.empty() ? text == nullptr
-                                       : text != nullptr && std::memcmp(text, expected.data(), expected.size()) == 0 &&
-                                             text[expected.size()] == '\0';
+    // Only a whole reply taken as the module sent it gives a text of as many bytes as were sent.
+    const bool taken = reply.known && sent.whole && result == sent.status;
+    const bool same =
+        taken && (expected.empty() ? text == nullptr
+                                   : text != nullptr && std::memcmp(text, expected.data(), expected.size()) == 0 &&
+                                         text[expected.size()] == '\0');
     fuzz::CheckReply(reply, result, sent.whole, sent.status, same, text == nullptr);
     free_received_array(text);
 }
