@@ -127,9 +127,13 @@ bool Same(std::span<const T> a, const std::vector<T>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
 }
 
+inline constexpr size_t kStatusWordSize = sizeof(int32_t);
+
 // One receive of a command pair against a known reply: an empty argument frame reads as success with every
 // result as the caller preset it; one that holds every field of the format (`whole`; more bytes are ignored)
-// gives its status word and exactly the values that BodyReader read (`same`); any other is a failure.
+// gives its status word and exactly the values that BodyReader read (`same`). One of its status word alone gives
+// that status when it is an error, else the stack's argument mismatch, and leaves the results as preset; any
+// other is refused by the stack.
 inline void CheckReply(const Reply& reply, int32_t result, bool whole, int32_t status, bool same, bool preset) {
     if (!reply.known) return;
     if (reply.body.empty()) {
@@ -137,8 +141,11 @@ inline void CheckReply(const Reply& reply, int32_t result, bool whole, int32_t s
     } else if (whole) {
         Expect(result == status, "the status word of a whole reply");
         Expect(same, "the values of a whole reply");
+    } else if (reply.body.size() == kStatusWordSize) {
+        Expect(result == (is_error_status(status) ? status : kStackArgumentMismatch), "a reply of its status alone");
+        Expect(preset, "the results of a reply of its status alone");
     } else {
-        Expect(result < 0, "a reply cut short passed as success");
+        Expect(stack_status_text(result) != nullptr, "a reply cut short not refused by the stack");
     }
 }
 
