@@ -1,27 +1,30 @@
-// The receive-path targets' link and what they check. A stack context of two channels (ids 1 and 2) on one
-// connection of the memory network, whose module answers each request with the next reply of a script
-// (scripted_module.h). Input: one byte of module behaviour (bits 0-5: the most bytes one receive takes, 0 for no
-// limit; bit 6: once the script is spent, a request closes the connection, else it goes unanswered), then the
-// script. Replies may be as long as a frame's payload, far beyond the receive ring.
+// The receive-path targets' runs of exchanges. A stack context of two channels (ids 1 and 2) on one connection of
+// the memory network, whose module answers each request with the next reply of a script (scripted_module.h).
+// Input: one byte of module behaviour (bits 0-5: the most bytes one receive takes, 0 for no limit; bit 6: once the
+// script is spent, a request closes the connection, else it goes unanswered; bit 7: the exchanges are all one call
+// of the stack, else each is a call of its own), then the script. Replies may be as long as a frame's payload, far
+// beyond the receive ring.
 //
-// While every reply so far was well-formed, the link is in step and the reply's bytes, read apart from the stack
-// by BodyReader, say what the receive must give (CheckReply).
+// Each exchange's request carries its number, so the module's account of what it answered each request with names
+// the exchange's own reply, and every reply carries its place in the script in its status word, so that no two
+// replies give the same result. What a receive may give follows from what the module did so far
+// (Exchange::OwnReply): what its own reply gives (reply_check.h), or that or the failure of a receive that got no
+// reply, never another exchange's reply or a resynchronising query's; or anything, once the module sent what could
+// pass for frames of any reply.
 #pragma once
 
-#include <bit>
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <span>
+#include <iterator>
+#include <string>
 #include <string_view>
-#include <type_traits>
-#include <vector>
 
 #include "fuzz_support.h"
 #include "libquor/stack/big_endian.h"
 #include "libquor/stack/command_pair.h"
 #include "libquor/stack/stack.h"
+#include "reply_check.h"
 #include "scripted_module.h"
 
 namespace fuzz {
@@ -57,111 +60,128 @@ private:
     StackContext* context_ = nullptr;
 };
 
-// The reply an exchange receives: its bytes are known only while every reply so far was well-formed.
-struct Reply {
-    bool known;
-    std::string_view body;
+// What the stack makes of a reply to a request.
+enum class Effect : uint8_t {
+    kTaken,    // the request's answer: well-formed, or bare (an empty one)
+    kPassed,   // no answer: none came, or one with the request's own opcode, read whole and passed over
+    kRefused,  // a header with a wrong check word: refused, and the frames after it are left to later receives
+    kClosed,   // the connection closed
+    // What could pass for frames of any reply: bytes of the script's own making; an argument frame shorter than
+    // it announced, whose rest the stack may take from the next reply; an argument frame the size of an
+    // operation header behind a refused header, read as the next header; or a reply on another channel, where a
+    // request of the same opcode may take it.
+    kForged,
 };
 
-// A reply's argument bytes as the protocol lays them out: every value big-endian, "%84" as two big-endian
-// 32-bit halves in memory order, an array as an int32 count and then its elements. Each read is false once the
-// bytes do not hold the whole field.
-class BodyReader {
-public:
-    explicit BodyReader(std::string_view body) : rest_(body) {}
+inline Effect EffectOf(const ScriptRecord& record) {
+    using Module = ScriptedModule;
+    const uint8_t mode = record.mode;
+    if ((mode & Module::kClose) != 0) return Effect::kClosed;
+    if ((mode & Module::kSilent) != 0) return Effect::kPassed;
+    if ((mode & (Module::kRaw | Module::kOtherChannel)) != 0) return Effect::kForged;
+    const bool bare = (mode & Module::kBare) != 0;
+    if (!bare && (mode & Module::kWithheld) != 0) return Effect::kForged;
+    if ((mode & Module::kWrongCheckWord) != 0) {
+        return !bare && record.body.size() == kOpHeader ? Effect::kForged : Effect::kRefused;
+    }
+    if ((mode & Module::kEchoedOpcode) != 0) return Effect::kPassed;
+    return Effect::kTaken;
+}
 
-    template <typename T>
-    bool Value(T& value) {
-        using Bits = std::conditional_t<
-            sizeof(T) == 1, uint8_t,
-            std::conditional_t<sizeof(T) == 2, uint16_t, std::conditional_t<sizeof(T) == 4, uint32_t, uint64_t>>>;
-        if (rest_.size() < sizeof(T)) return false;
-        value = std::bit_cast<T>(load_big_endian<Bits>(Bytes(rest_)));
-        rest_.remove_prefix(sizeof(T));
-        return true;
-    }
-    bool Halves(double& value) {
-        uint32_t first = 0;
-        uint32_t second = 0;
-        if (!Value(first) || !Value(second)) return false;
-        const uint32_t halves[] = {first, second};
-        std::memcpy(&value, halves, sizeof value);
-        return true;
-    }
-    // The elements of an array of `capacity` at most (0: any count); `halves` for "%a84".
-    template <typename T>
-    bool Array(std::vector<T>& elements, int32_t capacity = 0, bool halves = false) {
-        int32_t count = 0;
-        if (!Value(count) || count < 0 || (capacity > 0 && count > capacity)) return false;
-        if (rest_.size() / sizeof(T) < static_cast<size_t>(count)) return false;
-        elements.resize(static_cast<size_t>(count));
-        for (T& element : elements) {
-            if constexpr (std::is_same_v<T, double>) {
-                if (halves) {
-                    Halves(element);
-                    continue;
-                }
-            }
-            Value(element);
+// Every exchange sends its request, behind a resynchronising query at most.
+inline constexpr int32_t kMostExchanges = 6;
+inline constexpr int32_t kMostAnswers = 2 * kMostExchanges;
+// A reply carries its place in the script in the second byte of its status word; stack codes carry 0xAD there.
+inline constexpr size_t kPlaceByte = 1;
+static_assert(kMostAnswers < 0xAD);
+
+// The script with the place of each of the first replies written into its status word.
+inline std::string PlacedScript(std::string_view script) {
+    std::string placed(script);
+    std::string_view rest = placed;
+    for (int32_t place = 1; place <= kMostAnswers && !rest.empty(); ++place) {
+        const ScriptRecord record = TakeRecord(rest);
+        if ((record.mode & ScriptedModule::kRaw) == 0 && record.body.size() >= kStatusWordSize) {
+            placed[static_cast<size_t>(record.body.data() - placed.data()) + kPlaceByte] = static_cast<char>(place);
         }
-        return true;
+    }
+    return placed;
+}
+
+// One exchange of a run: its request was sent (or refused) on its channel; the target receives, then asks for the
+// exchange's own reply, which the module chose only when the receive sent the request.
+class Exchange {
+public:
+    Exchange(const Link& link, const ScriptedModule& module, uint32_t opcode, int32_t number, bool oneCall)
+        : link_(link), module_(module), opcode_(opcode), number_(number), oneCall_(oneCall) {}
+
+    StackContext* Context() const { return link_.get(); }
+    // The channels take turns, the first exchange on channel 0.
+    int32_t Channel() const { return (number_ - 1) % Link::kChannels; }
+    // The request: the exchange's number.
+    int32_t Number() const { return number_; }
+
+    // The exchange gets its own reply when every reply so far was taken or passed over, the ones to its own
+    // requests (a resynchronising query sent ahead of it, if any, and itself) taken: a reply that never came costs
+    // its own call only, and a resynchronising query's answer settles the requests given up on before it. A
+    // refused header (whose frames a later receive reads), a closed connection or one call for all exchanges (which
+    // sends nothing more once it gave up waiting) can cost it its reply.
+    Reply OwnReply() const {
+        const auto& answered = module_.Answered();
+        const auto own = std::find_if(answered.begin(), answered.end(),
+                                      [this](const ScriptedModule::AnsweredRequest& a) { return IsOwn(a.request); });
+        auto batch = own;
+        if (batch != answered.begin() && batch != answered.end() && std::prev(batch)->request.opcode != opcode_) {
+            --batch;
+        }
+        Reply reply{Reply::kOwn, false, {}};
+        for (auto a = answered.begin(); a != answered.end(); ++a) {
+            const Effect effect = EffectOf(a->record);
+            if (effect == Effect::kForged) return Reply{Reply::kNothing, false, {}};
+            if (effect != Effect::kTaken && (effect != Effect::kPassed || oneCall_ || a >= batch)) {
+                reply.judging = Reply::kOwnOrNone;
+            }
+        }
+        if (own == answered.end() || EffectOf(own->record) != Effect::kTaken) {
+            reply.judging = Reply::kOwnOrNone;
+            return reply;
+        }
+        reply.answered = true;
+        if ((own->record.mode & ScriptedModule::kBare) == 0) reply.body = own->record.body;
+        return reply;
     }
 
 private:
-    std::string_view rest_;
+    bool IsOwn(const OperationReader::Operation& request) const {
+        return request.opcode == opcode_ && request.arguments.size() == sizeof(uint32_t) &&
+               load_big_endian<uint32_t>(Bytes(request.arguments)) == static_cast<uint32_t>(number_);
+    }
+
+    const Link& link_;
+    const ScriptedModule& module_;
+    const uint32_t opcode_;
+    const int32_t number_;
+    const bool oneCall_;
 };
 
-inline void Expect(bool holds, const char* what) {
-    if (holds) return;
-    std::fprintf(stderr, "the receive does not give what the module sent: %s\n", what);
-    std::abort();
-}
-
-// The values of two reads are the same, bit for bit (a NaN is a value like any other).
-template <typename T>
-bool Same(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-template <typename T>
-bool Same(std::span<const T> a, const std::vector<T>& b) {
-    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size_bytes()) == 0);
-}
-
-// One receive of a command pair against a known reply: an empty argument frame reads as success with every
-// result as the caller preset it; one that holds every field of the format (`whole`; more bytes are ignored)
-// gives its status word and exactly the values that BodyReader read (`same`); any other is a failure.
-inline void CheckReply(const Reply& reply, int32_t result, bool whole, int32_t status, bool same, bool preset) {
-    if (!reply.known) return;
-    if (reply.body.empty()) {
-        Expect(result == 0 && preset, "an empty reply");
-    } else if (whole) {
-        Expect(result == status, "the status word of a whole reply");
-        Expect(same, "the values of a whole reply");
-    } else {
-        Expect(result < 0, "a reply cut short passed as success");
-    }
-}
-
-// Runs `exchange(context, channel, reply)` for the script's replies (and one request past them), on both
-// channels in turn, each after sending its request.
-template <typename Exchange>
-int RunExchanges(const uint8_t* data, size_t size, uint32_t opcode, Exchange exchange) {
+// Runs `receive(exchange)` for the script's replies (and one request past them), on both channels in turn, each
+// after sending the exchange's request.
+template <typename Receive>
+int RunExchanges(const uint8_t* data, size_t size, uint32_t opcode, Receive receive) {
     constexpr uint8_t kChunkMask = 0x3F;
     constexpr uint8_t kCloses = 0x40;
-    constexpr int kMostExchanges = 6;
+    constexpr uint8_t kOneCall = 0x80;
     if (size == 0) return 0;
-    const std::string_view script = Text(data + 1, size - 1);
+    const std::string script = PlacedScript(Text(data + 1, size - 1));
     ScriptedModule module(script, data[0] & kChunkMask, (data[0] & kCloses) != 0);
     Link link;
-    std::string_view records = script;
-    bool inStep = true;
-    for (int i = 0; i < kMostExchanges; ++i) {
-        const bool spent = records.empty();
-        const int32_t channel = i % Link::kChannels;
-        const bool sent = send_command(link.get(), channel, opcode, "") == 0;
-        const ScriptRecord record = TakeRecord(records);
-        inStep = inStep && sent && !spent && record.mode == ScriptedModule::kWellFormed;
-        exchange(link.get(), channel, Reply{inStep, record.body});
+    for (int32_t number = 1; number <= kMostExchanges; ++number) {
+        const bool spent = module.Spent();
+        const bool oneCall = (data[0] & kOneCall) != 0;
+        if (!oneCall) begin_stack_call(link.get());
+        const Exchange exchange(link, module, opcode, number, oneCall);
+        static_cast<void>(send_command(link.get(), exchange.Channel(), opcode, "%4", exchange.Number()));
+        receive(exchange);
         if (spent) break;
     }
     return 0;

@@ -23,17 +23,19 @@ struct Scalars {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    return fuzz::RunExchanges(
-        data, size, kOpcode, [](StackContext* context, int32_t channel, const fuzz::Reply& reply) {
-            Scalars received;
-            const int32_t result = receive_command(context, channel, kOpcode, "%4 %1 %2 %4 %8 %84", received.byte,
-                                                   received.half, received.word, received.whole, received.halves);
+    return fuzz::RunExchanges(data, size, kOpcode, [](const fuzz::Exchange& exchange) {
+        Scalars received;
+        const int32_t result =
+            receive_command(exchange.Context(), exchange.Channel(), kOpcode, "%4 %1 %2 %4 %8 %84", received.byte,
+                            received.half, received.word, received.whole, received.halves);
 
-            fuzz::BodyReader reader(reply.body);
-            int32_t status = 0;
-            Scalars sent;
-            const bool whole = reader.Value(status) && reader.Value(sent.byte) && reader.Value(sent.half) &&
-                               reader.Value(sent.word) && reader.Value(sent.whole) && reader.Halves(sent.halves);
-            fuzz::CheckReply(reply, result, whole, status, received == sent, received == Scalars{});
-        });
+        const fuzz::Reply reply = exchange.OwnReply();
+        fuzz::BodyReader reader(reply.body);
+        int32_t status = 0;
+        Scalars sent;
+        const bool whole = reader.Value(status) && reader.Value(sent.byte) && reader.Value(sent.half) &&
+                           reader.Value(sent.word) && reader.Value(sent.whole) && reader.Halves(sent.halves);
+        fuzz::CheckReply(
+            reply, result, whole, status, [&] { return received == sent; }, received == Scalars{});
+    });
 }

@@ -8,7 +8,7 @@
 // frames this side has sent on the connection, flags 1 and the complement of the request's opcode, then an
 // argument frame that holds the record's bytes. Each bit of the mode makes the reply go wrong as a misbehaving
 // module's would (see Mode). A request that finds the script spent goes unanswered, and its connection closes or
-// falls silent as the module was told.
+// falls silent as the module was told. The module keeps what it answered each request with (Answered).
 #pragma once
 
 #include <algorithm>
@@ -17,6 +17,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "libquor/stack/big_endian.h"
 #include "libquor/stack/stack.h"
@@ -143,6 +144,15 @@ public:
         return !connection.outgoing.empty() || connection.closed;
     }
 
+    // A request the module answered and the record it answered with: once the script is spent, one of no reply
+    // or of the close. Requests that reach a closed connection are not answered.
+    struct AnsweredRequest {
+        OperationReader::Operation request;
+        ScriptRecord record;
+    };
+    const std::vector<AnsweredRequest>& Answered() const { return answered_; }
+    bool Spent() const { return script_.empty(); }
+
 private:
     struct Connection {
         OperationReader requests;
@@ -153,11 +163,10 @@ private:
 
     void Answer(Connection& connection, const OperationReader::Operation& request) {
         if (connection.closed) return;
-        if (script_.empty()) {
-            connection.closed = closes_;
-            return;
-        }
-        const auto [mode, body] = TakeRecord(script_);
+        const ScriptRecord record =
+            script_.empty() ? ScriptRecord{closes_ ? kClose : kSilent, {}} : TakeRecord(script_);
+        answered_.push_back({request, record});
+        const auto [mode, body] = record;
 
         if ((mode & kClose) != 0) {
             connection.closed = true;
@@ -193,6 +202,7 @@ private:
     const size_t chunk_;
     const bool closes_;
     std::map<winsock::SOCKET, Connection> connections_;
+    std::vector<AnsweredRequest> answered_;
 };
 
 }  // namespace fuzz
