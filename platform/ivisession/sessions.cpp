@@ -10,7 +10,7 @@
 #include "platform/ivisession/ivi_session.h"
 #include "platform/ivisession/testing.h"
 #include "platform/ivisession/text_buffer.h"
-#include "platform/sync/fair_lock.h"
+#include "platform/sync/bounded_wait_lock.h"
 
 namespace {
 
@@ -26,8 +26,8 @@ struct ErrorRecord {
 };
 
 struct Session {
-    FairLock lock;     // the callers' lock: a closed one refuses waiting and later lockers
-    std::mutex mutex;  // guards the fields below for one call at a time
+    BoundedWaitLock lock;  // the callers' lock: a closed one refuses waiting and later lockers
+    std::mutex mutex;      // guards the fields below for one call at a time
     ViAddr data = nullptr;
     ErrorRecord error;
 };
