@@ -1,6 +1,5 @@
 #include "platform/sync/bounded_wait_lock.h"
 
-#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 
@@ -27,7 +26,8 @@ int64_t Now() {
 
 // How long the first in line sleeps between tries once it has been told to retry. Releases do not wake it again
 // (that would cost each of them a system call), so this is how late it may see a lock given back for good. It
-// starts short, as the call that took the lock from it may be short, and doubles up to the longest.
+// starts short, as the call that took the lock from it may be short, and doubles up to the longest; a lock still
+// held after that is held by a long call, and the waiter sleeps until a release wakes it.
 constexpr std::chrono::microseconds kShortestPoll{20};
 constexpr std::chrono::microseconds kLongestPoll{160};
 
@@ -127,8 +127,21 @@ bool BoundedWaitLock::LockSlowly(std::thread::id self) {
                     Own(self);
                     return true;
                 }
+                if (poll > kLongestPoll) {
+                    // Held through the longest poll: a long call (a reading, a self test). Releases wake this thread
+                    // again from now on, so it does not poll for the length of that call; one given back before
+                    // they could see it asleep is taken here.
+                    word_.fetch_and(~(kRetrying | kUnchecked), std::memory_order_relaxed);
+                    if (TakeAsFirst()) {
+                        Own(self);
+                        return true;
+                    }
+                    me.signal = Signal::kAsleep;
+                    poll = kShortestPoll;
+                    break;
+                }
                 me.wake.wait_for(guard, poll);
-                poll = std::min(2 * poll, kLongestPoll);
+                poll *= 2;
                 break;
             case Signal::kAsleep:
                 me.wake.wait(guard);
