@@ -5,13 +5,13 @@
 
 #include "platform/com/hresult.h"
 #include "platform/com/types.h"
-#include "platform/sync/fair_lock.h"
+#include "platform/sync/bounded_wait_lock.h"
 
 class CComObjectRootEx {
 public:
-    // Recursive: a call that holds it may call the object's own interfaces on the same thread. Fair: threads
-    // waiting for it get it in the order they asked, before the holder's next call. Only the holder unlocks it,
-    // and it is never closed, so neither call can be refused.
+    // Recursive: a call that holds it may call the object's own interfaces on the same thread. Bounded: a thread
+    // waiting for it gets it after at most the call in progress and about a millisecond of the holder's next
+    // calls. Only the holder unlocks it, and it is never closed, so neither call can be refused.
     void Lock() { static_cast<void>(objectLock_.Lock()); }
     void Unlock() { static_cast<void>(objectLock_.Unlock()); }
 
@@ -44,5 +44,5 @@ protected:
     ~CComObjectRootEx() = default;
 
     std::atomic<ULONG> refCount_{0};
-    FairLock objectLock_;
+    BoundedWaitLock objectLock_;
 };

@@ -8,7 +8,7 @@
 
 #include "platform/ivisession/ivic_types.h"
 #include "platform/ivisession/testing.h"
-#include "platform/sync/fair_lock.h"
+#include "platform/sync/bounded_wait_lock.h"
 
 namespace ivi_session::detail {
 
@@ -18,7 +18,7 @@ struct ErrorRecord {
 };
 
 struct Session {
-    FairLock lock;  // the callers' lock: a closed one refuses waiting and later lockers
+    BoundedWaitLock lock;  // the callers' lock: a closed one refuses waiting and later lockers
     // Set once the session is disposed of; a thread that still has it at hand takes it for no session.
     std::atomic<bool> disposed{false};
     // Set before the handle is handed out and read by every call that reaches the driver: no lock of its own.

@@ -11,6 +11,7 @@
 
 #include "driver_object.h"
 #include "scripted_quordmm.h"
+#include "support/held_lock_clock.h"
 #include "support/temp_system_root.h"
 #include "support/wait_until.h"
 
@@ -53,16 +54,20 @@ TEST_F(WrapperThreadsTest, CallsOnOneObjectNeverOverlap) {
     EXPECT_EQ(driver->reached.size(), 2u * kCallsPerThread);
 }
 
-// A thread that asks while a call runs gets the object as soon as that call ends, before the caller's next call:
-// the first call lets go only once the other thread is queued for the lock, and its caller calls again at once.
-TEST_F(WrapperThreadsTest, AWaitingCallRunsBeforeTheHoldersNextCall) {
+// A thread that asks while a call runs, and has waited the lock's bound when that call ends, gets the object
+// before the caller's next call: the first call lets go only once the other thread is queued for the lock and
+// has waited the bound, and its caller calls again at once.
+TEST_F(WrapperThreadsTest, ACallThatHasWaitedTheBoundRunsBeforeTheHoldersNextCall) {
+    HeldLockClock clock;
     DriverObject<ScriptedQUORDmm> driver;
     driver->initialized_ = true;
     std::thread other;
     driver->onCall = [&](const MemberRow& row) {
         if (&row != &member_rows::IQUORDmm_get_Range || other.joinable()) return S_OK;
         other = std::thread([&] { static_cast<void>(Face<IQUORDmmTrigger>(*driver).put_Delay(0.5)); });
-        return WaitUntil([&] { return driver->objectLock_.Waiting() == 1; }) ? S_OK : E_FAIL;
+        if (!WaitUntil([&] { return driver->objectLock_.Waiting() == 1; })) return E_FAIL;
+        clock.PassTheBound();
+        return S_OK;
     };
     double range = 0.0;
     EXPECT_EQ(Face<IQUORDmm>(*driver).get_Range(&range), S_OK) << "the other thread never queued";

@@ -1,6 +1,7 @@
-// The session's lock around each C call: a series a thread has locked is its own, a thread waiting for the
-// session gets it before the holder's next call, a close waits for the call in progress, and other sessions
-// do not wait. Handshakes only; every wait has a bound, so that a fault fails its test instead of hanging it.
+// The session's lock around each C call: a series a thread has locked is its own, a thread that has waited the
+// lock's bound for the session gets it before the holder's next call, a close waits for the call in progress, and
+// other sessions do not wait. Handshakes only; every wait has a bound, so that a fault fails its test instead of
+// hanging it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "member_double_fixture.h"
 #include "platform/ivisession/testing.h"
 #include "resource_name.h"
+#include "support/held_lock_clock.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -79,15 +81,17 @@ protected:
     }
 };
 
-// A thread that asks for the session while a Read runs gets it as soon as that Read ends, before the reading
-// thread's next Read: the first Read ends only once the Abort is queued for the session, and its thread reads
-// again at once.
-TEST_F(SessionLockTest, AWaitingCallRunsBeforeTheHoldersNextCall) {
+// A thread that asks for the session while a Read runs, and has waited the lock's bound when that Read ends,
+// gets it before the reading thread's next Read: the first Read ends only once the Abort is queued for the
+// session and has waited the bound, and its thread reads again at once.
+TEST_F(SessionLockTest, ACallThatHasWaitedTheBoundRunsBeforeTheHoldersNextCall) {
+    HeldLockClock clock;
     std::future<ViStatus> abort;
     script_.onCall = [&](const std::string& member) {
         if (member != kRead || abort.valid()) return;
         abort = std::async(std::launch::async, [this] { return QUORDmm_AbortEx(vi_); });
         EXPECT_TRUE(WaitUntil([&] { return LockWaiters(vi_) == 1; })) << "the Abort never queued";
+        clock.PassTheBound();
     };
     ViReal64 reading = 0.0;
     EXPECT_EQ(QUORDmm_ReadEx(vi_, 0, &reading), VI_SUCCESS);

@@ -1,0 +1,234 @@
+#include "platform/sync/bounded_wait_lock.h"
+
+#include <chrono>
+#include <condition_variable>
+
+#include "platform/clock/clock.h"
+
+namespace {
+
+// The lock word, from the lowest bit: held, closed, the first in line told to retry (it tries again by itself, so
+// releases need not wake it), the releases left that need not read the clock (three bits), the number of threads
+// in line.
+constexpr uint32_t kHeld = 1;
+constexpr uint32_t kClosed = 2;
+constexpr uint32_t kRetrying = 4;
+constexpr uint32_t kOneUnchecked = 8;
+constexpr uint32_t kUnchecked = kOneUnchecked * 7;
+constexpr uint32_t kOneWaiter = 64;
+static_assert(BoundedWaitLock::kUncheckedReleases * kOneUnchecked <= kUnchecked);
+
+int64_t Now() {
+    LARGE_INTEGER ticks{};
+    QueryPerformanceCounter(&ticks);
+    return ticks.QuadPart;
+}
+
+// How long the first in line sleeps between tries once it has been told to retry. Releases do not wake it again
+// (that would cost each of them a system call), so this is how late it may see a lock given back for good. It
+// starts short, as the call that took the lock from it may be short, and doubles up to the longest; a lock still
+// held after that is held by a long call, and the waiter sleeps until a release wakes it.
+constexpr std::chrono::microseconds kShortestPoll{20};
+constexpr std::chrono::microseconds kLongestPoll{160};
+
+// What a release or Close tells a waiter; a waiter only leaves on kGranted or kRefused.
+enum class Signal {
+    kAsleep,   // nothing yet: sleep until told
+    kRetry,    // the lock was given back: take it whenever it is free
+    kGranted,  // the lock was handed over: it is held for this waiter
+    kRefused,  // the lock was closed
+};
+
+}  // namespace
+
+// A thread in line, on its own stack. Linked, unlinked, signalled and woken only under line_, and a waiter leaves
+// under line_, so no release or Close touches a waiter that has left.
+struct BoundedWaitLock::Waiter {
+    explicit Waiter(int64_t asked) : since(asked) {}
+
+    int64_t since;
+    Waiter* next = nullptr;
+    Signal signal = Signal::kAsleep;
+    std::condition_variable wake;
+};
+
+void BoundedWaitLock::Own(std::thread::id self) {
+    owner_.store(self, std::memory_order_relaxed);
+    depth_ = 1;
+}
+
+void BoundedWaitLock::PopFirst() {
+    first_ = first_->next;
+    if (first_ == nullptr) {
+        last_ = nullptr;
+    } else {
+        firstSince_.store(first_->since, std::memory_order_relaxed);
+    }
+}
+
+bool BoundedWaitLock::Lock() {
+    const std::thread::id self = std::this_thread::get_id();
+    // Only this thread ever stores its own id, and it clears it before it lets go.
+    if (owner_.load(std::memory_order_relaxed) == self) {
+        if ((word_.load(std::memory_order_relaxed) & kClosed) != 0) return false;
+        ++depth_;
+        return true;
+    }
+    uint32_t word = 0;
+    if (word_.compare_exchange_strong(word, kHeld, std::memory_order_acquire, std::memory_order_relaxed)) {
+        Own(self);
+        return true;
+    }
+    // Free while the first in line is told to retry: take it as it may.
+    if ((word & (kHeld | kClosed)) == 0 &&
+        word_.compare_exchange_strong(word, word | kHeld, std::memory_order_acquire, std::memory_order_relaxed)) {
+        Own(self);
+        return true;
+    }
+    return LockSlowly(self);
+}
+
+bool BoundedWaitLock::LockSlowly(std::thread::id self) {
+    std::unique_lock guard(line_);
+    // The wait starts before the count shows it (released below), so whoever sees this thread waiting sees it age.
+    Waiter me{Now()};
+    // Joining the line and finding the lock held are one step, so the holder's release sees this thread in line.
+    uint32_t word = word_.load(std::memory_order_relaxed);
+    for (;;) {
+        if ((word & kClosed) != 0) return false;
+        if ((word & kHeld) == 0) {
+            if (word_.compare_exchange_weak(word, word | kHeld, std::memory_order_acquire, std::memory_order_relaxed)) {
+                Own(self);
+                return true;
+            }
+        } else if (word_.compare_exchange_weak(word, word + kOneWaiter, std::memory_order_release,
+                                               std::memory_order_relaxed)) {
+            break;
+        }
+    }
+    if (last_ == nullptr) {
+        first_ = &me;
+        firstSince_.store(me.since, std::memory_order_relaxed);
+    } else {
+        last_->next = &me;
+    }
+    last_ = &me;
+    std::chrono::microseconds poll = kShortestPoll;
+    for (;;) {
+        switch (me.signal) {
+            case Signal::kGranted:
+                if ((word_.load(std::memory_order_relaxed) & kClosed) != 0) return false;
+                Own(self);
+                return true;
+            case Signal::kRefused:
+                return false;
+            case Signal::kRetry:
+                if (TakeAsFirst()) {
+                    Own(self);
+                    return true;
+                }
+                if (poll > kLongestPoll) {
+                    // Held through the longest poll: a long call (a reading, a self test). Releases wake this thread
+                    // again from now on, so it does not poll for the length of that call; one given back before
+                    // they could see it asleep is taken here.
+                    word_.fetch_and(~(kRetrying | kUnchecked), std::memory_order_relaxed);
+                    if (TakeAsFirst()) {
+                        Own(self);
+                        return true;
+                    }
+                    me.signal = Signal::kAsleep;
+                    poll = kShortestPoll;
+                    break;
+                }
+                me.wake.wait_for(guard, poll);
+                poll *= 2;
+                break;
+            case Signal::kAsleep:
+                me.wake.wait(guard);
+                break;
+        }
+    }
+}
+
+bool BoundedWaitLock::TakeAsFirst() {
+    uint32_t word = word_.load(std::memory_order_relaxed);
+    while ((word & (kHeld | kClosed)) == 0) {
+        const uint32_t taken = ((word | kHeld) & ~(kRetrying | kUnchecked)) - kOneWaiter;
+        if (word_.compare_exchange_weak(word, taken, std::memory_order_acquire, std::memory_order_relaxed)) {
+            PopFirst();
+            return true;
+        }
+    }
+    return false;
+}
+
+bool BoundedWaitLock::Unlock() {
+    uint32_t word = word_.load(std::memory_order_relaxed);
+    if (owner_.load(std::memory_order_relaxed) != std::this_thread::get_id() || (word & kClosed) != 0) return false;
+    if (--depth_ > 0) return true;
+    owner_.store(std::thread::id(), std::memory_order_relaxed);
+    if (word == kHeld && word_.compare_exchange_strong(word, 0, std::memory_order_release, std::memory_order_relaxed)) {
+        return true;
+    }
+    // The first in line tries again by itself: giving the lock back is enough until it has waited the bound, which
+    // the clock is read for once the unchecked releases are spent. Nobody leaves the line while this
+    // thread holds the lock, so firstSince_ stands.
+    bool checked = false;
+    while ((word & (kRetrying | kClosed)) == kRetrying) {
+        uint32_t released = word - kHeld - kOneUnchecked;
+        if ((word & kUnchecked) == 0) {
+            if (!checked) {
+                if (Now() - firstSince_.load(std::memory_order_relaxed) >= kHandOverAfter) break;
+                checked = true;
+            }
+            released = word - kHeld + kUncheckedReleases * kOneUnchecked;
+        }
+        if (word_.compare_exchange_weak(word, released, std::memory_order_release, std::memory_order_relaxed)) {
+            return true;
+        }
+    }
+    return UnlockSlowly();
+}
+
+bool BoundedWaitLock::UnlockSlowly() {
+    std::lock_guard guard(line_);
+    // Only Close changes the word while this thread holds the lock and line_.
+    if ((word_.load(std::memory_order_relaxed) & kClosed) != 0) return false;
+    Waiter* const first = first_;
+    // Nobody leaves the line while this thread holds the lock, so the line is not empty.
+    if (Now() - first->since >= kHandOverAfter) {
+        word_.fetch_and(~(kRetrying | kUnchecked), std::memory_order_relaxed);
+        word_.fetch_sub(kOneWaiter, std::memory_order_relaxed);
+        PopFirst();
+        first->signal = Signal::kGranted;
+        first->wake.notify_one();
+        return true;
+    }
+    // Asleep unless the clock went back since the release that sent it here.
+    if (first->signal == Signal::kAsleep) {
+        word_.fetch_or(kRetrying | kUncheckedReleases * kOneUnchecked, std::memory_order_relaxed);
+        first->signal = Signal::kRetry;
+        first->wake.notify_one();
+    }
+    word_.fetch_sub(kHeld, std::memory_order_release);
+    return true;
+}
+
+void BoundedWaitLock::Close() {
+    word_.fetch_or(kClosed, std::memory_order_relaxed);
+    owner_.store(std::thread::id(), std::memory_order_relaxed);
+    std::lock_guard guard(line_);
+    for (Waiter* waiter = first_; waiter != nullptr;) {
+        Waiter* const next = waiter->next;
+        waiter->signal = Signal::kRefused;
+        waiter->wake.notify_one();
+        waiter = next;
+    }
+    first_ = nullptr;
+    last_ = nullptr;
+}
+
+std::size_t BoundedWaitLock::Waiting() const {
+    const uint32_t word = word_.load(std::memory_order_acquire);
+    return (word & kClosed) != 0 ? 0 : word / kOneWaiter;
+}

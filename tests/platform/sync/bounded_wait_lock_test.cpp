@@ -1,0 +1,178 @@
+#include "platform/sync/bounded_wait_lock.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <latch>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "support/held_lock_clock.h"
+#include "support/wait_until.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The order in which threads got the lock, each named once it holds it.
+class Turns {
+public:
+    void Took(std::string name) {
+        std::lock_guard lock(mutex_);
+        names_.push_back(std::move(name));
+    }
+    std::vector<std::string> Names() {
+        std::lock_guard lock(mutex_);
+        return names_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> names_;
+};
+
+class BoundedWaitLockTest : public testing::Test {
+protected:
+    HeldLockClock clock_;
+};
+
+// Three threads line up one after the other behind the holder; once they have waited the bound, the holder lets
+// go and at once asks again: each gets the lock in the order it asked, and the holder only after all of them.
+TEST_F(BoundedWaitLockTest, OnceTheFirstInLineHasWaitedTheBoundItHandsOverInTheOrderThreadsAsked) {
+    BoundedWaitLock lock;
+    Turns turns;
+    ASSERT_TRUE(lock.Lock());
+    std::vector<std::thread> waiters;
+    for (const char* name : {"first", "second", "third"}) {
+        waiters.emplace_back([&lock, &turns, name] {
+            EXPECT_TRUE(lock.Lock());
+            turns.Took(name);
+            EXPECT_TRUE(lock.Unlock());
+        });
+        const std::size_t queued = waiters.size();
+        ASSERT_TRUE(WaitUntil([&] { return lock.Waiting() == queued; })) << name << " never lined up";
+    }
+    clock_.PassTheBound();
+    ASSERT_TRUE(lock.Unlock());
+    ASSERT_TRUE(lock.Lock());
+    turns.Took("holder");
+    ASSERT_TRUE(lock.Unlock());
+    for (std::thread& waiter : waiters) waiter.join();
+    EXPECT_EQ(turns.Names(), (std::vector<std::string>{"first", "second", "third", "holder"}));
+    EXPECT_EQ(lock.Waiting(), 0u);
+}
+
+// A thread lines up behind one that takes the lock again and again. Within the bound the looper may keep it;
+// once the waiter has waited the bound, it has had the lock before the looper's next few calls (those that pass
+// it before the clock is read again).
+TEST_F(BoundedWaitLockTest, AWaiterRunsWithinTheBoundBehindAThreadThatLoops) {
+    constexpr int kCallsWithinTheBound = 1000;
+    constexpr int kCallsPastTheBound = BoundedWaitLock::kUncheckedReleases + 1;
+    BoundedWaitLock lock;
+    std::atomic<bool> waiterRan{false};
+    ASSERT_TRUE(lock.Lock());
+    std::thread waiter([&] {
+        EXPECT_TRUE(lock.Lock());
+        waiterRan = true;
+        EXPECT_TRUE(lock.Unlock());
+    });
+    ASSERT_TRUE(WaitUntil([&] { return lock.Waiting() == 1; })) << "the waiter never lined up";
+    for (int call = 0; call < kCallsWithinTheBound && !waiterRan; ++call) {
+        ASSERT_TRUE(lock.Unlock());
+        ASSERT_TRUE(lock.Lock());
+    }
+    clock_.PassTheBound();
+    for (int call = 0; call < kCallsPastTheBound && !waiterRan; ++call) {
+        ASSERT_TRUE(lock.Unlock());
+        ASSERT_TRUE(lock.Lock());
+    }
+    EXPECT_TRUE(waiterRan) << "the looper made " << kCallsPastTheBound << " calls past the bound first";
+    ASSERT_TRUE(lock.Unlock());
+    waiter.join();
+}
+
+// The holder takes it again without waiting, and it passes on only when every hold is given back; only the
+// holder gives a hold back.
+TEST_F(BoundedWaitLockTest, IsRecursiveAndOnlyItsHolderUnlocksIt) {
+    BoundedWaitLock lock;
+    ASSERT_TRUE(lock.Lock());
+    ASSERT_TRUE(lock.Lock());
+    EXPECT_FALSE(std::async(std::launch::async, [&lock] { return lock.Unlock(); }).get());
+    auto other = std::async(std::launch::async, [&lock] {
+        const bool locked = lock.Lock();
+        return locked && lock.Unlock();
+    });
+    ASSERT_TRUE(WaitUntil([&] { return lock.Waiting() == 1; }));
+    ASSERT_TRUE(lock.Unlock());
+    EXPECT_EQ(lock.Waiting(), 1u) << "one hold is left";
+    ASSERT_TRUE(lock.Unlock());
+    EXPECT_TRUE(other.get());
+    EXPECT_FALSE(lock.Unlock()) << "no hold is left";
+}
+
+// Closing ends the holder's holds and refuses the threads waiting and those that ask later.
+TEST_F(BoundedWaitLockTest, ClosingRefusesWaitingAndLaterThreads) {
+    BoundedWaitLock lock;
+    ASSERT_TRUE(lock.Lock());
+    auto waiting = std::async(std::launch::async, [&lock] { return lock.Lock(); });
+    ASSERT_TRUE(WaitUntil([&] { return lock.Waiting() == 1; }));
+    lock.Close();
+    EXPECT_FALSE(waiting.get());
+    EXPECT_FALSE(lock.Unlock());
+    EXPECT_FALSE(lock.Lock());
+    EXPECT_EQ(lock.Waiting(), 0u);
+}
+
+// Threads that take the lock twice, nested, over and over on the running clock, with no handshake: none is ever
+// inside while another is, and all of them end. A thread left asleep while the lock is free would never end:
+// after the bound the lock is closed, which refuses the threads in line, so the test fails instead of hanging;
+// a thread that fell out of the line cannot be woken at all, and the test gives up on the process.
+TEST(BoundedWaitLockContention, NestedTurnsOfSeveralThreadsExcludeEachOtherAndAllEnd) {
+    constexpr int kThreads = 4;
+    constexpr int kTurns = 20'000;
+    constexpr auto kBound = 30s;
+    BoundedWaitLock lock;
+    std::atomic<bool> inside{false};
+    std::atomic<int> overlaps{0};
+    int turns = 0;  // guarded by the lock alone
+    std::latch start(kThreads);
+    std::atomic<int> running{kThreads};
+    std::promise<void> allEnded;
+    std::vector<std::thread> threads;
+    for (int thread = 0; thread < kThreads; ++thread) {
+        threads.emplace_back([&] {
+            start.arrive_and_wait();
+            for (int turn = 0; turn < kTurns && lock.Lock(); ++turn) {
+                if (!lock.Lock()) break;
+                if (inside.exchange(true)) overlaps.fetch_add(1);
+                ++turns;
+                std::this_thread::yield();  // lets the others find the lock held
+                inside = false;
+                static_cast<void>(lock.Unlock());
+                static_cast<void>(lock.Unlock());
+            }
+            if (running.fetch_sub(1) == 1) allEnded.set_value();
+        });
+    }
+    std::future<void> ended = allEnded.get_future();
+    const bool inTime = ended.wait_for(kBound) == std::future_status::ready;
+    if (!inTime) {
+        lock.Close();
+        if (ended.wait_for(kBound) != std::future_status::ready) {
+            std::fputs("a thread waits for the lock although it is closed\n", stderr);
+            std::abort();
+        }
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_TRUE(inTime) << "a thread was still waiting after " << kBound.count() << " s";
+    EXPECT_EQ(overlaps.load(), 0);
+    EXPECT_EQ(turns, kThreads * kTurns);
+}
+
+}  // namespace

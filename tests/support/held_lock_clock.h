@@ -1,0 +1,22 @@
+// The performance counter held for a test, so that a thread waiting for a driver lock has waited the bound after
+// which the lock is handed to it (platform/sync/bounded_wait_lock.h) only when the test says so.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/clock/testing.h"
+#include "platform/sync/bounded_wait_lock.h"
+
+class HeldLockClock {
+public:
+    HeldLockClock() { clock_testing::SetPerformanceCounter(kStart); }
+    ~HeldLockClock() { clock_testing::UseRunningClocks(); }
+    HeldLockClock(const HeldLockClock&) = delete;
+    HeldLockClock& operator=(const HeldLockClock&) = delete;
+
+    // Every thread waiting now has waited the bound.
+    void PassTheBound() { clock_testing::SetPerformanceCounter(kStart + BoundedWaitLock::kHandOverAfter); }
+
+private:
+    static constexpr int64_t kStart = 1'000'000'000;
+};
