@@ -1,8 +1,8 @@
 // CDriver: the root node of the tree and the keeper of the IVI inherent state of one driver object (the six
 // flags and their values at Initialize, identity texts, option, DriverSetup and initial-setting maps, the
 // identity block, the coercion queue, the trace file and the stack of calls in progress), with a default body
-// for each inherent operation. Every operation runs under the object lock that the COM wrappers hold; the
-// call-context stack has its own lock, always taken after it.
+// for each inherent operation. Every operation runs under the object lock that the COM wrappers hold, which
+// also orders every push, pop and read of the call-context stack.
 #pragma once
 
 #include <map>
