@@ -177,7 +177,7 @@ struct SubInterface {};
 
 template <class T, class Interface>
 HRESULT HandOutFace(T& object, const Out<Interface*>& value) {
-    return AtlInternalQueryInterface(&object, T::InterfaceMap(), Interface::kIid,
+    return AtlInternalQueryInterface(&object, T::GetInterfaceMap(), Interface::kIid,
                                      reinterpret_cast<void**>(value.pointer));
 }
 

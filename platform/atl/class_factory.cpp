@@ -3,8 +3,9 @@
 #include "platform/atl/module.h"
 #include "platform/com/hresult_error.h"
 
-std::span<const InterfaceMapEntry> CComClassFactory::InterfaceMap() {
-    static constexpr InterfaceMapEntry kMap[] = {InterfaceEntry<CComClassFactory, IClassFactory>()};
+InterfaceMap CComClassFactory::GetInterfaceMap() {
+    static constexpr InterfaceMapEntry kRows[] = {InterfaceEntry<CComClassFactory, IClassFactory>()};
+    static constexpr auto kMap = MakeInterfaceMap(kRows);
     return kMap;
 }
 

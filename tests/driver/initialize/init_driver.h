@@ -20,14 +20,15 @@ class InitDriver : public TestDriver {
 public:
     static inline const std::string kLibraryText = "library failure";
 
-    static std::span<const InterfaceMapEntry> InterfaceMap() {
-        static constexpr InterfaceMapEntry kMap[] = {
+    static InterfaceMap GetInterfaceMap() {
+        static constexpr InterfaceMapEntry kRows[] = {
             InterfaceEntry<InitDriver, ISupportErrorInfo>(),
             InterfaceEntry<InitDriver, IProvideClassInfo, IProvideClassInfo2>(),
             InterfaceEntry<InitDriver, IProvideClassInfo2>(),
             InterfaceEntry<InitDriver, IIviDriverOperation>(),
             InterfaceEntry<InitDriver, IIviDriverUtility>(),
         };
+        static constexpr auto kMap = MakeInterfaceMap(kRows);
         return kMap;
     }
 
