@@ -23,7 +23,7 @@ constexpr LONG kCoercionQueueCapacity = 1000;
 
 }  // namespace
 
-InterfaceMap QUORDmm::GetInterfaceMap() {
+const InterfaceMap& QUORDmm::GetInterfaceMap() {
     static constexpr InterfaceMapEntry kRows[] = {
         InterfaceEntry<QUORDmm, ISupportErrorInfo>(),
         InterfaceEntry<QUORDmm, IProvideClassInfo, IProvideClassInfo2>(),
@@ -62,7 +62,8 @@ InterfaceMap QUORDmm::GetInterfaceMap() {
         InterfaceEntry<QUORDmm, IQUORDmmCalibration>(),
     };
     static_assert(std::size(kRows) == kInterfaceMapRows);
-    static constexpr auto kMap = MakeInterfaceMap(kRows);
+    static constexpr auto kTable = MakeInterfaceMap(kRows);
+    static constexpr InterfaceMap kMap = kTable;
     return kMap;
 }
 

@@ -3,9 +3,10 @@
 #include "platform/atl/module.h"
 #include "platform/com/hresult_error.h"
 
-InterfaceMap CComClassFactory::GetInterfaceMap() {
+const InterfaceMap& CComClassFactory::GetInterfaceMap() {
     static constexpr InterfaceMapEntry kRows[] = {InterfaceEntry<CComClassFactory, IClassFactory>()};
-    static constexpr auto kMap = MakeInterfaceMap(kRows);
+    static constexpr auto kTable = MakeInterfaceMap(kRows);
+    static constexpr InterfaceMap kMap = kTable;
     return kMap;
 }
 

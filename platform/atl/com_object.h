@@ -1,5 +1,5 @@
 // The concrete object types around a class T (T derives from CComObjectRootEx and its interfaces and
-// provides `static InterfaceMap GetInterfaceMap()`, interface_map.h):
+// provides `static const InterfaceMap& GetInterfaceMap()`, interface_map.h):
 //   CComObject<T>           a plain object; holds a module lock for its life
 //   CComObjectNoLock<T>     the same without the module lock (the kept class factories)
 //   CComAggObject<T>        the inner part of an aggregate: a non-delegating IUnknown with the one count,

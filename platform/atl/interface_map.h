@@ -71,7 +71,12 @@ consteval InterfaceMapTable<Rows> MakeInterfaceMap(const InterfaceMapEntry (&row
     return table;
 }
 
-// What QueryInterface reads: a class's table seen without its size.
+// What QueryInterface reads: a class's table seen without its size. A class hands out one that lives as long as
+// the program, made by the compiler:
+//     static constexpr InterfaceMapEntry kRows[] = {InterfaceEntry<T, IFirst>(), ...};
+//     static constexpr auto kTable = MakeInterfaceMap(kRows);
+//     static constexpr InterfaceMap kMap = kTable;
+//     return kMap;
 class InterfaceMap {
 public:
     template <std::size_t Rows>

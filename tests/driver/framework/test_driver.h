@@ -77,7 +77,7 @@ public:
     // The next InitHook fails as the driver class's does when the library cannot be made.
     static inline bool failNextInitHook = false;
 
-    static InterfaceMap GetInterfaceMap();
+    static const InterfaceMap& GetInterfaceMap();
 
     HRESULT FinalConstruct() override {
         identity_.identifier = "QUORDmm";
@@ -164,7 +164,7 @@ private:
     std::unique_ptr<CQUORDmmErrorReporter> reporter_;
 };
 
-inline InterfaceMap TestDriver::GetInterfaceMap() {
+inline const InterfaceMap& TestDriver::GetInterfaceMap() {
     static constexpr InterfaceMapEntry kRows[] = {
         InterfaceEntry<TestDriver, ISupportErrorInfo>(),
         InterfaceEntry<TestDriver, IProvideClassInfo, IProvideClassInfo2>(),
@@ -172,6 +172,7 @@ inline InterfaceMap TestDriver::GetInterfaceMap() {
         InterfaceEntry<TestDriver, IIviDriverOperation>(),
         InterfaceEntry<TestDriver, IIviDriverUtility>(),
     };
-    static constexpr auto kMap = MakeInterfaceMap(kRows);
+    static constexpr auto kTable = MakeInterfaceMap(kRows);
+    static constexpr InterfaceMap kMap = kTable;
     return kMap;
 }

@@ -20,7 +20,7 @@ class InitDriver : public TestDriver {
 public:
     static inline const std::string kLibraryText = "library failure";
 
-    static InterfaceMap GetInterfaceMap() {
+    static const InterfaceMap& GetInterfaceMap() {
         static constexpr InterfaceMapEntry kRows[] = {
             InterfaceEntry<InitDriver, ISupportErrorInfo>(),
             InterfaceEntry<InitDriver, IProvideClassInfo, IProvideClassInfo2>(),
@@ -28,7 +28,8 @@ public:
             InterfaceEntry<InitDriver, IIviDriverOperation>(),
             InterfaceEntry<InitDriver, IIviDriverUtility>(),
         };
-        static constexpr auto kMap = MakeInterfaceMap(kRows);
+        static constexpr auto kTable = MakeInterfaceMap(kRows);
+        static constexpr InterfaceMap kMap = kTable;
         return kMap;
     }
 

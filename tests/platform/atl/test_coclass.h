@@ -50,13 +50,14 @@ class TestCoclass : public CComObjectRootEx,
                     public ICounter,
                     public INamed {
 public:
-    static InterfaceMap GetInterfaceMap() {
+    static const InterfaceMap& GetInterfaceMap() {
         static constexpr InterfaceMapEntry kRows[] = {
             InterfaceEntry<TestCoclass, ICounter>(),
             InterfaceEntry<TestCoclass, INamed>(),
             InterfaceEntry<TestCoclass, ICounterAlias, ICounter>(),
         };
-        static constexpr auto kMap = MakeInterfaceMap(kRows);
+        static constexpr auto kTable = MakeInterfaceMap(kRows);
+        static constexpr InterfaceMap kMap = kTable;
         return kMap;
     }
 
