@@ -165,8 +165,11 @@ void BM_CRead(benchmark::State& state) {
 }
 BENCHMARK(BM_CRead);
 
+// Against a chassis in a process of its own: its thread here would slow every later C call.
 void BM_StackRoundTrip(benchmark::State& state) {
-    bench::StackRoundTrip(state);
+    static const bench::RoundTripChassisProcess chassis;
+    chassis.clear_requests();
+    bench::StackRoundTrip(state, chassis.address_entry());
 }
 BENCHMARK(BM_StackRoundTrip);
 

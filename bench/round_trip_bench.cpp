@@ -20,6 +20,13 @@ constexpr auto kTimeout = 5s;
 constexpr const char* kBaseline = "BM_RawSocketRoundTrip";
 constexpr const char* kStack = "BM_StackRoundTrip";
 
+// One emulator for both clients; each run starts with no requests recorded.
+emulator::ModuleEmulator& chassis() {
+    static bench::RoundTripChassis chassis;
+    chassis.emu.clear_requests();
+    return chassis.emu;
+}
+
 // The request frames, with the check word at offset 4 for frame counter 0.
 constexpr uint8_t kChannel = bench::kRoundTripChannel;
 constexpr std::array<uint8_t, 16> kRequest{0xB6, kChannel, 0x00, 0x08, 0x3A, 0xC5,     0x00, 0x01,
@@ -30,7 +37,7 @@ constexpr int32_t kFramesPerRequest = 2;
 constexpr size_t kReplySize = 24;
 
 void BM_RawSocketRoundTrip(benchmark::State& state) {
-    emulator::ModuleEmulator& emu = bench::RoundTripChassis();
+    emulator::ModuleEmulator& emu = chassis();
     emulator::RawClient client(emu.host(), emu.port(), kTimeout);
     std::array<uint8_t, kRequest.size()> request = kRequest;
     std::array<uint8_t, kReplySize> reply{};
@@ -49,7 +56,7 @@ void BM_RawSocketRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_RawSocketRoundTrip);
 
 void BM_StackRoundTrip(benchmark::State& state) {
-    bench::StackRoundTrip(state);
+    bench::StackRoundTrip(state, chassis().address_entry(kChannel));
 }
 BENCHMARK(BM_StackRoundTrip);
 

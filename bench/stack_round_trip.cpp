@@ -1,6 +1,9 @@
 #include "bench/stack_round_trip.h"
 
-#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
 
 #include "libquor/stack/stack.h"
 
@@ -8,15 +11,6 @@ namespace bench {
 namespace {
 
 const emulator::Command kCommands[] = {{kOpModuleType, "module type", "", "%4 %4"}};
-
-// One emulator for every client, answering every module-type request with status 0 and a DMM.
-struct Chassis {
-    Chassis() {
-        emu.answer(kRoundTripChannel, kOpModuleType, {.status = 0, .values = {emulator::Value::int32(kTypeDmm)}});
-    }
-
-    emulator::ModuleEmulator emu{kCommands, emulator::ModuleEmulator::Port::kEphemeral};
-};
 
 // A stack context with one channel: the emulator's.
 class StackClient {
@@ -50,17 +44,63 @@ private:
     AddressRequestList failed_;
 };
 
-}  // namespace
-
-emulator::ModuleEmulator& RoundTripChassis() {
-    static Chassis chassis;
-    chassis.emu.clear_requests();
-    return chassis.emu;
+// The child's whole life: the chassis' address entry to `ready`, then a clear of the requests for each byte read
+// from `control`, until the parent closes it.
+[[noreturn]] void ServeChassis(int ready, int control) {
+    {
+        RoundTripChassis chassis;
+        const std::string entry = chassis.emu.address_entry(kRoundTripChannel);
+        const bool told = ::write(ready, entry.data(), entry.size()) == static_cast<ssize_t>(entry.size());
+        ::close(ready);
+        char request = 0;
+        while (told && ::read(control, &request, 1) == 1) chassis.emu.clear_requests();
+    }
+    ::_exit(0);
 }
 
-void StackRoundTrip(benchmark::State& state) {
-    emulator::ModuleEmulator& emu = RoundTripChassis();
-    StackClient client(emu.address_entry(kRoundTripChannel));
+}  // namespace
+
+RoundTripChassis::RoundTripChassis() : emu(kCommands, emulator::ModuleEmulator::Port::kEphemeral) {
+    emu.answer(kRoundTripChannel, kOpModuleType, {.status = 0, .values = {emulator::Value::int32(kTypeDmm)}});
+}
+
+RoundTripChassisProcess::RoundTripChassisProcess() {
+    std::array<int, 2> ready{};
+    std::array<int, 2> control{};
+    if (::pipe(ready.data()) != 0) return;
+    if (::pipe(control.data()) != 0) {
+        ::close(ready[0]);
+        ::close(ready[1]);
+        return;
+    }
+    child_ = ::fork();
+    if (child_ == 0) {
+        ::close(ready[0]);
+        ::close(control[1]);
+        ServeChassis(ready[1], control[0]);
+    }
+    ::close(ready[1]);
+    ::close(control[0]);
+    control_ = control[1];
+    if (child_ < 0) return;
+    // The child closes its end once the entry is written, or on its way out.
+    std::array<char, 64> chunk{};
+    for (ssize_t got = 0; (got = ::read(ready[0], chunk.data(), chunk.size())) > 0;) entry_.append(chunk.data(), got);
+    ::close(ready[0]);
+}
+
+RoundTripChassisProcess::~RoundTripChassisProcess() {
+    ::close(control_);
+    if (child_ > 0) ::waitpid(child_, nullptr, 0);
+}
+
+void RoundTripChassisProcess::clear_requests() const {
+    const char request = 0;
+    static_cast<void>(::write(control_, &request, 1));
+}
+
+void StackRoundTrip(benchmark::State& state, const std::string& entry) {
+    StackClient client(entry);
     if (!client.connected()) {
         state.SkipWithError("no connection to the emulator");
         return;
