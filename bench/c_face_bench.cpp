@@ -3,13 +3,16 @@
 // lookup, the session's driver object fetched from the Global Interface Table, the interface query, the object
 // face's wrapper (lock, call context, checks, trace records) and the driver class's conversions and error
 // mapping; for the serial number the attribute cache answers, for the reading the class interface passes the
-// call on to the driver's own, a second wrapper.
+// call on to the driver's own, a second wrapper. Last, the range read beside one round trip of the RPC stack
+// with the module emulator on loopback, which every call that reaches a module pays: what the C face adds to a
+// call should be lost in it.
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
 #include "bench/ratio_reporter.h"
+#include "bench/stack_round_trip.h"
 #include "ivic/QUORDmm.h"
 #include "libquor/errors/quor_exception.h"
 #include "libquor/libdmm/lib_dmm.h"
@@ -30,6 +33,7 @@ constexpr const char* kLibrarySerialNumber = "BM_LibrarySerialNumber";
 constexpr const char* kCSerialNumber = "BM_CSerialNumber";
 constexpr const char* kLibraryRead = "BM_LibraryRead";
 constexpr const char* kCRead = "BM_CRead";
+constexpr const char* kStackRoundTrip = "BM_StackRoundTrip";
 
 // One C session, simulated with the attribute cache on.
 class Session {
@@ -164,9 +168,20 @@ void BM_CRead(benchmark::State& state) {
 }
 BENCHMARK(BM_CRead);
 
+// Against a chassis in a process of its own: its thread here would slow every later C call.
+void BM_StackRoundTrip(benchmark::State& state) {
+    static const bench::RoundTripChassisProcess chassis;
+    chassis.clear_requests();
+    bench::StackRoundTrip(state, chassis.address_entry());
+}
+BENCHMARK(BM_StackRoundTrip);
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(
-        argc, argv, {{kCGetRange, kLibraryGetRange}, {kCSerialNumber, kLibrarySerialNumber}, {kCRead, kLibraryRead}});
+    return bench::RunWithRatios(argc, argv,
+                                {{kCGetRange, kLibraryGetRange},
+                                 {kCSerialNumber, kLibrarySerialNumber},
+                                 {kCRead, kLibraryRead},
+                                 {kCGetRange, kStackRoundTrip}});
 }

@@ -177,7 +177,7 @@ struct SubInterface {};
 
 template <class T, class Interface>
 HRESULT HandOutFace(T& object, const Out<Interface*>& value) {
-    return AtlInternalQueryInterface(&object, T::InterfaceMap(), Interface::kIid,
+    return AtlInternalQueryInterface(&object, T::GetInterfaceMap(), Interface::kIid,
                                      reinterpret_cast<void**>(value.pointer));
 }
 
@@ -219,13 +219,10 @@ std::array<std::unique_ptr<CTraceParameter>, sizeof...(Params)> MakeRecords(cons
     return {std::unique_ptr<CTraceParameter>(params.Record())...};
 }
 
-// The method trace of the call, which owns the parameters' records from here on. They are made only for a
-// trace that writes them: with the trace off a call pays for none.
+// The method trace of a call that writes a record (CMethodTrace::Records), which owns the parameters' records
+// from here on.
 template <class... Params>
-CMethodTrace StartTrace(CDriver& driver, const MemberRow& row, HRESULT* result, const Params&... params) {
-    CTraceFile* file = driver.GetTraceFile();
-    // A trace that writes nothing needs no names either.
-    if (!CMethodTrace::Records(file)) return CMethodTrace(file, {}, {}, result, {});
+CMethodTrace StartTrace(CTraceFile* file, const MemberRow& row, HRESULT* result, const Params&... params) {
     auto records = MakeRecords(params...);
     return std::apply(
         [&](auto&... owned) {
@@ -255,15 +252,24 @@ HRESULT RunMember(T& object, Implementation implementation, Params... params) no
         }
         (params.Clear(), ...);
 
+        const auto call = [&] {
+            return CallAtComBoundary([&] {
+                if constexpr (Row.implementation == MemberImplementation::kCached) {
+                    return CallCached(object, driver, context, implementation, params...);
+                } else {
+                    return CallImplementation(object, implementation, params...);
+                }
+            });
+        };
+        CTraceFile* file = driver.GetTraceFile();
+        // With the trace off a call makes no record of its parameters and no method trace.
+        if (!CMethodTrace::Records(file)) {
+            const CUntracedCall untraced(file);
+            return call();
+        }
         HRESULT result = S_OK;
-        const CMethodTrace trace = StartTrace(driver, Row, &result, params...);
-        result = CallAtComBoundary([&] {
-            if constexpr (Row.implementation == MemberImplementation::kCached) {
-                return CallCached(object, driver, context, implementation, params...);
-            } else {
-                return CallImplementation(object, implementation, params...);
-            }
-        });
+        const CMethodTrace trace = StartTrace(file, Row, &result, params...);
+        result = call();
         return result;
     });
 }

@@ -1,7 +1,9 @@
 #include "ivic/argument_conversions.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "driver/quordmm/member_conversions.h"
 #include "ivic/status_mapping.h"
@@ -12,6 +14,15 @@ ComBstr ToBstr(ViConstString text, UINT codePage) {
 }
 
 ViInt32 CopyBstrToBuffer(BSTR text, ViChar* buffer, ViInt32 size) {
+    const std::u16string_view wide = detail::TextOf(text);
+    const std::size_t length = detail::NarrowLength(wide);
+    // A text that fits with its terminator is narrowed straight into the buffer; a size asked for, or a text cut
+    // short, takes the rule's own way through a narrow copy.
+    if (buffer != nullptr && (size < 0 || static_cast<std::size_t>(size) > length)) {
+        detail::NarrowInto(wide, buffer, length);
+        buffer[length] = '\0';
+        return 0;
+    }
     return CopyTextToBuffer(detail::NarrowText(text), buffer, size);
 }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 
 #include "ivic/attribute_callbacks.h"
 #include "ivic/attribute_rows.h"
@@ -44,24 +46,66 @@ QUOR_ATTRIBUTES(QUOR_ATTRIBUTE_NAME_CHECK)
 #undef QUOR_GETTER_Identity
 #undef QUOR_GETTER_Session
 
-struct IdIndex {
-    ViAttr id;
-    std::size_t row;
-    constexpr bool operator<(const IdIndex& other) const { return id < other.id; }
+// The ids lie in a few dense ranges, one per block of kIdBlock ids (the inherent, the class and the driver's own
+// attributes). The index has, per range, a slot for each id from the range's lowest to its highest, holding the
+// row's position plus one, or 0 for an id without a row. Made once, by the compiler.
+constexpr ViAttr kIdBlock = 10000;
+
+constexpr std::array<ViAttr, kAttributeRows.size()> SortedIds() {
+    std::array<ViAttr, kAttributeRows.size()> ids{};
+    for (std::size_t row = 0; row < kAttributeRows.size(); ++row) ids[row] = kAttributeRows[row].id;
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+constexpr auto kSortedIds = SortedIds();
+
+constexpr bool StartsRange(std::size_t i) {
+    return i == 0 || kSortedIds[i] / kIdBlock != kSortedIds[i - 1] / kIdBlock;
+}
+
+struct IdRange {
+    ViAttr first;
+    ViAttr count;
+    std::size_t offset;  // of the range's first slot
 };
 
-// The rows' positions sorted by id, for the lookup: made once, by the compiler.
-constexpr std::array<IdIndex, kAttributeRows.size()> BuildAttributeTable() {
-    std::array<IdIndex, kAttributeRows.size()> index{};
-    for (std::size_t row = 0; row < kAttributeRows.size(); ++row) index[row] = {kAttributeRows[row].id, row};
-    std::sort(index.begin(), index.end());
-    return index;
+constexpr std::size_t CountRanges() {
+    std::size_t ranges = 0;
+    for (std::size_t i = 0; i < kSortedIds.size(); ++i) ranges += StartsRange(i);
+    return ranges;
 }
-constexpr auto kById = BuildAttributeTable();
+
+constexpr std::array<IdRange, CountRanges()> BuildIdRanges() {
+    std::array<IdRange, CountRanges()> ranges{};
+    IdRange* range = nullptr;
+    for (std::size_t i = 0; i < kSortedIds.size(); ++i) {
+        if (StartsRange(i)) {
+            const std::size_t offset = range == nullptr ? 0 : range->offset + range->count;
+            range = range == nullptr ? ranges.data() : range + 1;
+            *range = {kSortedIds[i], 0, offset};
+        }
+        range->count = kSortedIds[i] - range->first + 1;
+    }
+    return ranges;
+}
+constexpr auto kIdRanges = BuildIdRanges();
+constexpr std::size_t kIdSlots = kIdRanges.back().offset + kIdRanges.back().count;
+
+constexpr std::array<uint8_t, kIdSlots> BuildAttributeTable() {
+    std::array<uint8_t, kIdSlots> slots{};
+    for (std::size_t row = 0; row < kAttributeRows.size(); ++row) {
+        const ViAttr id = kAttributeRows[row].id;
+        for (const IdRange& range : kIdRanges) {
+            if (id - range.first < range.count)
+                slots[range.offset + (id - range.first)] = static_cast<uint8_t>(row + 1);
+        }
+    }
+    return slots;
+}
+constexpr auto kRowById = BuildAttributeTable();
 
 constexpr bool IdsUnique() {
-    return std::adjacent_find(kById.begin(), kById.end(),
-                              [](const IdIndex& a, const IdIndex& b) { return a.id == b.id; }) == kById.end();
+    return std::adjacent_find(kSortedIds.begin(), kSortedIds.end()) == kSortedIds.end();
 }
 // Each callback is made from its property, so its value type is the property's; it must be the row's.
 constexpr bool CallbacksOfTheRowsTypes() {
@@ -80,6 +124,8 @@ constexpr std::size_t CountReadOnly() {
 }
 
 static_assert(kAttributeRows.size() == 99);
+static_assert(kAttributeRows.size() < UINT8_MAX, "a slot holds a row's position plus one");
+static_assert(kIdRanges.size() == 3 && kIdSlots < 1000, "the ids lie in three dense ranges");
 static_assert(IdsUnique(), "an attribute id has one row");
 static_assert(CallbacksOfTheRowsTypes(), "a row's property is of another type than the row");
 static_assert(CountRows(1050000, 1059999) == 20 && CountRows(1250000, 1259999) == 26 &&
@@ -94,8 +140,14 @@ std::span<const AttributeEntry> CIviCAttributeMap::Rows() {
 }
 
 const AttributeEntry* CIviCAttributeMap::Find(ViAttr id) {
-    const auto found = std::lower_bound(kById.begin(), kById.end(), IdIndex{id, 0});
-    return found != kById.end() && found->id == id ? &kAttributeRows[found->row] : nullptr;
+    for (const IdRange& range : kIdRanges) {
+        // An id below the range wraps around to a large offset.
+        const ViAttr at = id - range.first;
+        if (at >= range.count) continue;
+        const uint8_t slot = kRowById[range.offset + at];
+        return slot != 0 ? &kAttributeRows[slot - 1] : nullptr;
+    }
+    return nullptr;
 }
 
 ViStatus CIviCAttributeMap::ReportError(ViSession vi, ViStatus status) noexcept {

@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "platform/com/hresult_error.h"
-
 namespace {
 
 constexpr std::string_view kPrefixes[] = {"get_", "put_"};
@@ -24,21 +22,4 @@ CCallContext::CCallContext(const IID& iid, std::string interfaceName, std::strin
     : iid_(iid), interfaceName_(std::move(interfaceName)), memberName_(std::move(memberName)) {
     qualifiedName_.reserve(interfaceName_.size() + 1 + memberName_.size());
     qualifiedName_.append(interfaceName_).append(".").append(ShortName(memberName_));
-}
-
-void CallContextList::Push(const CCallContext& context) {
-    std::lock_guard lock(mutex_);
-    contexts_.push_back(&context);
-}
-
-void CallContextList::Pop() {
-    std::lock_guard lock(mutex_);
-    if (contexts_.empty()) throw HResultError(E_FAIL);
-    contexts_.pop_back();
-}
-
-const CCallContext* CallContextList::Head() {
-    std::lock_guard lock(mutex_);
-    if (contexts_.empty()) throw HResultError(E_FAIL);
-    return contexts_.back();
 }

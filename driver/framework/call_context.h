@@ -3,12 +3,12 @@
 // first, which the error reporter reads.
 #pragma once
 
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/com/guid.h"
+#include "platform/com/hresult_error.h"
 
 class CCallContext {
 public:
@@ -48,16 +48,21 @@ protected:
     ~ICallContextProvider() = default;
 };
 
-// The driver's stack of call contexts with its own lock, always taken after the object lock and never held
-// while calling out. An empty stack raises E_FAIL; memory exhaustion raises std::bad_alloc, which the COM
-// boundary turns into E_OUTOFMEMORY.
+// The driver's stack of call contexts. It has no lock of its own: the wrappers push and pop under the driver
+// object's lock, and the error reporter reads it only from inside a call, so under that lock too. An empty stack
+// raises E_FAIL; memory exhaustion raises std::bad_alloc, which the COM boundary turns into E_OUTOFMEMORY.
 class CallContextList {
 public:
-    void Push(const CCallContext& context);
-    void Pop();
-    const CCallContext* Head();
+    void Push(const CCallContext& context) { contexts_.push_back(&context); }
+    void Pop() {
+        if (contexts_.empty()) throw HResultError(E_FAIL);
+        contexts_.pop_back();
+    }
+    const CCallContext* Head() const {
+        if (contexts_.empty()) throw HResultError(E_FAIL);
+        return contexts_.back();
+    }
 
 private:
-    std::mutex mutex_;
     std::vector<const CCallContext*> contexts_;  // innermost last
 };

@@ -1,8 +1,8 @@
 // CDriver: the root node of the tree and the keeper of the IVI inherent state of one driver object (the six
 // flags and their values at Initialize, identity texts, option, DriverSetup and initial-setting maps, the
 // identity block, the coercion queue, the trace file and the stack of calls in progress), with a default body
-// for each inherent operation. Every operation runs under the object lock that the COM wrappers hold; the
-// call-context stack has its own lock, always taken after it.
+// for each inherent operation. Every operation runs under the object lock that the COM wrappers hold, which
+// also orders every push, pop and read of the call-context stack.
 #pragma once
 
 #include <map>
@@ -31,9 +31,9 @@ public:
     HRESULT FinalConstruct() override;
     // Runs CleanupHook, then releases the node's links.
     void FinalRelease() override;
-    CDriver* GetDriver() override { return this; }
+    CDriver* GetDriver() final { return this; }
     CNode* GetRoot() override { return this; }
-    CTraceFile* GetTraceFile() override { return traceFile_.get(); }
+    CTraceFile* GetTraceFile() final { return traceFile_.get(); }
     // The instrument model once initialized, else the empty text.
     std::string GetModel() override;
     std::string GetIoResourceDescriptor() override { return ioResourceDescriptor_; }
@@ -51,8 +51,8 @@ public:
     std::string GetVirtualName(const std::string& physicalName) override;
     // prefix!!name when the software module knows it, else the name.
     std::string QualifyPhysicalName(const std::string& prefix, const std::string& name) override;
-    bool IsInitialized() override { return initialized_; }
-    bool IsCachingEnabled() override { return cache_; }
+    bool IsInitialized() final { return initialized_; }
+    bool IsCachingEnabled() final { return cache_; }
     bool IsInterchangeCheckEnabled() override { return interchangeCheck_; }
     bool IsQueryInstrStatusEnabled() override { return queryInstrumentStatus_; }
     bool IsRangeCheckEnabled() override { return rangeCheck_; }

@@ -19,10 +19,7 @@ public:
     // Every interface of the object's map leaves error objects, except ISupportErrorInfo itself.
     HRESULT InterfaceSupportsErrorInfo(REFIID iid) override {
         if (iid == IID_ISupportErrorInfo) return S_FALSE;
-        for (const InterfaceMapEntry& entry : T::InterfaceMap()) {
-            if (*entry.iid == iid) return S_OK;
-        }
-        return S_FALSE;
+        return T::GetInterfaceMap().Find(iid) != nullptr ? S_OK : S_FALSE;
     }
 
     // The driver has no source dispatch interface.

@@ -8,19 +8,34 @@
 
 namespace detail {
 
-std::string NarrowText(BSTR text) {
-    std::u16string_view wide = BstrView(text);
-    wide = wide.substr(0, wide.find(u'\0'));
+std::u16string_view TextOf(BSTR text) {
+    const std::u16string_view wide = BstrView(text);
+    return wide.substr(0, wide.find(u'\0'));
+}
+
+std::size_t NarrowLength(std::u16string_view text) {
     // The converter refuses empty input: the empty text needs no conversion.
-    if (wide.empty()) return {};
-    if (wide.size() > static_cast<std::size_t>(INT_MAX)) throw TextNotConverted{};
-    const int wideLength = static_cast<int>(wide.size());
-    const int size = WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), wideLength, nullptr, 0, nullptr, nullptr);
+    if (text.empty()) return 0;
+    if (text.size() > static_cast<std::size_t>(INT_MAX)) throw TextNotConverted{};
+    const int size =
+        WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
     if (size <= 0) throw TextNotConverted{};
-    std::string narrow(static_cast<std::size_t>(size), '\0');
-    if (WideCharToMultiByte(CP_THREAD_ACP, 0, wide.data(), wideLength, narrow.data(), size, nullptr, nullptr) != size) {
+    return static_cast<std::size_t>(size);
+}
+
+void NarrowInto(std::u16string_view text, char* narrow, std::size_t length) {
+    if (text.empty()) return;
+    const auto size = static_cast<int>(length);
+    if (WideCharToMultiByte(CP_THREAD_ACP, 0, text.data(), static_cast<int>(text.size()), narrow, size, nullptr,
+                            nullptr) != size) {
         throw TextNotConverted{};
     }
+}
+
+std::string NarrowText(BSTR text) {
+    const std::u16string_view wide = TextOf(text);
+    std::string narrow(NarrowLength(wide), '\0');
+    NarrowInto(wide, narrow.data(), narrow.size());
     return narrow;
 }
 

@@ -22,9 +22,15 @@ inline VARIANT_BOOL ToVariantBool(bool value) {
     return value ? VARIANT_TRUE : VARIANT_FALSE;
 }
 
-// The text up to its first null, in the calling thread's ANSI code page; a null BSTR is the empty text. The
-// buffer is sized by the converter's own length query: one UTF-16 unit may need three narrow bytes. Throws
+// A BSTR's text up to its first null; a null BSTR is the empty text.
+std::u16string_view TextOf(BSTR text);
+// The bytes `text` takes in the calling thread's ANSI code page (one UTF-16 unit may need three), without
+// converting it. Throws TextNotConverted.
+std::size_t NarrowLength(std::u16string_view text);
+// `text` converted into `narrow`, which has room for its NarrowLength bytes; no terminator is added. Throws
 // TextNotConverted.
+void NarrowInto(std::u16string_view text, char* narrow, std::size_t length);
+// The text of NarrowInto as a string.
 std::string NarrowText(BSTR text);
 
 // A new BSTR of the text up to its first null, widened from `codePage`: the members' outputs come from the

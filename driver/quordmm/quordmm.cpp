@@ -23,8 +23,8 @@ constexpr LONG kCoercionQueueCapacity = 1000;
 
 }  // namespace
 
-std::span<const InterfaceMapEntry> QUORDmm::InterfaceMap() {
-    static constexpr InterfaceMapEntry kMap[] = {
+const InterfaceMap& QUORDmm::GetInterfaceMap() {
+    static constexpr InterfaceMapEntry kRows[] = {
         InterfaceEntry<QUORDmm, ISupportErrorInfo>(),
         InterfaceEntry<QUORDmm, IProvideClassInfo, IProvideClassInfo2>(),
         InterfaceEntry<QUORDmm, IProvideClassInfo2>(),
@@ -61,8 +61,9 @@ std::span<const InterfaceMapEntry> QUORDmm::InterfaceMap() {
         InterfaceEntry<QUORDmm, IQUORDmmLimit>(),
         InterfaceEntry<QUORDmm, IQUORDmmCalibration>(),
     };
-    static_assert(std::size(kMap) == kInterfaceMapRows);
-    static_assert(InterfaceMapIsUnique(kMap));
+    static_assert(std::size(kRows) == kInterfaceMapRows);
+    static constexpr auto kTable = MakeInterfaceMap(kRows);
+    static constexpr InterfaceMap kMap = kTable;
     return kMap;
 }
 

@@ -33,7 +33,7 @@ public:
     // by the IProvideClassInfo2 face; the first row, ISupportErrorInfo, is the object's identity. Every row
     // but the first leaves error objects (_Driver's InterfaceSupportsErrorInfo reads the map).
     static constexpr std::size_t kInterfaceMapRows = 35;
-    static std::span<const InterfaceMapEntry> InterfaceMap();
+    static const InterfaceMap& GetInterfaceMap();
 
     QUORDmm() = default;
     ~QUORDmm() override;

@@ -47,10 +47,6 @@ bool TakeErrorDescription(std::string& description) {
 
 }  // namespace
 
-bool CMethodTrace::Records(const CTraceFile* traceFile) {
-    return traceFile != nullptr && traceFile->GetState() == CTraceFile::State::Open;
-}
-
 CMethodTrace::CMethodTrace(CTraceFile* traceFile, std::string_view interfaceName, std::string_view memberName,
                            HRESULT* result, std::initializer_list<CTraceParameter*> parameters)
     : traceFile_(traceFile), result_(result) {
@@ -129,4 +125,12 @@ HRESULT CMethodTrace::EndRecord() {
     file.WriteEndElement(true);  // Method
     if (file.Depth() == 1) file.FlushToListeners();
     return S_OK;
+}
+
+void CUntracedCall::ServeClose() noexcept {
+    // Nothing may leave a destructor; a close that failed leaves the request waiting for the next call.
+    try {
+        traceFile_->Close();
+    } catch (...) {
+    }
 }

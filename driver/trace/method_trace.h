@@ -10,19 +10,20 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "driver/trace/trace_file.h"
 #include "driver/trace/trace_parameter.h"
 #include "platform/com/types.h"
-
-class CTraceFile;
 
 class CMethodTrace {
 public:
     // Parameters beyond this many are not recorded (the members of this driver have far fewer).
     static constexpr std::size_t kMaxParameters = 25;
 
-    // Whether a trace made now on `traceFile` (which may be null) writes a record. The parameter records are
-    // read only then, so a caller may leave them out otherwise.
-    static bool Records(const CTraceFile* traceFile);
+    // Whether a trace made now on `traceFile` (which may be null) writes a record. Otherwise a caller makes a
+    // CUntracedCall instead, and neither parameter records nor names.
+    static bool Records(const CTraceFile* traceFile) {
+        return traceFile != nullptr && traceFile->GetState() == CTraceFile::State::Open;
+    }
 
     // `traceFile` may be null. `result` is the wrapper's HRESULT variable, read when the record ends. The
     // trace owns every parameter record, recorded or not, in declaration order. The names are written, if
@@ -60,4 +61,25 @@ private:
     CTraceFile* traceFile_;
     HRESULT* result_;
     uint64_t startCounter_ = 0;
+};
+
+// What stands for a CMethodTrace around a call that writes no record, made instead of one when Records is false:
+// the call still counts as one in progress, so that a close requested during it waits for the outermost call,
+// which serves it whether it writes a record or not.
+class CUntracedCall {
+public:
+    // `traceFile` may be null.
+    explicit CUntracedCall(CTraceFile* traceFile) : traceFile_(traceFile) {
+        if (traceFile_ != nullptr) traceFile_->EnterCall();
+    }
+    ~CUntracedCall() {
+        if (traceFile_ != nullptr && traceFile_->LeaveCall() && traceFile_->IsCloseRequested()) ServeClose();
+    }
+    CUntracedCall(const CUntracedCall&) = delete;
+    CUntracedCall& operator=(const CUntracedCall&) = delete;
+
+private:
+    void ServeClose() noexcept;
+
+    CTraceFile* traceFile_;
 };

@@ -3,8 +3,10 @@
 #include "platform/atl/module.h"
 #include "platform/com/hresult_error.h"
 
-std::span<const InterfaceMapEntry> CComClassFactory::InterfaceMap() {
-    static constexpr InterfaceMapEntry kMap[] = {InterfaceEntry<CComClassFactory, IClassFactory>()};
+const InterfaceMap& CComClassFactory::GetInterfaceMap() {
+    static constexpr InterfaceMapEntry kRows[] = {InterfaceEntry<CComClassFactory, IClassFactory>()};
+    static constexpr auto kTable = MakeInterfaceMap(kRows);
+    static constexpr InterfaceMap kMap = kTable;
     return kMap;
 }
 

@@ -13,7 +13,7 @@ public:
 
     explicit CComClassFactory(Creator creator) : creator_(creator) {}
 
-    static std::span<const InterfaceMapEntry> InterfaceMap();
+    static const InterfaceMap& GetInterfaceMap();
 
     // An aggregated object may be asked only for IUnknown (CLASS_E_NOAGGREGATION otherwise).
     HRESULT CreateInstance(IUnknown* outer, REFIID iid, void** object) override;

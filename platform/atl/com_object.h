@@ -1,5 +1,5 @@
 // The concrete object types around a class T (T derives from CComObjectRootEx and its interfaces and
-// provides `static std::span<const InterfaceMapEntry> InterfaceMap()`):
+// provides `static const InterfaceMap& GetInterfaceMap()`, interface_map.h):
 //   CComObject<T>           a plain object; holds a module lock for its life
 //   CComObjectNoLock<T>     the same without the module lock (the kept class factories)
 //   CComAggObject<T>        the inner part of an aggregate: a non-delegating IUnknown with the one count,
@@ -27,7 +27,7 @@ public:
     }
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
-        return AtlInternalQueryInterface(static_cast<T*>(this), T::InterfaceMap(), iid, object);
+        return AtlInternalQueryInterface(static_cast<T*>(this), T::GetInterfaceMap(), iid, object);
     }
     ULONG AddRef() override { return this->InternalAddRef(); }
     ULONG Release() override {
@@ -79,7 +79,7 @@ public:
             AddRef();
             return S_OK;
         }
-        return AtlInternalQueryInterface(static_cast<T*>(&contained_), T::InterfaceMap(), iid, object);
+        return AtlInternalQueryInterface(static_cast<T*>(&contained_), T::GetInterfaceMap(), iid, object);
     }
     ULONG AddRef() override { return InternalAddRef(); }
     ULONG Release() override {

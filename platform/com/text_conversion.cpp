@@ -1,9 +1,7 @@
 #include "platform/com/text_conversion.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <limits>
-#include <new>
 
 namespace {
 
@@ -20,8 +18,11 @@ bool IsLowSurrogate(char16_t unit) {
     return unit >= kLowSurrogateFirst && unit < kSurrogateEnd;
 }
 
-void AppendUtf8(std::string& out, char32_t code) {
-    auto byte = [&out](uint32_t value) { out.push_back(static_cast<char>(value)); };
+// The encoders hand their output to `put` one unit at a time, so that one walk serves measuring, writing into a
+// caller's buffer and building a string.
+template <typename Put>
+void PutUtf8(Put& put, char32_t code) {
+    auto byte = [&put](uint32_t value) { put(static_cast<char>(value)); };
     if (code < 0x80) {
         byte(code);
     } else if (code < 0x800) {
@@ -39,13 +40,14 @@ void AppendUtf8(std::string& out, char32_t code) {
     }
 }
 
-void AppendUtf16(std::u16string& out, char32_t code) {
+template <typename Put>
+void PutUtf16(Put& put, char32_t code) {
     if (code < kFirstAstral) {
-        out.push_back(static_cast<char16_t>(code));
+        put(static_cast<char16_t>(code));
     } else {
         code -= kFirstAstral;
-        out.push_back(static_cast<char16_t>(kHighSurrogateFirst + (code >> 10)));
-        out.push_back(static_cast<char16_t>(kLowSurrogateFirst + (code & 0x3FF)));
+        put(static_cast<char16_t>(kHighSurrogateFirst + (code >> 10)));
+        put(static_cast<char16_t>(kLowSurrogateFirst + (code & 0x3FF)));
     }
 }
 
@@ -71,39 +73,35 @@ LeadByte Classify(uint8_t lead) {
     return {0, 0, 0, 0};
 }
 
-struct Conversion {
+// True when a lone surrogate was replaced.
+template <typename Put>
+bool EncodeUtf8(std::u16string_view text, Put put) {
     bool replaced = false;
-};
-
-std::string ToUtf8(std::u16string_view text, Conversion& conversion) {
-    std::string out;
-    out.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char16_t unit = text[i];
         if (IsHighSurrogate(unit) && i + 1 < text.size() && IsLowSurrogate(text[i + 1])) {
-            AppendUtf8(out, kFirstAstral + ((char32_t(unit) - kHighSurrogateFirst) << 10) +
-                                (char32_t(text[i + 1]) - kLowSurrogateFirst));
+            PutUtf8(put, kFirstAstral + ((char32_t(unit) - kHighSurrogateFirst) << 10) +
+                             (char32_t(text[i + 1]) - kLowSurrogateFirst));
             ++i;
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-            AppendUtf8(out, kReplacement);
-            conversion.replaced = true;
+            PutUtf8(put, kReplacement);
+            replaced = true;
         } else {
-            AppendUtf8(out, unit);
+            PutUtf8(put, unit);
         }
     }
-    return out;
+    return replaced;
 }
 
 // A malformed sequence is replaced by one U+FFFD per maximal subpart: the bytes that could still have
 // started a valid sequence are dropped together, the first byte that breaks it is read again.
-std::u16string ToUtf16(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
+template <typename Put>
+void EncodeUtf16(std::string_view text, Put put) {
     std::size_t i = 0;
     while (i < text.size()) {
         const LeadByte lead = Classify(static_cast<uint8_t>(text[i]));
         if (lead.length == 0) {
-            AppendUtf16(out, kReplacement);
+            PutUtf16(put, kReplacement);
             ++i;
             continue;
         }
@@ -119,56 +117,60 @@ std::u16string ToUtf16(std::string_view text) {
             low = 0x80;
             high = 0xBF;
         }
-        AppendUtf16(out, taken == lead.length ? code : kReplacement);
+        PutUtf16(put, taken == lead.length ? code : kReplacement);
         i += taken;
     }
-    return out;
 }
 
 bool KnownCodePage(UINT codePage) {
     return codePage == CP_ACP || codePage == CP_THREAD_ACP || codePage == CP_UTF8;
 }
 
-// Shared shape of the two Win32 calls: measure the input, convert, then report the size or copy the result.
-template <typename In, typename Out, typename Converter>
-int Convert(UINT codePage, const In* in, int inLength, Out* out, int outSize, Converter convert) {
+// Shared shape of the two Win32 calls: measure the input, then report the size or convert into the output. Nothing
+// is allocated: the text is walked twice, once to count and once to write.
+template <typename In, typename Out, typename Encode>
+int Convert(UINT codePage, const In* in, int inLength, Out* out, int outSize, Encode encode) {
     if (!KnownCodePage(codePage) || in == nullptr || inLength == 0 || inLength < -1 || outSize < 0) return 0;
     if (outSize > 0 && out == nullptr) return 0;
     const std::size_t length =
         inLength == -1 ? std::char_traits<In>::length(in) + 1 : static_cast<std::size_t>(inLength);
-    try {
-        const auto converted = convert(std::basic_string_view<In>(in, length));
-        if (converted.size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return 0;
-        const int size = static_cast<int>(converted.size());
-        if (outSize == 0) return size;
-        if (size > outSize) return 0;
-        std::copy(converted.begin(), converted.end(), out);
-        return size;
-    } catch (const std::bad_alloc&) {
-        return 0;  // a Win32 call reports failure, it does not throw
-    }
+    const std::basic_string_view<In> text(in, length);
+    std::size_t converted = 0;
+    encode(text, [&converted](Out) { ++converted; });
+    if (converted > static_cast<std::size_t>(std::numeric_limits<int>::max())) return 0;
+    const int size = static_cast<int>(converted);
+    if (outSize == 0) return size;
+    if (size > outSize) return 0;
+    encode(text, [&out](Out unit) { *out++ = unit; });
+    return size;
 }
 
 }  // namespace
 
 std::string Utf8FromUtf16(std::u16string_view text) {
-    Conversion conversion;
-    return ToUtf8(text, conversion);
+    std::string out;
+    out.reserve(text.size());
+    EncodeUtf8(text, [&out](char byte) { out.push_back(byte); });
+    return out;
 }
 
 std::u16string Utf16FromUtf8(std::string_view text) {
-    return ToUtf16(text);
+    std::u16string out;
+    out.reserve(text.size());
+    EncodeUtf16(text, [&out](char16_t unit) { out.push_back(unit); });
+    return out;
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD, const OLECHAR* wide, int wideLength, char* narrow, int narrowSize,
                         const char*, BOOL* usedDefaultChar) {
-    Conversion conversion;
+    bool replaced = false;
     const int result = Convert(codePage, wide, wideLength, narrow, narrowSize,
-                               [&conversion](std::u16string_view text) { return ToUtf8(text, conversion); });
-    if (usedDefaultChar != nullptr) *usedDefaultChar = conversion.replaced;
+                               [&replaced](std::u16string_view text, auto put) { replaced = EncodeUtf8(text, put); });
+    if (usedDefaultChar != nullptr) *usedDefaultChar = replaced;
     return result;
 }
 
 int MultiByteToWideChar(UINT codePage, DWORD, const char* narrow, int narrowLength, OLECHAR* wide, int wideSize) {
-    return Convert(codePage, narrow, narrowLength, wide, wideSize, ToUtf16);
+    return Convert(codePage, narrow, narrowLength, wide, wideSize,
+                   [](std::string_view text, auto put) { EncodeUtf16(text, put); });
 }

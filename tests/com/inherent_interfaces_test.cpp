@@ -248,6 +248,24 @@ TEST_F(UninitializedDriverTest, AFailedResetFailsInitialize) {
     EXPECT_EQ(initialized, VARIANT_FALSE);
 }
 
+// Initialize starts the trace inside its own call, which writes no record for that reason; a failure after the
+// start still ends the trace, with the failed Reset's record, so that the next Initialize starts a new one.
+TEST_F(UninitializedDriverTest, AFailureAfterTheTraceStartedEndsItForTheNextInitialize) {
+    const std::string path = folder_ / "initialize.xml";
+    const std::string options = "Simulate=True, DriverSetup=Trace=true, TraceName=" + path;
+    driver_->failReset = true;
+    EXPECT_EQ(Initialize(options, VARIANT_TRUE), Hr(0x8004705F));
+    static_cast<void>(TakePublishedError());
+    EXPECT_EQ(driver_->GetTraceFile()->GetState(), CTraceFile::State::Closed);
+    EXPECT_EQ(Calls(Parse(path).child("TraceRecords")), std::vector<std::string>{"IIviDriverUtility.Reset"});
+
+    driver_->failReset = false;
+    EXPECT_EQ(Initialize(options, VARIANT_TRUE), S_OK);
+    EXPECT_EQ(Face<IIviDriver>(*driver_).Close(), S_OK);
+    EXPECT_EQ(Calls(Parse(path).child("TraceRecords")),
+              (std::vector<std::string>{"IIviDriverUtility.Reset", "IIviDriver.Close"}));
+}
+
 // The identity values the driver fixes answer before Initialize; those read from the instrument, and the
 // group capabilities, wait for it.
 TEST_F(UninitializedDriverTest, OnlyTheDriversOwnIdentityAnswersBeforeInitialize) {

@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -32,10 +34,22 @@ TEST(AttributeTableTest, TheHeadersIdsAreTheRows) {
     EXPECT_EQ(HeaderAttributeIds(), rows);
 }
 
-TEST(AttributeTableTest, EachRowIsFoundByItsId) {
-    for (const AttributeEntry& row : CIviCAttributeMap::Rows()) EXPECT_EQ(CIviCAttributeMap::Find(row.id), &row);
+TEST(AttributeTableTest, EachRowIsFoundByItsIdAndNoOtherIdIs) {
+    std::set<ViAttr> ids;
+    for (const AttributeEntry& row : CIviCAttributeMap::Rows()) {
+        EXPECT_EQ(CIviCAttributeMap::Find(row.id), &row);
+        ids.insert(row.id);
+    }
+    // The ids next to the rows' ids bound every run of ids, the lowest and highest of each range included.
+    for (const ViAttr id : ids) {
+        for (const ViAttr next : {id - 1, id + 1}) {
+            if (!ids.contains(next)) {
+                EXPECT_EQ(CIviCAttributeMap::Find(next), nullptr) << next;
+            }
+        }
+    }
     EXPECT_EQ(CIviCAttributeMap::Find(0), nullptr);
-    EXPECT_EQ(CIviCAttributeMap::Find(1150099), nullptr);
+    EXPECT_EQ(CIviCAttributeMap::Find(UINT32_MAX), nullptr);
 }
 
 }  // namespace

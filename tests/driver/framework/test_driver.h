@@ -77,7 +77,7 @@ public:
     // The next InitHook fails as the driver class's does when the library cannot be made.
     static inline bool failNextInitHook = false;
 
-    static std::span<const InterfaceMapEntry> InterfaceMap();
+    static const InterfaceMap& GetInterfaceMap();
 
     HRESULT FinalConstruct() override {
         identity_.identifier = "QUORDmm";
@@ -164,14 +164,15 @@ private:
     std::unique_ptr<CQUORDmmErrorReporter> reporter_;
 };
 
-inline std::span<const InterfaceMapEntry> TestDriver::InterfaceMap() {
-    static constexpr InterfaceMapEntry kMap[] = {
+inline const InterfaceMap& TestDriver::GetInterfaceMap() {
+    static constexpr InterfaceMapEntry kRows[] = {
         InterfaceEntry<TestDriver, ISupportErrorInfo>(),
         InterfaceEntry<TestDriver, IProvideClassInfo, IProvideClassInfo2>(),
         InterfaceEntry<TestDriver, IProvideClassInfo2>(),
         InterfaceEntry<TestDriver, IIviDriverOperation>(),
         InterfaceEntry<TestDriver, IIviDriverUtility>(),
     };
-    static_assert(InterfaceMapIsUnique(kMap));
+    static constexpr auto kTable = MakeInterfaceMap(kRows);
+    static constexpr InterfaceMap kMap = kTable;
     return kMap;
 }

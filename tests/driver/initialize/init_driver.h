@@ -20,14 +20,16 @@ class InitDriver : public TestDriver {
 public:
     static inline const std::string kLibraryText = "library failure";
 
-    static std::span<const InterfaceMapEntry> InterfaceMap() {
-        static constexpr InterfaceMapEntry kMap[] = {
+    static const InterfaceMap& GetInterfaceMap() {
+        static constexpr InterfaceMapEntry kRows[] = {
             InterfaceEntry<InitDriver, ISupportErrorInfo>(),
             InterfaceEntry<InitDriver, IProvideClassInfo, IProvideClassInfo2>(),
             InterfaceEntry<InitDriver, IProvideClassInfo2>(),
             InterfaceEntry<InitDriver, IIviDriverOperation>(),
             InterfaceEntry<InitDriver, IIviDriverUtility>(),
         };
+        static constexpr auto kTable = MakeInterfaceMap(kRows);
+        static constexpr InterfaceMap kMap = kTable;
         return kMap;
     }
 

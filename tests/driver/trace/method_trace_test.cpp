@@ -242,6 +242,26 @@ TEST_F(MethodTraceTest, ClosedFileGetsNoRecordButThePendingCloseIsServed) {
     EXPECT_EQ(ReadWholeFile(path), "<?xml version=\"1.0\"?>\r\n<TraceRecords/>\r\n");
 }
 
+// A call that writes no record (the trace was closed when it began) still counts as one in progress: a close
+// requested inside a traced call within it waits for it, and it serves the close as the outermost call.
+TEST_F(MethodTraceTest, AnUntracedCallHoldsBackAndThenServesAClose) {
+    std::string path;
+    {
+        const CUntracedCall outer(&trace_);
+        // Opened inside the call, as Initialize opens it inside its own.
+        path = OpenTrace();
+        Call("IIviDriverUtility", "Reset", {}, [this] {
+            trace_.RequestClose();
+            return S_OK;
+        });
+        EXPECT_TRUE(trace_.IsCloseRequested());
+        EXPECT_EQ(trace_.GetState(), CTraceFile::State::Open);
+    }
+    EXPECT_FALSE(trace_.IsCloseRequested());
+    EXPECT_EQ(trace_.GetState(), CTraceFile::State::Closed);
+    EXPECT_EQ(Methods(Parse(path)).size(), 1u);
+}
+
 TEST_F(MethodTraceTest, NoTraceFileNoRecord) {
     HRESULT hr = S_OK;
     BSTR name = SysAllocString(u"x");

@@ -50,13 +50,14 @@ class TestCoclass : public CComObjectRootEx,
                     public ICounter,
                     public INamed {
 public:
-    static std::span<const InterfaceMapEntry> InterfaceMap() {
-        static constexpr InterfaceMapEntry kMap[] = {
+    static const InterfaceMap& GetInterfaceMap() {
+        static constexpr InterfaceMapEntry kRows[] = {
             InterfaceEntry<TestCoclass, ICounter>(),
             InterfaceEntry<TestCoclass, INamed>(),
             InterfaceEntry<TestCoclass, ICounterAlias, ICounter>(),
         };
-        static_assert(InterfaceMapIsUnique(kMap));
+        static constexpr auto kTable = MakeInterfaceMap(kRows);
+        static constexpr InterfaceMap kMap = kTable;
         return kMap;
     }
 
