@@ -33,9 +33,7 @@ struct BySession {
     // driver object that does not offer the interface.
     template <class Interface>
     [[nodiscard]] static ViStatus Open(ViSession vi, ComRef<Interface>& face) noexcept {
-        ComRef<IUnknown> driver;
-        if (const ViStatus status = GetDriverFromSession(vi, driver); status != VI_SUCCESS) return status;
-        return MapHResultToStatus(vi, driver->QueryInterface(face.put()));
+        return QueryDriverInterface(vi, face);
     }
 };
 struct ByIdentity {

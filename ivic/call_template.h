@@ -14,16 +14,6 @@
 #include "ivic/status_mapping.h"
 #include "platform/com/com_ref.h"
 
-// `Interface` of the session's driver object: the session's status when the lookup fails (its text recorded by
-// the bridge), else the mapped status of the query. The driver object's reference is given back either way.
-template <class Interface>
-[[nodiscard]] ViStatus QueryDriverInterface(ViSession vi, ComRef<Interface>& object) noexcept {
-    object = ComRef<Interface>();
-    ComRef<IUnknown> driver;
-    if (const ViStatus status = GetDriverFromSession(vi, driver); status != VI_SUCCESS) return status;
-    return MapHResultToStatus(vi, driver->QueryInterface(object.put()));
-}
-
 // The lookups that the calibration-date, math and time-stamped functions run: the same steps for their
 // interfaces.
 inline constexpr auto* QueryCalibrationInterface = &QueryDriverInterface<IQUORDmmCalibration>;

@@ -40,6 +40,18 @@ ViStatus ReadSessionData(ViSession vi, ViAddr& data) {
     return IviSession_GetDataPtr(vi, &data);
 }
 
+// The Global Interface Table and the cookie of the session's driver: the session library's status for a handle
+// that is not a live session, a failure of COM or of the table recorded on the session.
+ViStatus FindDriver(ViSession vi, IGlobalInterfaceTable*& table, DWORD& cookie) {
+    if (FAILED(EnsureThreadComInitialized())) return RecordFailure(vi, kTextComNotInitialized);
+    ViAddr data = nullptr;
+    if (const ViStatus read = ReadSessionData(vi, data); read != VI_SUCCESS) return read;
+    table = QUORDmmModule().GlobalInterfaceTable();
+    if (table == nullptr) return RecordFailure(vi, kTextTableUnavailable);
+    cookie = CookieFromData(data);
+    return VI_SUCCESS;
+}
+
 // A new driver object, not initialized; null when COM cannot be entered or the object cannot be made.
 ComRef<IUnknown> CreateDriverObject() {
     ComRef<IUnknown> driver;
@@ -74,15 +86,32 @@ ViStatus DisposeSession(ViSession vi, bool moveError) noexcept {
 
 ViStatus GetDriverFromSession(ViSession vi, ComRef<IUnknown>& driver) noexcept {
     driver = ComRef<IUnknown>();
-    if (FAILED(EnsureThreadComInitialized())) return RecordFailure(vi, kTextComNotInitialized);
-    ViAddr data = nullptr;
-    if (const ViStatus read = ReadSessionData(vi, data); read != VI_SUCCESS) return read;
-    IGlobalInterfaceTable* table = QUORDmmModule().GlobalInterfaceTable();
-    if (table == nullptr) return RecordFailure(vi, kTextTableUnavailable);
-    if (FAILED(table->GetInterfaceFromGlobal(CookieFromData(data), IID_IUnknown, driver.putVoid()))) {
+    IGlobalInterfaceTable* table = nullptr;
+    DWORD cookie = 0;
+    if (const ViStatus status = FindDriver(vi, table, cookie); status != VI_SUCCESS) return status;
+    if (FAILED(table->GetInterfaceFromGlobal(cookie, IID_IUnknown, driver.putVoid()))) {
         return RecordFailure(vi, kTextNotRetrieved);
     }
     return VI_SUCCESS;
+}
+
+ViStatus GetDriverInterface(ViSession vi, REFIID iid, void** face) noexcept {
+    *face = nullptr;
+    IGlobalInterfaceTable* table = nullptr;
+    DWORD cookie = 0;
+    if (const ViStatus status = FindDriver(vi, table, cookie); status != VI_SUCCESS) return status;
+    if (SUCCEEDED(table->GetInterfaceFromGlobal(cookie, iid, face))) return VI_SUCCESS;
+    // The table's failure and the object's refusal are reported apart; asking each in turn tells them apart.
+    ComRef<IUnknown> driver;
+    if (FAILED(table->GetInterfaceFromGlobal(cookie, IID_IUnknown, driver.putVoid()))) {
+        return RecordFailure(vi, kTextNotRetrieved);
+    }
+    ComRef<IUnknown> answer;
+    if (const HRESULT queried = driver->QueryInterface(iid, answer.putVoid()); FAILED(queried)) {
+        return MapHResultToStatus(vi, queried);
+    }
+    // The object answers: the table refused the first fetch.
+    return RecordFailure(vi, kTextNotRetrieved);
 }
 
 ViStatus InitSession(ViRsrc resourceName, ViBoolean idQuery, ViBoolean reset, ViConstString optionString,
@@ -158,13 +187,9 @@ ViStatus RevokeComDriverSession(ViSession vi, bool errorRecorded) noexcept {
 }
 
 ViStatus GetIdentityInterface(ViSession vi, ComRef<IIviDriverIdentity>& identity) noexcept {
+    if (vi != VI_NULL) return QueryDriverInterface(vi, identity);
     identity = ComRef<IIviDriverIdentity>();
-    ComRef<IUnknown> object;
-    if (vi == VI_NULL) {
-        object = CreateDriverObject();
-        if (!object) return kUnmappedStatus;
-    } else if (const ViStatus status = GetDriverFromSession(vi, object); status != VI_SUCCESS) {
-        return status;
-    }
+    const ComRef<IUnknown> object = CreateDriverObject();
+    if (!object) return kUnmappedStatus;
     return MapHResultToStatus(vi, object->QueryInterface(identity.put()));
 }

@@ -24,6 +24,16 @@ inline const CLSID& GetDriverClsid(CLSID& clsid) {
 // recorded on the session.
 [[nodiscard]] ViStatus GetDriverFromSession(ViSession vi, ComRef<IUnknown>& driver) noexcept;
 
+// The session's driver object's `iid` interface with a reference for the caller, asked of the Global Interface Table
+// itself, so that a call takes this one reference and no other. The lookup fails as GetDriverFromSession's does; a
+// driver object that does not offer the interface gives the mapped status of its answer.
+[[nodiscard]] ViStatus GetDriverInterface(ViSession vi, REFIID iid, void** face) noexcept;
+// GetDriverInterface for `Interface`.
+template <class Interface>
+[[nodiscard]] ViStatus QueryDriverInterface(ViSession vi, ComRef<Interface>& face) noexcept {
+    return GetDriverInterface(vi, Interface::kIid, face.putVoid());
+}
+
 // The body of both init functions. `vi` receives the new session, or VI_NULL whenever the result is an error or
 // no session could be kept; errors are then recorded under VI_NULL. An Initialize warning comes with the open
 // session and is recorded on it. Throws std::bad_alloc or detail::TextNotConverted while it converts the texts,

@@ -14,6 +14,7 @@
 #include "platform/com/activation_internal.h"
 #include "platform/com/com_object_internal.h"
 #include "platform/com/injected_failure_internal.h"
+#include "platform/sync/read_section.h"
 
 namespace {
 
@@ -30,11 +31,10 @@ bool SameInterface(REFIID a, REFIID b) {
 struct Entry {
     Entry(IUnknown* held, REFIID heldIid) : object(held), iid(heldIid) {}
 
-    std::atomic<IUnknown*> object;  // the table's reference; null once revoked
-    const IID iid;                  // the interface `object` is
-    // Fetches between reading `object` and taking their reference: a revocation gives the table's reference back
-    // only once they are done.
-    std::atomic<unsigned> fetching{0};
+    // The table's reference; null once revoked. Fetches read it and take their reference (the object's
+    // QueryInterface included) within a read section, which a revocation waits for before it gives this back.
+    std::atomic<IUnknown*> object;
+    const IID iid;  // the interface `object` is
 };
 
 // The entries this thread fetched last, by cookie: a thread that keeps to a few objects fetches them again without
@@ -81,9 +81,7 @@ public:
             entries_.erase(found);
         }
         IUnknown* object = entry->object.exchange(nullptr);
-        for (unsigned fetching = entry->fetching.load(); fetching != 0; fetching = entry->fetching.load()) {
-            entry->fetching.wait(fetching);
-        }
+        ReadSection::WaitForSectionsInProgress();
         object->Release();  // outside every lock: this may destroy the object
         return S_OK;
     }
@@ -93,38 +91,36 @@ public:
         if (object == nullptr) return E_POINTER;
         *object = nullptr;
         if (FailureRequested(InjectedCall::kGetInterfaceFromGlobal)) return E_OUTOFMEMORY;
-        const std::shared_ptr<Entry> entry = Find(cookie);
+        CachedEntry& cached = tCache[cookie % kCachedEntries];
+        std::shared_ptr<Entry> entry = Take(cached, cookie);
         if (!entry) return E_INVALIDARG;
-        entry->fetching.fetch_add(1);
-        IUnknown* held = entry->object.load();
-        if (held != nullptr) held->AddRef();
-        entry->fetching.fetch_sub(1);
-        // A revocation that came meanwhile may be waiting for this fetch.
-        if (entry->object.load() == nullptr) entry->fetching.notify_all();
-        if (held == nullptr) return E_INVALIDARG;
-        if (SameInterface(entry->iid, iid)) {
-            *object = held;
-            return S_OK;
+        HRESULT hr = E_INVALIDARG;
+        {
+            // No revocation releases the object before the section ends, so it is used without a reference of
+            // this fetch's own: the only reference taken is the one handed out.
+            const ReadSection section;
+            IUnknown* held = entry->object.load(std::memory_order_acquire);
+            if (held != nullptr && SameInterface(entry->iid, iid)) {
+                held->AddRef();
+                *object = held;
+                hr = S_OK;
+            } else if (held != nullptr) {
+                hr = held->QueryInterface(iid, object);
+            }
         }
-        const HRESULT hr = held->QueryInterface(iid, object);
-        held->Release();
+        cached = {cookie, std::move(entry)};
         return hr;
     }
 
 private:
-    // The entry of `cookie` from this thread's cache, else from the table; null when there is none.
-    std::shared_ptr<Entry> Find(DWORD cookie) {
-        CachedEntry& cached = tCache[cookie % kCachedEntries];
-        if (cached.cookie == cookie && cached.entry) return cached.entry;
-        std::shared_ptr<Entry> entry;
-        {
-            std::lock_guard lock(mutex_);
-            const auto found = entries_.find(cookie);
-            if (found == entries_.end()) return nullptr;
-            entry = found->second;
-        }
-        cached = {cookie, entry};
-        return entry;
+    // The entry of `cookie`, moved out of this thread's cache or copied from the table; null when there is none. A
+    // fetch owns it until it puts it back, so a fetch that the object's QueryInterface makes meanwhile may fill the
+    // place in the cache with another entry without freeing this one.
+    std::shared_ptr<Entry> Take(CachedEntry& cached, DWORD cookie) {
+        if (cached.cookie == cookie && cached.entry) return std::move(cached.entry);
+        std::lock_guard lock(mutex_);
+        const auto found = entries_.find(cookie);
+        return found == entries_.end() ? nullptr : found->second;
     }
 
     std::mutex mutex_;

@@ -1,24 +1,28 @@
 #include "platform/ivisession/locked_session.h"
 
-#include <utility>
-
 #include "platform/ivisession/ivi_session.h"
 #include "platform/ivisession/session_table_internal.h"
 
 namespace ivi_session {
 
-LockedSession::LockedSession(ViSession vi) noexcept {
-    std::shared_ptr<detail::Session> session = detail::FindSession(vi);
-    if (session && session->lock.Lock()) session_ = std::move(session);
+LockedSession::LockedSession(ViSession vi) noexcept : vi_(vi) {
+    detail::Session* session = detail::PinSession(vi);
+    pinned_ = session != nullptr;
+    if (!pinned_) {
+        owned_ = detail::FindSession(vi);
+        session = owned_.get();
+    }
+    if (session != nullptr && session->lock.Lock()) session_ = session;
 }
 
 LockedSession::~LockedSession() {
-    if (session_) static_cast<void>(session_->lock.Unlock());
+    if (session_ != nullptr) static_cast<void>(session_->lock.Unlock());
+    if (pinned_) detail::UnpinSession(vi_);
 }
 
 ViStatus LockedSession::GetDataPtr(ViAddr* data) const noexcept {
     if (const ViStatus failure = detail::InjectedFailure(ivi_session_testing::Call::kGetDataPtr)) return failure;
-    if (!session_ || session_->disposed.load(std::memory_order_acquire)) return kInvalidSession;
+    if (session_ == nullptr || session_->disposed.load(std::memory_order_acquire)) return kInvalidSession;
     if (data == nullptr) return kNullPointer;
     *data = session_->data.load(std::memory_order_acquire);
     return VI_SUCCESS;

@@ -29,7 +29,12 @@ public:
     [[nodiscard]] ViStatus GetDataPtr(ViAddr* data) const noexcept;
 
 private:
-    std::shared_ptr<detail::Session> session_;
+    ViSession vi_;
+    // Kept by this thread's cache of sessions, pinned there for the scope; a reference of its own only where the
+    // cache cannot keep it. A copy of the cache's reference would cost every call two atomic writes.
+    bool pinned_ = false;
+    std::shared_ptr<detail::Session> owned_;
+    detail::Session* session_ = nullptr;  // set once its lock is held
 };
 
 }  // namespace ivi_session

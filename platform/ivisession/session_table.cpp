@@ -46,10 +46,12 @@ SessionTable& Sessions() {
 
 // The sessions this thread used last, by handle: a thread that keeps to a few sessions finds them again without
 // the table, whose lock every thread would write. Handles are never given out twice, so an entry goes stale only
-// when its session is disposed of, which the session itself then says.
+// when its session is disposed of, which the session itself then says. A pinned entry stays, as its holds use it
+// without a reference of their own.
 struct CachedSession {
     ViSession vi = VI_NULL;
     std::shared_ptr<Session> session;
+    unsigned pins = 0;
 };
 constexpr std::size_t kCachedSessions = 8;
 thread_local std::array<CachedSession, kCachedSessions> tCache;
@@ -65,12 +67,31 @@ std::shared_ptr<Session> FindSession(ViSession vi) {
     CachedSession& cached = tCache[vi % kCachedSessions];
     if (cached.vi == vi) {
         if (!cached.session->disposed.load(std::memory_order_acquire)) return cached.session;
-        cached = {};
+        if (cached.pins == 0) cached = {};
         return nullptr;
     }
     std::shared_ptr<Session> session = Sessions().Find(vi);
-    if (session) cached = {vi, session};
+    if (session && cached.pins == 0) cached = {vi, session};
     return session;
+}
+
+Session* PinSession(ViSession vi) {
+    if (vi == VI_NULL) return nullptr;
+    CachedSession& cached = tCache[vi % kCachedSessions];
+    if (cached.vi != vi) {
+        if (cached.pins != 0) return nullptr;
+        std::shared_ptr<Session> session = Sessions().Find(vi);
+        if (!session) return nullptr;
+        cached = {vi, std::move(session)};
+    } else if (cached.session->disposed.load(std::memory_order_acquire)) {
+        return nullptr;
+    }
+    ++cached.pins;
+    return cached.session.get();
+}
+
+void UnpinSession(ViSession vi) {
+    --tCache[vi % kCachedSessions].pins;
 }
 
 void RemoveSession(ViSession vi, Session& session) {

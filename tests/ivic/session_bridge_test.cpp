@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <optional>
@@ -228,6 +229,58 @@ INSTANTIATE_TEST_SUITE_P(
         {"SessionNotDisposed", [](Script&) { FailNextCall(Call::kDispose, -81); }, -81, true, false, std::nullopt, 1},
     }),
     [](const testing::TestParamInfo<CloseFailure>& info) { return std::string(info.param.name); });
+
+// A lookup of one of the driver object's interfaces that fails, within a call's hold on the session: its status
+// and what it records on the session. A failure of the table and the object's refusal are told apart.
+struct LookupFailure {
+    const char* name;
+    std::function<void(Script&, DWORD cookie)> arrange;
+    ViStatus status;
+    std::optional<SessionError> recorded;  // none: nothing recorded
+};
+
+void PrintTo(const LookupFailure& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LookupFailureTest : public BridgeTest, public testing::WithParamInterface<LookupFailure> {};
+
+TEST_P(LookupFailureTest, ReportsTheTableApartFromTheObject) {
+    const LookupFailure& c = GetParam();
+    const ViSession vi = Open();
+    ViAddr cookie = nullptr;
+    ASSERT_EQ(IviSession_GetDataPtr(vi, &cookie), VI_SUCCESS);
+    // A thread of its own, so that this layer's first entry into COM is part of the case.
+    OnNewThread(Apartment::kNone, [&] {
+        RecordEarlierError(vi);
+        c.arrange(script_, static_cast<DWORD>(reinterpret_cast<uintptr_t>(cookie)));
+        ComRef<IIviDriverIdentity> identity;
+        EXPECT_EQ(CallOnSession(vi, [&] { return QueryDriverInterface(vi, identity); }), c.status);
+        EXPECT_FALSE(identity);
+        EXPECT_EQ(TakeSessionError(vi), c.recorded.value_or(kEarlierError));
+    });
+    // A driver no longer in the table cannot be closed: the session alone is taken away.
+    if (QUORDmm_close(vi) != VI_SUCCESS) {
+        EXPECT_EQ(IviSession_Dispose(vi), VI_SUCCESS);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LookupFailureTest,
+    testing::ValuesIn(std::initializer_list<LookupFailure>{
+        {"ComCannotBeEntered", [](Script&, DWORD) { com_testing::FailNextCoInitializeEx(); }, IVI_ERROR_CANNOT_RECOVER,
+         SessionError{IVI_ERROR_CANNOT_RECOVER, "Could not initialize COM."}},
+        {"CookieUnreadable", [](Script&, DWORD) { FailNextCall(Call::kGetDataPtr, -80); }, -80, std::nullopt},
+        {"TableRefusesTheLookup", [](Script&, DWORD) { com_testing::FailNextGetInterfaceFromGlobal(); },
+         IVI_ERROR_CANNOT_RECOVER, kNotRetrieved},
+        {"DriverNoLongerInTheTable",
+         [](Script&, DWORD cookie) {
+             ASSERT_EQ(QUORDmmModule().GlobalInterfaceTable()->RevokeInterfaceFromGlobal(cookie), S_OK);
+         },
+         IVI_ERROR_CANNOT_RECOVER, kNotRetrieved},
+        {"InterfaceRefused", [](Script& s, DWORD) { s.answersIdentity = false; }, kUnmappedStatus, std::nullopt},
+    }),
+    [](const testing::TestParamInfo<LookupFailure>& info) { return std::string(info.param.name); });
 
 TEST_F(BridgeTest, AHandleThatIsNoSessionIsRefusedWithoutACall) {
     ComRef<IUnknown> driver;

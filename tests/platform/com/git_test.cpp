@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <string>
 #include <thread>
 #include <utility>
 
@@ -125,6 +126,10 @@ TEST(GlobalInterfaceTable, AThreadsEarlierFetchesNeitherOutliveARevocationNorMix
     table->Release();
 }
 
+// An interface that the test objects below answer besides IUnknown, with their IUnknown pointer: a fetch of it
+// asks the object.
+constexpr IID kAnotherInterface = MakeGuid("6A1D5F20-3C44-4E0B-9B1E-7D2C0F31A905");
+
 // An object whose next AddRef, once armed, says that it began and waits until it is let go: a fetch caught while
 // it takes its reference.
 class StallingObject final : public IUnknown {
@@ -132,7 +137,7 @@ public:
     StallingObject() { ++com_test::gAlive; }
     HRESULT QueryInterface(REFIID iid, void** object) override {
         if (object == nullptr) return E_POINTER;
-        *object = iid == IID_IUnknown ? this : nullptr;
+        *object = iid == IID_IUnknown || iid == kAnotherInterface ? this : nullptr;
         if (*object == nullptr) return E_NOINTERFACE;
         AddRef();
         return S_OK;
@@ -166,9 +171,12 @@ private:
     std::shared_future<void> letGo_ = letGoPromise_.get_future().share();
 };
 
+class RevocationDuringAFetch : public testing::TestWithParam<IID> {};
+
 // A revocation that comes while a fetch takes its reference waits for it, so the fetch never holds an object that
-// the revocation destroyed. The revocation is given a short while, in which it must not finish.
-TEST(GlobalInterfaceTable, ARevocationWaitsForAFetchTakingItsReference) {
+// the revocation destroyed: whether the fetch takes it through the kept pointer or through the object's
+// QueryInterface for another interface. The revocation is given a short while, in which it must not finish.
+TEST_P(RevocationDuringAFetch, WaitsForTheFetchTakingItsReference) {
     IGlobalInterfaceTable* table = Table();
     auto* object = new StallingObject();
     DWORD cookie = 0;
@@ -177,7 +185,7 @@ TEST(GlobalInterfaceTable, ARevocationWaitsForAFetchTakingItsReference) {
     std::future<void> entered = object->Arm();
     auto fetch = std::async(std::launch::async, [&] {
         void* fetched = nullptr;
-        const HRESULT hr = table->GetInterfaceFromGlobal(cookie, IID_IUnknown, &fetched);
+        const HRESULT hr = table->GetInterfaceFromGlobal(cookie, GetParam(), &fetched);
         return std::make_pair(hr, static_cast<IUnknown*>(fetched));
     });
     ASSERT_EQ(entered.wait_for(30s), std::future_status::ready);
@@ -190,6 +198,84 @@ TEST(GlobalInterfaceTable, ARevocationWaitsForAFetchTakingItsReference) {
     EXPECT_EQ(fetched, object);
     EXPECT_EQ(com_test::gAlive, 1);
     fetched->Release();
+    EXPECT_EQ(com_test::gAlive, 0);
+    table->Release();
+}
+
+INSTANTIATE_TEST_SUITE_P(Interfaces, RevocationDuringAFetch, testing::Values(IID_IUnknown, kAnotherInterface),
+                         [](const testing::TestParamInfo<IID>& info) {
+                             return std::string(info.param == IID_IUnknown ? "KeptPointer" : "QueriedInterface");
+                         });
+
+// An object whose QueryInterface for kAnotherInterface first fetches another cookie from the table.
+class FetchingObject final : public IUnknown {
+public:
+    explicit FetchingObject(IGlobalInterfaceTable* table) : table_(table) { ++com_test::gAlive; }
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        *object = nullptr;
+        if (iid == kAnotherInterface) {
+            void* fetched = nullptr;
+            innerResult = table_->GetInterfaceFromGlobal(inner, IID_IUnknown, &fetched);
+            innerFetched = static_cast<IUnknown*>(fetched);
+        } else if (iid != IID_IUnknown) {
+            return E_NOINTERFACE;
+        }
+        *object = this;
+        AddRef();
+        return S_OK;
+    }
+    ULONG AddRef() override { return ++count_; }
+    ULONG Release() override {
+        const ULONG count = --count_;
+        if (count == 0) delete this;
+        return count;
+    }
+
+    DWORD inner = 0;
+    HRESULT innerResult = E_FAIL;
+    IUnknown* innerFetched = nullptr;
+
+private:
+    ~FetchingObject() { --com_test::gAlive; }
+
+    IGlobalInterfaceTable* table_;
+    std::atomic<ULONG> count_{1};
+};
+
+// A fetch that an object's QueryInterface makes within another fetch gets its own object, and the outer fetch the
+// outer object, then and afterwards: also when the inner cookie shares the outer one's place in the thread's cache.
+TEST(GlobalInterfaceTable, AFetchWithinAnObjectsQueryInterfaceGetsItsOwnObject) {
+    IGlobalInterfaceTable* table = Table();
+    auto* outer = new FetchingObject(table);
+    DWORD outerCookie = 0;
+    ASSERT_EQ(table->RegisterInterfaceInGlobal(outer, IID_IUnknown, &outerCookie), S_OK);
+    // Cookies are handed out in order: the eighth after the outer one shares its place, the ninth does not.
+    std::array<com_test::Counted*, 9> inner{};
+    std::array<DWORD, 9> innerCookies{};
+    for (std::size_t i = 0; i < inner.size(); ++i) {
+        inner[i] = new com_test::Counted();
+        ASSERT_EQ(table->RegisterInterfaceInGlobal(inner[i], IID_IUnknown, &innerCookies[i]), S_OK);
+        inner[i]->Release();
+    }
+    for (const std::size_t i : {7, 8, 7}) {
+        SCOPED_TRACE(i);
+        outer->inner = innerCookies[i];
+        void* queried = nullptr;
+        ASSERT_EQ(table->GetInterfaceFromGlobal(outerCookie, kAnotherInterface, &queried), S_OK);
+        EXPECT_EQ(queried, outer);
+        ASSERT_EQ(outer->innerResult, S_OK);
+        EXPECT_EQ(outer->innerFetched, inner[i]);
+        outer->innerFetched->Release();
+        static_cast<IUnknown*>(queried)->Release();
+        void* fetched = nullptr;
+        ASSERT_EQ(table->GetInterfaceFromGlobal(outerCookie, IID_IUnknown, &fetched), S_OK);
+        EXPECT_EQ(fetched, outer);
+        static_cast<IUnknown*>(fetched)->Release();
+    }
+    for (const DWORD cookie : innerCookies) EXPECT_EQ(table->RevokeInterfaceFromGlobal(cookie), S_OK);
+    EXPECT_EQ(table->RevokeInterfaceFromGlobal(outerCookie), S_OK);
+    outer->Release();
     EXPECT_EQ(com_test::gAlive, 0);
     table->Release();
 }

@@ -76,6 +76,8 @@ TEST(LockedSession, NoSessionADisposedOneAndAnInjectedFailure) {
         // Its holder ends the session under the hold: the handle is no session any more, and the scope's end
         // has no lock to give back.
         ASSERT_EQ(IviSession_Dispose(vi), VI_SUCCESS);
+        // A lookup of the handle meanwhile finds no session, and leaves the held one in place for the scope's end.
+        EXPECT_EQ(IviSession_GetDataPtr(vi, &data), kInvalidSession);
         EXPECT_EQ(held.GetDataPtr(&data), kInvalidSession);
     }
     EXPECT_EQ(IviSession_Lock(vi, nullptr), kInvalidSession);
