@@ -3,22 +3,29 @@
 // A ratio of wall times is the inverse of the ratio of calls per second in all: two threads on one session should
 // lose little to their hand-overs, four sessions should come close to four times one. The CPU times are the whole
 // process's, every calling thread's together, so their ratio shows what the threads spend waiting or contending.
+// The same reads made on the instrument library, by one thread and by four threads each on a library object of its
+// own, show how far four threads that share nothing get on the machine: the ceiling of the four sessions' ratio.
 #include <benchmark/benchmark.h>
 
 #include <array>
 #include <atomic>
 #include <cstddef>
 #include <latch>
+#include <memory>
 #include <thread>
 #include <vector>
 
 #include "bench/ratio_reporter.h"
 #include "ivic/QUORDmm.h"
+#include "libquor/errors/quor_exception.h"
+#include "libquor/libdmm/lib_dmm.h"
 
 namespace {
 
 constexpr const char* kResource = "TCPIP0::10.1.2.3::INSTR";
 constexpr const char* kSimulated = "Simulate=True";
+// The library's own option text for a simulated module.
+constexpr const char* kLibrarySimulated = "Simulate=True";
 // The range reads of one iteration, shared out evenly among its threads: enough that starting the threads is
 // lost in the noise.
 constexpr int kCalls = 200'000;
@@ -27,6 +34,8 @@ constexpr std::size_t kSessions = 4;
 constexpr const char* kOneThread = "BM_OneSessionOneThread/process_time/real_time";
 constexpr const char* kTwoThreads = "BM_OneSessionTwoThreads/process_time/real_time";
 constexpr const char* kFourSessions = "BM_FourSessionsFourThreads/process_time/real_time";
+constexpr const char* kOneLibrary = "BM_OneLibraryOneThread/process_time/real_time";
+constexpr const char* kFourLibraries = "BM_FourLibrariesFourThreads/process_time/real_time";
 
 // Simulated sessions, opened once for the whole run.
 class Sessions {
@@ -58,22 +67,47 @@ Sessions& sessions() {
     return instance;
 }
 
-// Each iteration starts `threads` threads together, thread t reading the range kCalls / threads times on the
-// session `sessionOf(t)`; a call that does not succeed skips the benchmark.
-template <typename SessionOf>
-void RunThreads(benchmark::State& state, int threads, SessionOf sessionOf) {
-    if (!sessions().ready()) return state.SkipWithError("no simulated sessions");
+// Library objects of their own, opened simulated once for the whole run.
+class Libraries {
+public:
+    Libraries() {
+        for (std::unique_ptr<LibDmm>& library : libraries_) {
+            library.reset(CreateLibDmm());
+            try {
+                opened_ = opened_ && library->Initialize(kResource, false, false, kLibrarySimulated) == 0;
+            } catch (const QUORException&) {
+                opened_ = false;
+            }
+        }
+    }
+
+    bool ready() const { return opened_; }
+    LibDmm& operator[](std::size_t index) const { return *libraries_[index]; }
+
+private:
+    std::array<std::unique_ptr<LibDmm>, kSessions> libraries_;
+    bool opened_ = true;
+};
+
+Libraries& libraries() {
+    static Libraries instance;
+    return instance;
+}
+
+// Each iteration starts `threads` threads together, thread t making kCalls / threads range reads through
+// `read(t, range)`, which says whether the read succeeded; a read that does not succeed skips the benchmark.
+template <typename Read>
+void RunThreads(benchmark::State& state, int threads, Read read) {
     std::atomic<bool> failed{false};
     for (auto _ : state) {
         std::latch start(threads);
         std::vector<std::jthread> running;
         for (int t = 0; t < threads; ++t) {
             running.emplace_back([&, t] {
-                const ViSession vi = sessionOf(t);
                 start.arrive_and_wait();
-                ViReal64 range = 0.0;
+                double range = 0.0;
                 for (int call = 0; call < kCalls / threads; ++call) {
-                    if (QUORDmm_GetAttributeViReal64(vi, "", QUORDMM_ATTR_RANGE, &range) != VI_SUCCESS) failed = true;
+                    if (!read(t, range)) failed = true;
                     benchmark::DoNotOptimize(range);
                 }
             });
@@ -82,23 +116,55 @@ void RunThreads(benchmark::State& state, int threads, SessionOf sessionOf) {
     if (failed) state.SkipWithError("a range read failed");
 }
 
+// RunThreads on the C session `sessionOf(t)`.
+template <typename SessionOf>
+void RunSessions(benchmark::State& state, int threads, SessionOf sessionOf) {
+    if (!sessions().ready()) return state.SkipWithError("no simulated sessions");
+    RunThreads(state, threads, [&](int t, double& range) {
+        return QUORDmm_GetAttributeViReal64(sessionOf(t), "", QUORDMM_ATTR_RANGE, &range) == VI_SUCCESS;
+    });
+}
+
+// RunThreads on library object t.
+void RunLibraries(benchmark::State& state, int threads) {
+    if (!libraries().ready()) return state.SkipWithError("no simulated libraries");
+    RunThreads(state, threads, [](int t, double& range) {
+        try {
+            return libraries()[static_cast<std::size_t>(t)].get_Range(&range) == 0;
+        } catch (const QUORException&) {
+            return false;
+        }
+    });
+}
+
 void BM_OneSessionOneThread(benchmark::State& state) {
-    RunThreads(state, 1, [](int) { return sessions()[0]; });
+    RunSessions(state, 1, [](int) { return sessions()[0]; });
 }
 BENCHMARK(BM_OneSessionOneThread)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_OneSessionTwoThreads(benchmark::State& state) {
-    RunThreads(state, 2, [](int) { return sessions()[0]; });
+    RunSessions(state, 2, [](int) { return sessions()[0]; });
 }
 BENCHMARK(BM_OneSessionTwoThreads)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_FourSessionsFourThreads(benchmark::State& state) {
-    RunThreads(state, static_cast<int>(kSessions), [](int t) { return sessions()[static_cast<std::size_t>(t)]; });
+    RunSessions(state, static_cast<int>(kSessions), [](int t) { return sessions()[static_cast<std::size_t>(t)]; });
 }
 BENCHMARK(BM_FourSessionsFourThreads)->UseRealTime()->MeasureProcessCPUTime();
+
+void BM_OneLibraryOneThread(benchmark::State& state) {
+    RunLibraries(state, 1);
+}
+BENCHMARK(BM_OneLibraryOneThread)->UseRealTime()->MeasureProcessCPUTime();
+
+void BM_FourLibrariesFourThreads(benchmark::State& state) {
+    RunLibraries(state, static_cast<int>(kSessions));
+}
+BENCHMARK(BM_FourLibrariesFourThreads)->UseRealTime()->MeasureProcessCPUTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(argc, argv, {{kTwoThreads, kOneThread}, {kFourSessions, kOneThread}});
+    return bench::RunWithRatios(
+        argc, argv, {{kTwoThreads, kOneThread}, {kFourSessions, kOneThread}, {kFourLibraries, kOneLibrary}});
 }
