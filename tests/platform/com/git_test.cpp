@@ -132,9 +132,8 @@ constexpr IID kAnotherInterface = MakeGuid("6A1D5F20-3C44-4E0B-9B1E-7D2C0F31A905
 
 // An object whose next AddRef, once armed, says that it began and waits until it is let go: a fetch caught while
 // it takes its reference.
-class StallingObject final : public IUnknown {
+class StallingObject final : public com_test::CountedObject {
 public:
-    StallingObject() { ++com_test::gAlive; }
     HRESULT QueryInterface(REFIID iid, void** object) override {
         if (object == nullptr) return E_POINTER;
         *object = iid == IID_IUnknown || iid == kAnotherInterface ? this : nullptr;
@@ -147,12 +146,7 @@ public:
             entered_.set_value();
             letGo_.wait_for(30s);
         }
-        return ++count_;
-    }
-    ULONG Release() override {
-        const ULONG count = --count_;
-        if (count == 0) delete this;
-        return count;
+        return CountedObject::AddRef();
     }
 
     std::future<void> Arm() {
@@ -162,9 +156,8 @@ public:
     void LetGo() { letGoPromise_.set_value(); }
 
 private:
-    ~StallingObject() { --com_test::gAlive; }
+    ~StallingObject() override = default;
 
-    std::atomic<ULONG> count_{1};
     std::atomic<bool> armed_{false};
     std::promise<void> entered_;
     std::promise<void> letGoPromise_;
@@ -208,9 +201,9 @@ INSTANTIATE_TEST_SUITE_P(Interfaces, RevocationDuringAFetch, testing::Values(IID
                          });
 
 // An object whose QueryInterface for kAnotherInterface first fetches another cookie from the table.
-class FetchingObject final : public IUnknown {
+class FetchingObject final : public com_test::CountedObject {
 public:
-    explicit FetchingObject(IGlobalInterfaceTable* table) : table_(table) { ++com_test::gAlive; }
+    explicit FetchingObject(IGlobalInterfaceTable* table) : table_(table) {}
     HRESULT QueryInterface(REFIID iid, void** object) override {
         if (object == nullptr) return E_POINTER;
         *object = nullptr;
@@ -225,22 +218,15 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++count_; }
-    ULONG Release() override {
-        const ULONG count = --count_;
-        if (count == 0) delete this;
-        return count;
-    }
 
     DWORD inner = 0;
     HRESULT innerResult = E_FAIL;
     IUnknown* innerFetched = nullptr;
 
 private:
-    ~FetchingObject() { --com_test::gAlive; }
+    ~FetchingObject() override = default;
 
     IGlobalInterfaceTable* table_;
-    std::atomic<ULONG> count_{1};
 };
 
 // A fetch that an object's QueryInterface makes within another fetch gets its own object, and the outer fetch the

@@ -11,9 +11,27 @@ namespace com_test {
 
 inline std::atomic<int> gAlive{0};
 
-class Counted final : public IUnknown {
+// A reference count, starting at one, and the object's place in gAlive: what every test object shares.
+class CountedObject : public IUnknown {
 public:
-    Counted() { ++gAlive; }
+    ULONG AddRef() override { return ++count_; }
+    ULONG Release() override {
+        const ULONG count = --count_;
+        if (count == 0) delete this;
+        return count;
+    }
+    ULONG Count() const { return count_; }
+
+protected:
+    CountedObject() { ++gAlive; }
+    virtual ~CountedObject() { --gAlive; }
+
+private:
+    std::atomic<ULONG> count_{1};
+};
+
+class Counted final : public CountedObject {
+public:
     HRESULT QueryInterface(REFIID iid, void** object) override {
         ++queries_;
         if (object == nullptr) return E_POINTER;
@@ -22,19 +40,11 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return ++count_; }
-    ULONG Release() override {
-        const ULONG count = --count_;
-        if (count == 0) delete this;
-        return count;
-    }
-    ULONG Count() const { return count_; }
     // The QueryInterface calls it has answered.
     int Queries() const { return queries_; }
 
 private:
-    ~Counted() { --gAlive; }
-    std::atomic<ULONG> count_{1};
+    ~Counted() override = default;
     std::atomic<int> queries_{0};
 };
 
