@@ -58,13 +58,17 @@ private:
 }  // namespace
 
 constinit thread_local ReadSection::Reader ReadSection::tReader;
-constinit bool ReadSection::sSystemBarrier = false;
+constinit std::atomic<bool> ReadSection::sSystemBarrier{false};
 
 void ReadSection::EnterUnlisted() noexcept {
     {
         // Decided under the list's lock, before the first reader is listed: no section runs before it.
         std::lock_guard lock(ListLock());
-        static const bool registered = sSystemBarrier = RegisterSystemBarrier();
+        static const bool registered = [] {
+            const bool available = RegisterSystemBarrier();
+            sSystemBarrier.store(available, std::memory_order_relaxed);
+            return available;
+        }();
         static_cast<void>(registered);
     }
     try {
@@ -84,7 +88,9 @@ void ReadSection::LeaveUnlisted() noexcept {
 }
 
 void ReadSection::WaitForSectionsInProgress() {
-    if (sSystemBarrier) {
+    // Under the lock, so that every listed reader's choice of fence is known here.
+    std::lock_guard lock(ListLock());
+    if (sSystemBarrier.load(std::memory_order_relaxed)) {
         // A child of fork is not registered with the kernel as its parent was.
         if (Membarrier(MEMBARRIER_CMD_PRIVATE_EXPEDITED) != 0 &&
             (errno != EPERM || Membarrier(MEMBARRIER_CMD_REGISTER_PRIVATE_EXPEDITED) != 0 ||
@@ -94,7 +100,6 @@ void ReadSection::WaitForSectionsInProgress() {
     } else {
         std::atomic_thread_fence(std::memory_order_seq_cst);
     }
-    std::lock_guard lock(ListLock());
     for (const Reader* reader : Readers()) {
         if (reader == &tReader) continue;
         // Its sections that began before the barrier have ended once its depth is zero or its outermost section

@@ -44,15 +44,16 @@ public:
 
 private:
     static constinit thread_local Reader tReader;
-    // Decided before the first section of any thread: a section's own fence may be a compiler barrier.
-    static constinit bool sSystemBarrier;
+    // Decided under the readers' list lock before the first reader is listed: a section's own fence may be a
+    // compiler barrier.
+    static constinit std::atomic<bool> sSystemBarrier;
 
     void Enter() noexcept {
         reader_ = &tReader;
         entered_ = tReader.state.load(std::memory_order_relaxed);
         tReader.state.store(entered_ + 1, std::memory_order_relaxed);
         // Orders the store above before the section's loads, against the writer's barrier.
-        if (sSystemBarrier) {
+        if (sSystemBarrier.load(std::memory_order_relaxed)) {
             std::atomic_signal_fence(std::memory_order_seq_cst);
         } else {
             std::atomic_thread_fence(std::memory_order_seq_cst);
