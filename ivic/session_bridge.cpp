@@ -40,18 +40,6 @@ ViStatus ReadSessionData(ViSession vi, ViAddr& data) {
     return IviSession_GetDataPtr(vi, &data);
 }
 
-// The Global Interface Table and the cookie of the session's driver: the session library's status for a handle
-// that is not a live session, a failure of COM or of the table recorded on the session.
-ViStatus FindDriver(ViSession vi, IGlobalInterfaceTable*& table, DWORD& cookie) {
-    if (FAILED(EnsureThreadComInitialized())) return RecordFailure(vi, kTextComNotInitialized);
-    ViAddr data = nullptr;
-    if (const ViStatus read = ReadSessionData(vi, data); read != VI_SUCCESS) return read;
-    table = QUORDmmModule().GlobalInterfaceTable();
-    if (table == nullptr) return RecordFailure(vi, kTextTableUnavailable);
-    cookie = CookieFromData(data);
-    return VI_SUCCESS;
-}
-
 // A new driver object, not initialized; null when COM cannot be entered or the object cannot be made.
 ComRef<IUnknown> CreateDriverObject() {
     ComRef<IUnknown> driver;
@@ -84,22 +72,14 @@ ViStatus DisposeSession(ViSession vi, bool moveError) noexcept {
 
 }  // namespace
 
-ViStatus GetDriverFromSession(ViSession vi, ComRef<IUnknown>& driver) noexcept {
-    driver = ComRef<IUnknown>();
-    IGlobalInterfaceTable* table = nullptr;
-    DWORD cookie = 0;
-    if (const ViStatus status = FindDriver(vi, table, cookie); status != VI_SUCCESS) return status;
-    if (FAILED(table->GetInterfaceFromGlobal(cookie, IID_IUnknown, driver.putVoid()))) {
-        return RecordFailure(vi, kTextNotRetrieved);
-    }
-    return VI_SUCCESS;
-}
-
-ViStatus GetDriverInterface(ViSession vi, REFIID iid, void** face) noexcept {
+ViStatus GetDriverFromSession(ViSession vi, REFIID iid, void** face) noexcept {
     *face = nullptr;
-    IGlobalInterfaceTable* table = nullptr;
-    DWORD cookie = 0;
-    if (const ViStatus status = FindDriver(vi, table, cookie); status != VI_SUCCESS) return status;
+    if (FAILED(EnsureThreadComInitialized())) return RecordFailure(vi, kTextComNotInitialized);
+    ViAddr data = nullptr;
+    if (const ViStatus read = ReadSessionData(vi, data); read != VI_SUCCESS) return read;
+    IGlobalInterfaceTable* table = QUORDmmModule().GlobalInterfaceTable();
+    if (table == nullptr) return RecordFailure(vi, kTextTableUnavailable);
+    const DWORD cookie = CookieFromData(data);
     if (SUCCEEDED(table->GetInterfaceFromGlobal(cookie, iid, face))) return VI_SUCCESS;
     // The table's failure and the object's refusal are reported apart; asking each in turn tells them apart.
     ComRef<IUnknown> driver;
@@ -164,7 +144,7 @@ ViStatus RegisterComDriverSession(IIviDriver* driver, ViSession* vi) noexcept {
 
 ViStatus CloseSession(ViSession vi) noexcept {
     ComRef<IUnknown> object;
-    if (const ViStatus status = GetDriverFromSession(vi, object); status != VI_SUCCESS) return status;
+    if (const ViStatus status = QueryDriverInterface(vi, object); status != VI_SUCCESS) return status;
     ComRef<IIviDriver> driver;
     const HRESULT queried = object->QueryInterface(driver.put());
     const ViStatus closed = MapHResultToStatus(vi, FAILED(queried) ? queried : driver->Close());

@@ -16,22 +16,18 @@ inline const CLSID& GetDriverClsid(CLSID& clsid) {
     return clsid;
 }
 
-// The driver object of a session with a reference for the caller. It runs within the exported call's hold on the
-// session (CallOnSession), which took the session's lock before the call began and gives it back after the last
-// output is copied, and reads the session that hold found: the lookup takes no lock of its own, so a function that
-// skipped the hold would not wait for another thread's. A handle that is not a live session gives the session
+// The `iid` interface of a session's driver object with a reference for the caller, asked of the Global Interface
+// Table itself, so that a call takes this one reference and no other. It runs within the exported call's hold on
+// the session (CallOnSession), which took the session's lock before the call began and gives it back after the
+// last output is copied, and reads the session that hold found: the lookup takes no lock of its own, so a function
+// that skipped the hold would not wait for another thread's. A handle that is not a live session gives the session
 // library's status, nothing recorded; a failure of COM or of the table gives IVI_ERROR_CANNOT_RECOVER with its text
-// recorded on the session.
-[[nodiscard]] ViStatus GetDriverFromSession(ViSession vi, ComRef<IUnknown>& driver) noexcept;
-
-// The session's driver object's `iid` interface with a reference for the caller, asked of the Global Interface Table
-// itself, so that a call takes this one reference and no other. The lookup fails as GetDriverFromSession's does; a
-// driver object that does not offer the interface gives the mapped status of its answer.
-[[nodiscard]] ViStatus GetDriverInterface(ViSession vi, REFIID iid, void** face) noexcept;
-// GetDriverInterface for `Interface`.
+// recorded on the session; a driver object that does not offer the interface gives the mapped status of its answer.
+[[nodiscard]] ViStatus GetDriverFromSession(ViSession vi, REFIID iid, void** face) noexcept;
+// GetDriverFromSession for `Interface`.
 template <class Interface>
 [[nodiscard]] ViStatus QueryDriverInterface(ViSession vi, ComRef<Interface>& face) noexcept {
-    return GetDriverInterface(vi, Interface::kIid, face.putVoid());
+    return GetDriverFromSession(vi, Interface::kIid, face.putVoid());
 }
 
 // The body of both init functions. `vi` receives the new session, or VI_NULL whenever the result is an error or

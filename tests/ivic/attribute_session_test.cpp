@@ -112,7 +112,7 @@ protected:
     // The property of `id` read through the session's driver object.
     ComReading ReadCom(ViAttr id) {
         ComRef<IUnknown> driver;
-        EXPECT_EQ(GetDriverFromSession(vi_, driver), VI_SUCCESS);
+        EXPECT_EQ(QueryDriverInterface(vi_, driver), VI_SUCCESS);
         return ComProperties().at(id)(driver.get());
     }
 

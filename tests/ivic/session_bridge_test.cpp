@@ -285,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(BridgeTest, AHandleThatIsNoSessionIsRefusedWithoutACall) {
     ComRef<IUnknown> driver;
     RecordEarlierError(VI_NULL);
-    EXPECT_EQ(GetDriverFromSession(VI_NULL, driver), IVI_ERROR_INVALID_SESSION_HANDLE);
-    EXPECT_EQ(GetDriverFromSession(0x7FFFFFF0, driver), IVI_ERROR_INVALID_SESSION_HANDLE);
+    EXPECT_EQ(QueryDriverInterface(VI_NULL, driver), IVI_ERROR_INVALID_SESSION_HANDLE);
+    EXPECT_EQ(QueryDriverInterface(0x7FFFFFF0, driver), IVI_ERROR_INVALID_SESSION_HANDLE);
     EXPECT_FALSE(driver);
     EXPECT_EQ(QUORDmm_close(VI_NULL), IVI_ERROR_INVALID_SESSION_HANDLE);
     EXPECT_EQ(TakeSessionError(VI_NULL), kEarlierError);
@@ -295,12 +295,12 @@ TEST_F(BridgeTest, AHandleThatIsNoSessionIsRefusedWithoutACall) {
 TEST_F(BridgeTest, ACallHoldsItsOwnReferenceWhileTheSessionCloses) {
     const ViSession vi = Open();
     ComRef<IUnknown> driver;
-    ASSERT_EQ(GetDriverFromSession(vi, driver), VI_SUCCESS);
+    ASSERT_EQ(QueryDriverInterface(vi, driver), VI_SUCCESS);
     EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
     EXPECT_EQ(script_.alive, 1);
     driver = ComRef<IUnknown>();
     EXPECT_EQ(script_.alive, 0);
-    EXPECT_EQ(GetDriverFromSession(vi, driver), IVI_ERROR_INVALID_SESSION_HANDLE);
+    EXPECT_EQ(QueryDriverInterface(vi, driver), IVI_ERROR_INVALID_SESSION_HANDLE);
 }
 
 // While one thread holds a session's lock, another thread's call on the session waits for it. `unlocked` is
@@ -332,7 +332,7 @@ TEST_F(BridgeTest, ACallAfterTheThreadsOwnCallStillWaitsForAnotherThreadsLock) {
     const auto lookUp = [vi] {
         return CallOnSession(vi, [vi] {
             ComRef<IUnknown> driver;
-            return GetDriverFromSession(vi, driver);
+            return QueryDriverInterface(vi, driver);
         });
     };
     ASSERT_EQ(lookUp(), VI_SUCCESS);
@@ -373,7 +373,7 @@ TEST_P(ApartmentTest, CallsWorkAndTheThreadKeepsOrGainsItsApartment) {
     OnNewThread(c.apartment, [&] {
         const ViSession vi = Open();
         ComRef<IUnknown> driver;
-        EXPECT_EQ(GetDriverFromSession(vi, driver), VI_SUCCESS);
+        EXPECT_EQ(QueryDriverInterface(vi, driver), VI_SUCCESS);
         EXPECT_TRUE(driver);
         driver = ComRef<IUnknown>();
         EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
