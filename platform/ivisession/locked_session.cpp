@@ -5,19 +5,12 @@
 
 namespace ivi_session {
 
-LockedSession::LockedSession(ViSession vi) noexcept : vi_(vi) {
-    detail::Session* session = detail::PinSession(vi);
-    pinned_ = session != nullptr;
-    if (!pinned_) {
-        owned_ = detail::FindSession(vi);
-        session = owned_.get();
-    }
-    if (session != nullptr && session->lock.Lock()) session_ = session;
+LockedSession::LockedSession(ViSession vi) noexcept : held_(vi) {
+    if (held_.get() != nullptr && held_.get()->lock.Lock()) session_ = held_.get();
 }
 
 LockedSession::~LockedSession() {
     if (session_ != nullptr) static_cast<void>(session_->lock.Unlock());
-    if (pinned_) detail::UnpinSession(vi_);
 }
 
 ViStatus LockedSession::GetDataPtr(ViAddr* data) const noexcept {

@@ -2,15 +2,10 @@
 // pointer and the unlock: what a call that works on one session from start to end needs, for one lookup.
 #pragma once
 
-#include <memory>
-
 #include "platform/ivisession/ivic_types.h"
+#include "platform/ivisession/session_hold.h"
 
 namespace ivi_session {
-
-namespace detail {
-struct Session;
-}  // namespace detail
 
 class LockedSession {
 public:
@@ -29,11 +24,7 @@ public:
     [[nodiscard]] ViStatus GetDataPtr(ViAddr* data) const noexcept;
 
 private:
-    ViSession vi_;
-    // Kept by this thread's cache of sessions, pinned there for the scope; a reference of its own only where the
-    // cache cannot keep it. A copy of the cache's reference would cost every call two atomic writes.
-    bool pinned_ = false;
-    std::shared_ptr<detail::Session> owned_;
+    detail::SessionHold held_;
     detail::Session* session_ = nullptr;  // set once its lock is held
 };
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/ivisession/ivi_session.h"
+#include "platform/ivisession/session_hold.h"
 #include "platform/ivisession/session_table_internal.h"
 
 namespace ivi_session::detail {
@@ -56,6 +57,26 @@ struct CachedSession {
 constexpr std::size_t kCachedSessions = 8;
 thread_local std::array<CachedSession, kCachedSessions> tCache;
 
+// `vi`'s place in this thread's cache when the place holds `vi`'s live session, brought there from the table unless
+// the place is pinned for another session; then null, with `uncached` receiving the session the table has.
+CachedSession* Look(ViSession vi, std::shared_ptr<Session>& uncached) {
+    if (vi == VI_NULL) return nullptr;
+    CachedSession& cached = tCache[vi % kCachedSessions];
+    if (cached.vi == vi) {
+        if (!cached.session->disposed.load(std::memory_order_acquire)) return &cached;
+        if (cached.pins == 0) cached = {};
+        return nullptr;
+    }
+    std::shared_ptr<Session> session = Sessions().Find(vi);
+    if (!session) return nullptr;
+    if (cached.pins != 0) {
+        uncached = std::move(session);
+        return nullptr;
+    }
+    cached = {vi, std::move(session)};
+    return &cached;
+}
+
 }  // namespace
 
 ViStatus AddSession(ViSession& vi) {
@@ -63,35 +84,23 @@ ViStatus AddSession(ViSession& vi) {
 }
 
 std::shared_ptr<Session> FindSession(ViSession vi) {
-    if (vi == VI_NULL) return nullptr;
-    CachedSession& cached = tCache[vi % kCachedSessions];
-    if (cached.vi == vi) {
-        if (!cached.session->disposed.load(std::memory_order_acquire)) return cached.session;
-        if (cached.pins == 0) cached = {};
-        return nullptr;
-    }
-    std::shared_ptr<Session> session = Sessions().Find(vi);
-    if (session && cached.pins == 0) cached = {vi, session};
-    return session;
+    std::shared_ptr<Session> uncached;
+    const CachedSession* cached = Look(vi, uncached);
+    return cached != nullptr ? cached->session : uncached;
 }
 
-Session* PinSession(ViSession vi) {
-    if (vi == VI_NULL) return nullptr;
-    CachedSession& cached = tCache[vi % kCachedSessions];
-    if (cached.vi != vi) {
-        if (cached.pins != 0) return nullptr;
-        std::shared_ptr<Session> session = Sessions().Find(vi);
-        if (!session) return nullptr;
-        cached = {vi, std::move(session)};
-    } else if (cached.session->disposed.load(std::memory_order_acquire)) {
-        return nullptr;
+SessionHold::SessionHold(ViSession vi) noexcept {
+    if (CachedSession* cached = Look(vi, owned_)) {
+        pins_ = &cached->pins;
+        ++*pins_;
+        session_ = cached->session.get();
+    } else {
+        session_ = owned_.get();
     }
-    ++cached.pins;
-    return cached.session.get();
 }
 
-void UnpinSession(ViSession vi) {
-    --tCache[vi % kCachedSessions].pins;
+SessionHold::~SessionHold() {
+    if (pins_ != nullptr) --*pins_;
 }
 
 void RemoveSession(ViSession vi, Session& session) {

@@ -31,11 +31,6 @@ struct Session {
 [[nodiscard]] ViStatus AddSession(ViSession& vi);
 // The live session of `vi`, or null.
 [[nodiscard]] std::shared_ptr<Session> FindSession(ViSession vi);
-// The live session of `vi`, kept alive by this thread's cache of sessions without a reference of its own until
-// UnpinSession(vi), which the same thread calls; null when it is no live session, or when its place in the cache is
-// pinned for another session.
-[[nodiscard]] Session* PinSession(ViSession vi);
-void UnpinSession(ViSession vi);
 // Marks the session disposed of and takes it out of the table.
 void RemoveSession(ViSession vi, Session& session);
 
