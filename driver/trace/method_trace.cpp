@@ -68,13 +68,14 @@ CMethodTrace::CMethodTrace(CTraceFile* traceFile, std::string_view interfaceName
 
 CMethodTrace::~CMethodTrace() {
     if (traceFile_ == nullptr) return;
-    const bool outermost = traceFile_->LeaveCall();
     // Nothing may leave a destructor; a record that could not be finished leaves the close request waiting.
+    bool finished = true;
     try {
-        if (tracing_ && (FAILED(EndRecord()) || FAILED(traceFile_->SaveCheck()))) return;
-        if (outermost && traceFile_->IsCloseRequested()) traceFile_->Close();
+        finished = !tracing_ || (SUCCEEDED(EndRecord()) && SUCCEEDED(traceFile_->SaveCheck()));
     } catch (...) {
+        finished = false;
     }
+    traceFile_->LeaveCall(finished);
 }
 
 void CMethodTrace::WriteParameters(bool entry) {
@@ -125,12 +126,4 @@ HRESULT CMethodTrace::EndRecord() {
     file.WriteEndElement(true);  // Method
     if (file.Depth() == 1) file.FlushToListeners();
     return S_OK;
-}
-
-void CUntracedCall::ServeClose() noexcept {
-    // Nothing may leave a destructor; a close that failed leaves the request waiting for the next call.
-    try {
-        traceFile_->Close();
-    } catch (...) {
-    }
 }

@@ -73,13 +73,11 @@ public:
         if (traceFile_ != nullptr) traceFile_->EnterCall();
     }
     ~CUntracedCall() {
-        if (traceFile_ != nullptr && traceFile_->LeaveCall() && traceFile_->IsCloseRequested()) ServeClose();
+        if (traceFile_ != nullptr) traceFile_->LeaveCall(true);
     }
     CUntracedCall(const CUntracedCall&) = delete;
     CUntracedCall& operator=(const CUntracedCall&) = delete;
 
 private:
-    void ServeClose() noexcept;
-
     CTraceFile* traceFile_;
 };

@@ -77,6 +77,14 @@ HRESULT CTraceFile::Close() {
     return S_OK;
 }
 
+void CTraceFile::ServeClose() noexcept {
+    // Nothing may leave the callers' destructors; a close that failed leaves the request waiting.
+    try {
+        Close();
+    } catch (...) {
+    }
+}
+
 void CTraceFile::CloseFile() {
     if (file_ == nullptr) return;
     // The root normally stands alone here; ending whatever is open keeps the file well-formed regardless.

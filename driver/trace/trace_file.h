@@ -64,10 +64,13 @@ public:
     // outermost call, whose record must still end in the file.
     void RequestClose() { closeRequested_ = true; }
     bool IsCloseRequested() const { return closeRequested_; }
-    // The traced calls in progress on the driver object, nested ones included. LeaveCall is true when the
-    // outermost one ends.
+    // The calls in progress on the driver object, nested ones included, traced or not. The outermost one serves a
+    // pending close as it leaves, unless `closeDue` is false (its record could not be finished): the request then
+    // waits for the next call.
     void EnterCall() { ++callsInProgress_; }
-    bool LeaveCall() { return --callsInProgress_ == 0; }
+    void LeaveCall(bool closeDue) noexcept {
+        if (--callsInProgress_ == 0 && closeDue && closeRequested_) ServeClose();
+    }
 
     // File life cycle. Open names the file after TraceName, else after the prefix and the local time, in the
     // current directory unless the name says otherwise; E_UNEXPECTED when open already.
@@ -113,6 +116,8 @@ private:
     void WriteAndCopy(std::string_view fragment, bool copy);
     void ReleaseListeners();
     void CloseFile();
+    // The close that LeaveCall serves.
+    void ServeClose() noexcept;
 
     Settings settings_;
     std::string tracePrefix_;
