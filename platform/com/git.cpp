@@ -3,7 +3,6 @@
 #include <array>
 #include <atomic>
 #include <cstddef>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <mutex>
@@ -20,12 +19,6 @@ namespace {
 
 using detail::FailureRequested;
 using detail::InjectedCall;
-
-// GUID's own comparison goes field by field and byte by byte; every fetch asks this, so it compares the 16 bytes
-// as they lie.
-bool SameInterface(REFIID a, REFIID b) {
-    return std::memcmp(&a, &b, sizeof(IID)) == 0;
-}
 
 // One registered interface, shared by the table and the threads that fetched it lately.
 struct Entry {
@@ -100,7 +93,7 @@ public:
             // this fetch's own: the only reference taken is the one handed out.
             const ReadSection section;
             IUnknown* held = entry->object.load(std::memory_order_acquire);
-            if (held != nullptr && SameInterface(entry->iid, iid)) {
+            if (held != nullptr && SameGuid(entry->iid, iid)) {
                 held->AddRef();
                 *object = held;
                 hr = S_OK;

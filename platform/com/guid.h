@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -22,6 +23,12 @@ struct GUID {
     }
 };
 static_assert(sizeof(GUID) == 16);
+
+// The 16 bytes compared as they lie, for the lookups that every call makes: operator== goes field by field and
+// byte by byte, and a miss is told here by the first word.
+inline bool SameGuid(const GUID& a, const GUID& b) {
+    return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+}
 
 using IID = GUID;
 using CLSID = GUID;
