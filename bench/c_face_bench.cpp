@@ -8,10 +8,10 @@
 // call should be lost in it.
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <string>
 
 #include "bench/ratio_reporter.h"
+#include "bench/simulated_objects.h"
 #include "bench/stack_round_trip.h"
 #include "ivic/QUORDmm.h"
 #include "libquor/errors/quor_exception.h"
@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr const char* kResource = "TCPIP0::10.1.2.3::INSTR";
 constexpr const char* kSimulated = "Simulate=True,Cache=True,QueryInstrStatus=False";
 // The library's own option text for the same settings.
 constexpr const char* kLibrarySimulated = "Simulate=True,QueryInstrStatus=False";
@@ -36,52 +35,14 @@ constexpr const char* kCRead = "BM_CRead";
 constexpr const char* kStackRoundTrip = "BM_StackRoundTrip";
 
 // One C session, simulated with the attribute cache on.
-class Session {
-public:
-    Session() {
-        opened_ =
-            QUORDmm_InitWithOptions(const_cast<ViRsrc>(kResource), VI_FALSE, VI_FALSE, kSimulated, &vi_) == VI_SUCCESS;
-    }
-    ~Session() {
-        if (opened_) static_cast<void>(QUORDmm_close(vi_));
-    }
-    Session(const Session&) = delete;
-    Session& operator=(const Session&) = delete;
-
-    bool ready() const { return opened_; }
-    ViSession vi() const { return vi_; }
-
-private:
-    ViSession vi_ = VI_NULL;
-    bool opened_ = false;
-};
-
-Session& session() {
-    static Session instance;
+bench::SimulatedSession& session() {
+    static bench::SimulatedSession instance(kSimulated);
     return instance;
 }
 
 // The library object of a driver, opened simulated on its own.
-class Library {
-public:
-    Library() : library_(CreateLibDmm()) {
-        try {
-            opened_ = library_->Initialize(kResource, false, false, kLibrarySimulated) == 0;
-        } catch (const QUORException&) {
-            opened_ = false;
-        }
-    }
-
-    bool ready() const { return opened_; }
-    LibDmm& operator*() const { return *library_; }
-
-private:
-    std::unique_ptr<LibDmm> library_;
-    bool opened_ = false;
-};
-
-Library& library() {
-    static Library instance;
+bench::SimulatedLibrary& library() {
+    static bench::SimulatedLibrary instance(kLibrarySimulated);
     return instance;
 }
 

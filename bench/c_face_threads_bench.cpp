@@ -7,6 +7,7 @@
 // own, show how far four threads that share nothing get on the machine: the ceiling of the four sessions' ratio.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstddef>
@@ -16,13 +17,13 @@
 #include <vector>
 
 #include "bench/ratio_reporter.h"
+#include "bench/simulated_objects.h"
 #include "ivic/QUORDmm.h"
 #include "libquor/errors/quor_exception.h"
 #include "libquor/libdmm/lib_dmm.h"
 
 namespace {
 
-constexpr const char* kResource = "TCPIP0::10.1.2.3::INSTR";
 constexpr const char* kSimulated = "Simulate=True";
 // The library's own option text for a simulated module.
 constexpr const char* kLibrarySimulated = "Simulate=True";
@@ -37,60 +38,31 @@ constexpr const char* kFourSessions = "BM_FourSessionsFourThreads/process_time/r
 constexpr const char* kOneLibrary = "BM_OneLibraryOneThread/process_time/real_time";
 constexpr const char* kFourLibraries = "BM_FourLibrariesFourThreads/process_time/real_time";
 
-// Simulated sessions, opened once for the whole run.
-class Sessions {
+// kSessions objects of `T` (a simulated session or library object), each opened with `options`, once for the
+// whole run.
+template <class T>
+class Opened {
 public:
-    Sessions() {
-        for (ViSession& vi : sessions_) {
-            opened_ = opened_ && QUORDmm_InitWithOptions(const_cast<ViRsrc>(kResource), VI_FALSE, VI_FALSE, kSimulated,
-                                                         &vi) == VI_SUCCESS;
-        }
+    explicit Opened(const char* options) {
+        for (std::unique_ptr<T>& object : objects_) object = std::make_unique<T>(options);
     }
-    ~Sessions() {
-        for (const ViSession vi : sessions_) {
-            if (vi != VI_NULL) static_cast<void>(QUORDmm_close(vi));
-        }
-    }
-    Sessions(const Sessions&) = delete;
-    Sessions& operator=(const Sessions&) = delete;
 
-    bool ready() const { return opened_; }
-    ViSession operator[](std::size_t index) const { return sessions_[index]; }
+    bool ready() const {
+        return std::all_of(objects_.begin(), objects_.end(), [](const std::unique_ptr<T>& o) { return o->ready(); });
+    }
+    const T& operator[](std::size_t index) const { return *objects_[index]; }
 
 private:
-    std::array<ViSession, kSessions> sessions_{};
-    bool opened_ = true;
+    std::array<std::unique_ptr<T>, kSessions> objects_;
 };
 
-Sessions& sessions() {
-    static Sessions instance;
+const Opened<bench::SimulatedSession>& sessions() {
+    static const Opened<bench::SimulatedSession> instance(kSimulated);
     return instance;
 }
 
-// Library objects of their own, opened simulated once for the whole run.
-class Libraries {
-public:
-    Libraries() {
-        for (std::unique_ptr<LibDmm>& library : libraries_) {
-            library.reset(CreateLibDmm());
-            try {
-                opened_ = opened_ && library->Initialize(kResource, false, false, kLibrarySimulated) == 0;
-            } catch (const QUORException&) {
-                opened_ = false;
-            }
-        }
-    }
-
-    bool ready() const { return opened_; }
-    LibDmm& operator[](std::size_t index) const { return *libraries_[index]; }
-
-private:
-    std::array<std::unique_ptr<LibDmm>, kSessions> libraries_;
-    bool opened_ = true;
-};
-
-Libraries& libraries() {
-    static Libraries instance;
+const Opened<bench::SimulatedLibrary>& libraries() {
+    static const Opened<bench::SimulatedLibrary> instance(kLibrarySimulated);
     return instance;
 }
 
@@ -130,7 +102,7 @@ void RunLibraries(benchmark::State& state, int threads) {
     if (!libraries().ready()) return state.SkipWithError("no simulated libraries");
     RunThreads(state, threads, [](int t, double& range) {
         try {
-            return libraries()[static_cast<std::size_t>(t)].get_Range(&range) == 0;
+            return (*libraries()[static_cast<std::size_t>(t)]).get_Range(&range) == 0;
         } catch (const QUORException&) {
             return false;
         }
@@ -138,17 +110,17 @@ void RunLibraries(benchmark::State& state, int threads) {
 }
 
 void BM_OneSessionOneThread(benchmark::State& state) {
-    RunSessions(state, 1, [](int) { return sessions()[0]; });
+    RunSessions(state, 1, [](int) { return sessions()[0].vi(); });
 }
 BENCHMARK(BM_OneSessionOneThread)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_OneSessionTwoThreads(benchmark::State& state) {
-    RunSessions(state, 2, [](int) { return sessions()[0]; });
+    RunSessions(state, 2, [](int) { return sessions()[0].vi(); });
 }
 BENCHMARK(BM_OneSessionTwoThreads)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_FourSessionsFourThreads(benchmark::State& state) {
-    RunSessions(state, static_cast<int>(kSessions), [](int t) { return sessions()[static_cast<std::size_t>(t)]; });
+    RunSessions(state, static_cast<int>(kSessions), [](int t) { return sessions()[static_cast<std::size_t>(t)].vi(); });
 }
 BENCHMARK(BM_FourSessionsFourThreads)->UseRealTime()->MeasureProcessCPUTime();
 
