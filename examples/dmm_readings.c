@@ -1,13 +1,15 @@
 /* Opens the DMM through the driver's C interface, says whether it is simulated or which module it measures with,
  * measures DC volts, prints a reading and a few more taken as one multipoint read, and closes.
  *
- *   quor_dmm_readings [resource name [option text]]
+ *   quor_dmm_readings [resource name [option string]]
  *
  * Without arguments it runs simulated. Given a resource name it measures with the module there, unless the option
- * text says "Simulate=True" (a DriverSetup may name the DMM's slot: "DriverSetup=Slots=(3)"). A failure is printed
- * with its status and text, and the program ends with 1. */
+ * string says "Simulate=True" (a DriverSetup may name the DMM's slot: "DriverSetup=Slots=(3)"). A failure is printed
+ * with its status and text, and the program ends with 1; -h or --help prints the usage, and more arguments print it
+ * and end the program with 2. */
 #include <QUORDmm.h>
 #include <stdio.h>
+#include <string.h>
 
 #define POINTS 5
 
@@ -17,6 +19,20 @@ static const char* const kSimulatedOptions = "Simulate=True";
 static const ViReal64 kRangeVolts = 10.0;
 static const ViReal64 kResolutionVolts = 0.001;
 static const ViInt32 kMaxTimeMilliseconds = 2000;
+
+/* A command line it cannot take ends the program with this, as commands do. */
+#define BAD_COMMAND_LINE 2
+
+/* What the arguments are, after a first line that names the program as it was started. */
+static const char* const kUsage =
+    "  Without arguments the DMM is simulated. A resource name (\"TCPIP0::<address>::INSTR\") names the chassis\n"
+    "  whose DMM it measures with, unless the option string says \"Simulate=True\". A chassis with more than one\n"
+    "  DMM needs the DMM's slot named in the option string: \"DriverSetup=Slots=(3)\".\n";
+
+static void PrintUsage(FILE* out, const char* program) {
+    fprintf(out, "usage: %s [resource name [option string]]\n", program);
+    fputs(kUsage, out);
+}
 
 /* Prints what failed with the session's record (VI_NULL: this thread's, where a failed init leaves it). */
 static int Fail(ViSession vi, const char* function, ViStatus status) {
@@ -35,6 +51,15 @@ static int FailAndClose(ViSession vi, const char* function, ViStatus status) {
 }
 
 int main(int argc, char** argv) {
+    const char* program = argc > 0 ? argv[0] : "quor_dmm_readings";
+    if (argc > 1 && (strcmp(argv[1], "-h") == 0 || strcmp(argv[1], "--help") == 0)) {
+        PrintUsage(stdout, program);
+        return 0;
+    }
+    if (argc > 3) {
+        PrintUsage(stderr, program);
+        return BAD_COMMAND_LINE;
+    }
     const char* resource = argc > 1 ? argv[1] : kSimulatedResource;
     const char* options = argc > 1 ? (argc > 2 ? argv[2] : "") : kSimulatedOptions;
     ViSession vi = VI_NULL;

@@ -3,7 +3,9 @@
 
 Opens a session and says whether it is simulated or which module it measures with, sets and reads attributes by
 id, reads a text attribute by asking for its size first, takes one reading and a few readings into an array, and
-closes the session. A failure raises QUORDmmError with the status and the driver's text for it.
+closes the session. A failure raises QUORDmmError with the status and the driver's text for it, which the program
+prints in one line before it ends with 1; so it does with a library it cannot load as the driver, naming its path
+and the reason.
 
     quordmm_example.py [--library PATH] [--resource NAME [--options TEXT]]
 
@@ -77,15 +79,23 @@ class QUORDmmError(Exception):
         self.text = text
 
 
+class LibraryError(Exception):
+    """A library that cannot be loaded as the driver: its path and the loader's reason."""
+
+
 def load_driver(path):
     """The driver library at `path` (the file, or the folder holding it), its functions typed."""
     if os.path.isdir(path):
         path = os.path.join(path, LIBRARY_FILE)
-    driver = ctypes.CDLL(path)
-    for name, arguments in PROTOTYPES.items():
-        function = getattr(driver, name)
-        function.argtypes = arguments
-        function.restype = ViStatus
+    try:
+        driver = ctypes.CDLL(path)
+        for name, arguments in PROTOTYPES.items():
+            function = getattr(driver, name)
+            function.argtypes = arguments
+            function.restype = ViStatus
+    except (OSError, AttributeError) as error:
+        # The loader's text starts with the path, which the message names once.
+        raise LibraryError(f"cannot load {path}: {str(error).removeprefix(f'{path}: ')}") from error
     return driver
 
 
@@ -195,8 +205,8 @@ def main():
     else:
         resource, options = arguments.resource, arguments.options or ""
 
-    driver = load_driver(arguments.library)
     try:
+        driver = load_driver(arguments.library)
         with Session(driver, resource, options) as dmm:
             # The session says whether it simulates: the options, or a driver session of the configuration store
             # that the resource name names, may have asked for it.
@@ -214,6 +224,9 @@ def main():
             print("reading:", dmm.read())
             dmm.set_int32(QUORDMM_ATTR_SAMPLE_COUNT, 5)
             print("readings:", dmm.read_multi_point(10))
+    except LibraryError as error:
+        print(error, file=sys.stderr)
+        return 1
     except QUORDmmError as error:
         print("QUORDmm:", error, file=sys.stderr)
         return 1

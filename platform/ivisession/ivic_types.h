@@ -41,6 +41,12 @@ typedef ViUInt32 ViAttr;
 #ifndef VI_SUCCESS
 #define VI_SUCCESS (0L)
 #endif
+/* The base of VISA's errors, IVI's too. Spelled as VISA spells it, which clang-format would space apart. */
+#ifndef _VI_ERROR
+/* clang-format off */
+#define _VI_ERROR (-2147483647L-1)
+/* clang-format on */
+#endif
 #endif
 
 #ifndef _VI_INT64_UINT64_DEFINED

@@ -5,27 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <map>
-#include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 namespace {
 
+// Each attribute macro of the public header, as the build read them from it, with the id it stands for.
 std::map<std::string, ViAttr> HeaderAttributeIds() {
-    std::ifstream header(QUOR_PUBLIC_HEADER);
-    std::stringstream text;
-    text << header.rdbuf();
-    const std::string source = text.str();
-    std::map<std::string, ViAttr> ids;
-    const std::regex define(R"(#define ((?:IVI|IVIDMM|QUORDMM)_ATTR_\w+) (\d+))");
-    for (auto match = std::sregex_iterator(source.begin(), source.end(), define); match != std::sregex_iterator();
-         ++match) {
-        ids[(*match)[1]] = static_cast<ViAttr>(std::stoul((*match)[2]));
-    }
-    return ids;
+#define QUOR_HEADER_ATTRIBUTE(name) {#name, name},
+    return {
+#include "header_attributes.inc"
+    };
+#undef QUOR_HEADER_ATTRIBUTE
 }
 
 TEST(AttributeTableTest, TheHeadersIdsAreTheRows) {

@@ -31,5 +31,8 @@ typedef ViUInt32 ViAttr;
 #define VI_TRUE (1)
 #define VI_FALSE (0)
 #define VI_SUCCESS (0L)
+/* clang-format off */
+#define _VI_ERROR (-2147483647L-1)
+/* clang-format on */
 
 #endif
