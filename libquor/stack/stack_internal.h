@@ -109,6 +109,7 @@ namespace stack_detail {
 inline constexpr int32_t kSliceMilliseconds = 250;
 inline constexpr int32_t kSliceNanoseconds = 250'000'000;
 inline constexpr int32_t kNanosecondsPerSecond = 1'000'000'000;
+inline constexpr int32_t kNanosecondsPerMillisecond = 1'000'000;
 // One wait covers at most this many connections.
 inline constexpr int32_t kMaxWaitSockets = 63;
 // Selections in a row that a busy connection may lead before the others go first.
@@ -123,12 +124,11 @@ inline constexpr int32_t kLeadTurns = 10;
     return budget.seconds <= 0 && budget.nanoseconds <= 0;
 }
 
-// Charges one idle slice to the budget; true when it is spent.
-inline bool charge_idle_slice(StackTimeout* budget) {
-    budget->nanoseconds -= kSliceNanoseconds;
-    budget->seconds += budget->nanoseconds / kNanosecondsPerSecond;
-    budget->nanoseconds %= kNanosecondsPerSecond;
-    return budget_spent(*budget);
+// Charges the budget the time an idle slice took.
+inline void charge_idle_slice(StackTimeout* budget, int64_t nanoseconds) {
+    const int64_t left = budget->nanoseconds - nanoseconds;
+    budget->seconds += static_cast<int32_t>(left / kNanosecondsPerSecond);
+    budget->nanoseconds = static_cast<int32_t>(left % kNanosecondsPerSecond);
 }
 
 [[nodiscard]] StackChannel* channel_at(const StackContext* context, int32_t index);
