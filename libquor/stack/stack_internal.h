@@ -36,7 +36,7 @@ struct StackSocket : ListLink {
     uint32_t silent_call = 0;
     // Announced bytes that never came, or no resync query left to tell a late reply from an answer: which bytes
     // or which request the next reply belongs to is unknown, so nothing more is read there, and only a tear-down
-    // still sends, until the connection is made anew.
+    // still sends, until the connection is made anew. So too once the peer closed it: nothing more comes.
     bool out_of_step = false;
     // A frame the driver left half written: the peer cannot tell where the next frame starts, so nothing more is
     // sent either, a tear-down's requests included.
@@ -158,6 +158,9 @@ struct ParsedAddress {
 // Marks the connection out of step (see kStackOutOfStep) and hands back `status`, the failure that caused it.
 // Frames still unsent stay: they are whole, and a tear-down sends behind them.
 int32_t fall_out_of_step(StackContext* context, StackSocket* socket, int32_t status);
+// A receive on the connection failed with `status`: a connection the peer closed or reset never brings another
+// byte, so it is lost for good, out of step as above.
+int32_t receive_failed(StackContext* context, StackSocket* socket, int32_t status);
 // The same for a frame left half written, which ends all sending on the connection: its unsent bytes go too.
 int32_t break_framing(StackContext* context, StackSocket* socket, int32_t status);
 // Whether a frame may still be written on the connection: never after a half-written one, and on a connection out
