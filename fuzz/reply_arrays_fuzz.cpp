@@ -73,7 +73,7 @@ void IntoBuffer(const fuzz::Exchange& exchange) {
     } else if (fields >= 3 || (fields > 0 && status != sentStatus)) {
         mismatch = "a reply cut short read as whole";
     }
-    fuzz::Judge(reply, mismatch, fuzz::NoReply(fields, status == 0 && count == kCapacity && untouched));
+    fuzz::Judge(reply, mismatch, fields, status == 0 && count == kCapacity && untouched);
 }
 
 }  // namespace

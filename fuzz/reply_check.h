@@ -1,6 +1,7 @@
 // What the receive-path targets check of one receive. The exchange's own reply, read apart from the stack by
-// BodyReader, says what the receive must give (CheckReply); whether it must give that, may fail instead as a
-// receive that got no reply, or may give anything, follows from what the module did before (fuzz_link.h).
+// BodyReader, says what the receive must give (CheckReply); whether it must give that, may or must fail instead as
+// a receive that got no reply, must fail with the lost connection, or may give anything, follows from what the
+// module did before (link_model.h).
 #pragma once
 
 #include <bit>
@@ -25,11 +26,12 @@ struct Reply {
         kNothing,    // the module sent what could pass for frames of any reply: anything may come
         kOwnOrNone,  // the receive gets its own reply or none
         kOwn,        // the receive gets its own reply
+        kNone,       // the receive gets no reply: its own never came, or it met a refused header first
+        kLost,       // the connection is lost for good: the receive fails with the lost connection
     };
     Judging judging;
-    // The module answered the request with a reply the stack takes for it; its argument bytes are `body` (none
-    // for a reply without argument frame).
-    bool answered;
+    // The argument bytes of the exchange's own reply, when the receive may get it (none for a reply without
+    // argument frame).
     std::string_view body;
 };
 
@@ -83,7 +85,7 @@ private:
 
 inline void Expect(bool holds, const char* what) {
     if (holds) return;
-    std::fprintf(stderr, "the receive does not give what the module sent: %s\n", what);
+    std::fprintf(stderr, "the stack does not do what the module's replies call for: %s\n", what);
     std::abort();
 }
 
@@ -105,9 +107,9 @@ inline bool NoReply(int32_t result, bool preset) {
     return (result == kStackTimeout || result == kStackConnectionLost || result == kStackBadResponse) && preset;
 }
 
-// Judges a receive: `mismatch` says why it does not give what the exchange's own reply gives (null: it does),
-// `none` whether it gives what a receive that got no reply gives.
-inline void Judge(const Reply& reply, const char* mismatch, bool none) {
+// Judges a receive that gave `result`: `mismatch` says why it does not give what the exchange's own reply gives
+// (null: it does), `preset` whether every result is as the caller preset it.
+inline void Judge(const Reply& reply, const char* mismatch, int32_t result, bool preset) {
     switch (reply.judging) {
         case Reply::kNothing:
             return;
@@ -115,8 +117,15 @@ inline void Judge(const Reply& reply, const char* mismatch, bool none) {
             Expect(mismatch == nullptr, mismatch);
             return;
         case Reply::kOwnOrNone:
-            Expect((reply.answered && mismatch == nullptr) || none,
+            Expect(mismatch == nullptr || NoReply(result, preset),
                    "an exchange got neither its own reply nor the failure of a receive that got none");
+            return;
+        case Reply::kNone:
+            Expect(NoReply(result, preset), "an exchange that got no reply did not fail as a receive that got none");
+            return;
+        case Reply::kLost:
+            Expect(result == kStackConnectionLost && preset,
+                   "an exchange on a connection lost for good did not fail with the lost connection");
             return;
     }
 }
@@ -147,7 +156,7 @@ void CheckReply(const Reply& reply, int32_t result, bool whole, int32_t status, 
     } else if (stack_status_text(result) == nullptr) {
         mismatch = "a reply cut short not refused by the stack";
     }
-    Judge(reply, mismatch, NoReply(result, preset));
+    Judge(reply, mismatch, result, preset);
 }
 
 }  // namespace fuzz

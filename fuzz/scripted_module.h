@@ -123,6 +123,7 @@ public:
     ~ScriptedModule() override { winsock_testing::InstallMemoryNetwork(nullptr); }
 
     int Send(winsock::SOCKET socket, const char* bytes, int length) override {
+        taken_ += static_cast<size_t>(length);
         Connection& connection = connections_[socket];
         connection.requests.Take({bytes, static_cast<size_t>(length)},
                                  [&](const OperationReader::Operation& request) { Answer(connection, request); });
@@ -152,6 +153,8 @@ public:
     };
     const std::vector<AnsweredRequest>& Answered() const { return answered_; }
     bool Spent() const { return script_.empty(); }
+    // Every byte the driver sent, to a closed connection too.
+    size_t Taken() const { return taken_; }
 
 private:
     struct Connection {
@@ -203,6 +206,7 @@ private:
     const bool closes_;
     std::map<winsock::SOCKET, Connection> connections_;
     std::vector<AnsweredRequest> answered_;
+    size_t taken_ = 0;
 };
 
 }  // namespace fuzz

@@ -84,7 +84,7 @@ int32_t read_frame_header_within(StackContext* context, StackSocket* s, int32_t*
         if (ready == 0) break;
         const int32_t n =
             socket_receive_available(s, s->receive_ring + s->read_position + s->buffered, ring_free_room(s));
-        if (n < 0) return n;
+        if (n < 0) return receive_failed(context, s, n);
         s->buffered += n;
     }
     if (s->buffered < kFrameHeaderSize) {
@@ -129,6 +129,10 @@ int32_t fall_out_of_step(StackContext* context, StackSocket* s, int32_t status) 
     s->out_of_step = true;
     if (socket_of(context, context->current_receive_channel) == s) context->current_receive_channel = -1;
     return status;
+}
+
+int32_t receive_failed(StackContext* context, StackSocket* s, int32_t status) {
+    return status == kStackConnectionLost ? fall_out_of_step(context, s, status) : status;
 }
 
 int32_t break_framing(StackContext* context, StackSocket* s, int32_t status) {
@@ -187,7 +191,7 @@ int32_t fill_payload(StackContext* context, StackSocket* s, int32_t contiguous) 
         const int32_t want = std::min(ring_free_room(s), s->pending_payload - s->buffered);
         const int32_t n =
             socket_receive(s, s->receive_ring + s->read_position + s->buffered, want, frame_budget(context, &own));
-        if (n < 0) return n;
+        if (n < 0) return receive_failed(context, s, n);
         // Fewer bytes than asked: the budget ran out while the peer owed the rest of the frame.
         if (n < want) return fall_out_of_step(context, s, kStackTimeout);
         s->buffered += n;
@@ -202,7 +206,7 @@ int32_t receive_payload_into(StackContext* context, StackSocket* s, uint8_t* des
     int32_t spilled = 0;
     const int32_t n =
         socket_receive_spilling(s, destination, length, s->receive_ring, rest, &spilled, frame_budget(context, &own));
-    if (n < 0) return n;
+    if (n < 0) return receive_failed(context, s, n);
     if (n < length) return fall_out_of_step(context, s, kStackTimeout);
     s->pending_payload -= length;
     s->buffered = spilled;

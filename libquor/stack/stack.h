@@ -37,9 +37,10 @@ inline constexpr int32_t STACK_SKIP_UNMATCHED = 0x20;
 
 // What every exchange on a connection that fell out of step answers at once, without sending: announced bytes
 // that did not arrive within the budget leave no telling where the next frame starts, and with every resync
-// query of a channel owed nothing tells a late reply from the answer to a request of an opcode given up on. The
-// link counts as lost until the connection is made anew (reconnect_channel) or closed. A tear-down still sends
-// there, reading nothing, unless a frame was left half written: then the peer cannot tell where a frame starts.
+// query of a channel owed nothing tells a late reply from the answer to a request of an opcode given up on; a
+// connection the peer closed brings nothing more. The link counts as lost until the connection is made anew
+// (reconnect_channel) or closed. A tear-down still sends there, reading nothing, unless a frame was left half written:
+// then the peer cannot tell where a frame starts.
 inline constexpr int32_t kStackOutOfStep = kStackConnectionLost;
 
 // A network time budget. Waits count it down only while the peer is silent.

@@ -36,7 +36,7 @@ struct StackSocket : ListLink {
     uint32_t silent_call = 0;
     // Announced bytes that never came, or no resync query left to tell a late reply from an answer: which bytes
     // or which request the next reply belongs to is unknown, so nothing more is read there, and only a tear-down
-    // still sends, until the connection is made anew.
+    // still sends, until the connection is made anew. So too once the peer closed it: nothing more comes.
     bool out_of_step = false;
     // A frame the driver left half written: the peer cannot tell where the next frame starts, so nothing more is
     // sent either, a tear-down's requests included.
@@ -109,6 +109,7 @@ namespace stack_detail {
 inline constexpr int32_t kSliceMilliseconds = 250;
 inline constexpr int32_t kSliceNanoseconds = 250'000'000;
 inline constexpr int32_t kNanosecondsPerSecond = 1'000'000'000;
+inline constexpr int32_t kNanosecondsPerMillisecond = 1'000'000;
 // One wait covers at most this many connections.
 inline constexpr int32_t kMaxWaitSockets = 63;
 // Selections in a row that a busy connection may lead before the others go first.
@@ -123,12 +124,11 @@ inline constexpr int32_t kLeadTurns = 10;
     return budget.seconds <= 0 && budget.nanoseconds <= 0;
 }
 
-// Charges one idle slice to the budget; true when it is spent.
-inline bool charge_idle_slice(StackTimeout* budget) {
-    budget->nanoseconds -= kSliceNanoseconds;
-    budget->seconds += budget->nanoseconds / kNanosecondsPerSecond;
-    budget->nanoseconds %= kNanosecondsPerSecond;
-    return budget_spent(*budget);
+// Charges the budget the time an idle slice took.
+inline void charge_idle_slice(StackTimeout* budget, int64_t nanoseconds) {
+    const int64_t left = budget->nanoseconds - nanoseconds;
+    budget->seconds += static_cast<int32_t>(left / kNanosecondsPerSecond);
+    budget->nanoseconds = static_cast<int32_t>(left % kNanosecondsPerSecond);
 }
 
 [[nodiscard]] StackChannel* channel_at(const StackContext* context, int32_t index);
@@ -158,6 +158,9 @@ struct ParsedAddress {
 // Marks the connection out of step (see kStackOutOfStep) and hands back `status`, the failure that caused it.
 // Frames still unsent stay: they are whole, and a tear-down sends behind them.
 int32_t fall_out_of_step(StackContext* context, StackSocket* socket, int32_t status);
+// A receive on the connection failed with `status`: a connection the peer closed or reset never brings another
+// byte, so it is lost for good, out of step as above.
+int32_t receive_failed(StackContext* context, StackSocket* socket, int32_t status);
 // The same for a frame left half written, which ends all sending on the connection: its unsent bytes go too.
 int32_t break_framing(StackContext* context, StackSocket* socket, int32_t status);
 // Whether a frame may still be written on the connection: never after a half-written one, and on a connection out

@@ -1,11 +1,12 @@
 // Connections over the sockets library: start-up, non-blocking connects completed together, and the receive,
-// send and flush primitives. Every wait runs in slices of 250 ms and charges a budget only for idle slices, so a
-// budget measures the peer's silence, not elapsed time.
+// send and flush primitives. Every wait runs in slices of 250 ms (wait_slice) and charges a budget only for idle
+// slices, so a budget measures the peer's silence, not elapsed time.
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "libquor/stack/stack_internal.h"
+#include "platform/clock/clock.h"
 
 using namespace winsock;
 using namespace stack_detail;
@@ -37,11 +38,13 @@ struct WaitSet {
         sockets[i] = sockets[count];
     }
 
-    // A closed handle is never reported ready by the wait; it is treated as ready so that its send fails at once.
+    // A closed handle is never reported ready by the wait; it is treated as ready so that its send or receive
+    // fails at once.
     [[nodiscard]] bool ready(unsigned long i) const { return fds[i].revents != 0 || fds[i].fd == INVALID_SOCKET; }
 
-    [[nodiscard]] bool any_closed() const {
-        return std::any_of(fds.begin(), fds.begin() + count, [](const WSAPOLLFD& f) { return f.fd == INVALID_SOCKET; });
+    [[nodiscard]] unsigned long closed() const {
+        return static_cast<unsigned long>(
+            std::count_if(fds.begin(), fds.begin() + count, [](const WSAPOLLFD& f) { return f.fd == INVALID_SOCKET; }));
     }
 };
 
@@ -78,20 +81,40 @@ int32_t send_buffered(StackSocket* s) {
     return 0;
 }
 
-// One wait of up to `milliseconds` for data: 1 when readable, 0 when not (an idle full slice is charged to the
-// budget, if any), or a code.
-int32_t wait_readable_slice(StackSocket* s, StackTimeout* budget, int milliseconds) {
-    WSAPOLLFD fd{s->socket, POLLIN, 0};
-    const int ready = WSAPoll(&fd, 1, milliseconds);
+// The monotonic clock in nanoseconds, which the performance counter counts.
+int64_t monotonic_nanoseconds() {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
+// The one wait of every receive and flush: up to `milliseconds` for a connection of `set` to be ready. How many
+// are, or 0 when none is, or a code. A slice that passes idle is charged to the budget, if any, with the time it
+// took on the monotonic clock and at least its length (a wait of the memory network takes none): a signal neither
+// ends a slice nor starts it over (WSAPoll), so the program's signals neither stretch nor shorten a budget.
+int32_t wait_slice(WaitSet& set, StackTimeout* budget, int milliseconds) {
+    const unsigned long closed = set.closed();
+    const int64_t start = monotonic_nanoseconds();
+    const int ready = WSAPoll(set.fds.data(), set.count, closed > 0 ? 0 : milliseconds);
     if (ready == SOCKET_ERROR) {
         const int32_t status = last_error_status();
+        // Nothing happened, so nothing is charged: the caller waits again.
         return status == kStackWouldBlock ? 0 : status;
     }
-    if (ready == 0) {
-        if (budget != nullptr) charge_idle_slice(budget);
-        return 0;
+    if (ready > 0 || closed > 0) return ready + static_cast<int32_t>(closed);
+    if (budget != nullptr) {
+        const int64_t slice = int64_t{milliseconds} * kNanosecondsPerMillisecond;
+        charge_idle_slice(budget, std::max(monotonic_nanoseconds() - start, slice));
     }
-    return 1;
+    return 0;
+}
+
+// One slice of waiting for data on one connection: 1 when readable, 0 when not, or a code.
+int32_t wait_readable_slice(StackSocket* s, StackTimeout* budget, int milliseconds) {
+    WaitSet set;
+    set.add(s, POLLIN);
+    const int32_t ready = wait_slice(set, budget, milliseconds);
+    return ready > 0 ? 1 : ready;
 }
 
 int32_t open_connection(StackSocket* s, const sockaddr_in& address) {
@@ -276,17 +299,14 @@ StackSocket* socket_receive_any(SocketList* sockets, StackTimeout* budget) {
     }
     if (set.count == 0) return nullptr;
     for (;;) {
-        const int ready = WSAPoll(set.fds.data(), set.count, kSliceMilliseconds);
-        if (ready == SOCKET_ERROR) {
-            if (last_error_status() == kStackWouldBlock) continue;
-            return nullptr;
-        }
+        const int32_t ready = wait_slice(set, budget, kSliceMilliseconds);
+        if (ready < 0) return nullptr;
         if (ready == 0) {
-            if (budget != nullptr && charge_idle_slice(budget)) return nullptr;
+            if (budget != nullptr && budget_spent(*budget)) return nullptr;
             continue;
         }
         unsigned long i = 0;
-        while (set.fds[i].revents == 0) ++i;
+        while (!set.ready(i)) ++i;
         StackSocket* chosen = set.sockets[i];
         if (--chosen->turns > 0) {
             sockets->turn_to(chosen);
@@ -341,14 +361,10 @@ int32_t socket_flush_all(SocketList* sockets, StackTimeout* budget) {
         while (set.count > 0) {
             // A connection with room sends at once; only one that had none is waited for.
             if (!first_attempt) {
-                const int ready = WSAPoll(set.fds.data(), set.count, kSliceMilliseconds);
-                if (ready == SOCKET_ERROR) {
-                    const int32_t status = last_error_status();
-                    if (status == kStackWouldBlock) continue;
-                    return status;
-                }
-                if (ready == 0 && !set.any_closed()) {
-                    if (budget != nullptr && charge_idle_slice(budget)) return kStackTimeout;
+                const int32_t ready = wait_slice(set, budget, kSliceMilliseconds);
+                if (ready < 0) return ready;
+                if (ready == 0) {
+                    if (budget != nullptr && budget_spent(*budget)) return kStackTimeout;
                     break;
                 }
             }

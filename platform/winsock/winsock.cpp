@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 
 #include "platform/winsock/memory_network.h"
@@ -79,7 +80,7 @@ int fail() {
     return SOCKET_ERROR;
 }
 
-// Runs a system call again while a signal interrupts it.
+// Runs a system call again while a signal interrupts it (for calls that do not wait).
 template <typename Call>
 auto retry_interrupted(Call call) {
     decltype(call()) result;
@@ -87,6 +88,23 @@ auto retry_interrupted(Call call) {
         result = call();
     } while (result < 0 && errno == EINTR);
     return result;
+}
+
+// poll, as a wait that no signal cuts short or starts over, as on Windows: interrupted, it goes on for what is
+// left of its time-out on the monotonic clock, so that the program's signals neither stretch nor shorten it.
+int poll_within(pollfd* fds, nfds_t count, int timeout_ms) {
+    using std::chrono::milliseconds;
+    using std::chrono::steady_clock;
+    if (timeout_ms < 0) return retry_interrupted([&] { return ::poll(fds, count, timeout_ms); });
+    const steady_clock::time_point deadline = steady_clock::now() + milliseconds(timeout_ms);
+    int left = timeout_ms;
+    for (;;) {
+        const int ready = ::poll(fds, count, left);
+        if (ready >= 0 || errno != EINTR) return ready;
+        // Rounded up: a wait never ends before its time.
+        left = static_cast<int>(
+            std::max<milliseconds::rep>(std::chrono::ceil<milliseconds>(deadline - steady_clock::now()).count(), 0));
+    }
 }
 
 }  // namespace
@@ -251,7 +269,7 @@ int WSAPoll(WSAPOLLFD* sockets, unsigned long count, int timeout_ms) {
         }
         return ready;
     }
-    const int ready = retry_interrupted([&] { return ::poll(sockets, count, timeout_ms); });
+    const int ready = poll_within(sockets, count, timeout_ms);
     return ready < 0 ? fail() : ready;
 }
 

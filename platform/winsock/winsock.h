@@ -1,7 +1,8 @@
 // Stand-in for the Windows Sockets 2 calls of the RPC transport, on POSIX sockets.
 // The calls keep their Windows names and conventions (SOCKET handles, SOCKET_ERROR results, the calling thread's
 // last error read by WSAGetLastError in Winsock numbers); WSAPoll stands in for select so that descriptors above
-// 1023 work. Interrupted calls are retried, and send never raises SIGPIPE.
+// 1023 work. Interrupted calls are retried, a wait for what is left of its time-out, and send never raises
+// SIGPIPE.
 #pragma once
 
 #include <arpa/inet.h>
@@ -107,6 +108,8 @@ inline constexpr unsigned long kMaxReceiveBuffers = 8;
 int WSARecv(SOCKET s, WSABUF* buffers, unsigned long count, unsigned long* received, unsigned long* flags,
             void* overlapped, void* completion);
 int closesocket(SOCKET s);
+// Waits up to `timeout_ms` (negative: without end) for one of the sockets to be ready: how many are; 0 only once
+// the whole time-out passed on the monotonic clock, whatever signals the program handled meanwhile.
 int WSAPoll(WSAPOLLFD* sockets, unsigned long count, int timeout_ms);
 
 using ::addrinfo;

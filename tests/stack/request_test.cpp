@@ -449,6 +449,22 @@ TEST_P(StallTest, CostsOneBudgetThenEveryExchangeFailsAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Replies, StallTest, ::testing::ValuesIn(kStalls),
                          [](const auto& info) { return info.param.name; });
 
+// A connection the peer closed brings nothing more: the exchange that meets the close fails with the lost
+// connection, and every later one at once, without sending.
+TEST_F(RequestTest, ClosedConnectionIsLostForGood) {
+    peer_.expect(request(kId, 0, kQuery)).close().start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    int32_t status = -1;
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackConnectionLost);
+    EXPECT_EQ(peer_.finish(), "");
+    EXPECT_EQ(send_request(context_, kChannel, kQuery, ""), kStackOutOfStep);
+    int32_t channel = kChannel;
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackOutOfStep);
+    EXPECT_EQ(sent_frame_count(context_, kChannel), 2);
+    EXPECT_TRUE(unsent(kChannel).empty());
+    EXPECT_EQ(status, -1);
+}
+
 // A request whose frames cannot all be written leaves the peer a header announcing bytes that never follow:
 // nothing more goes out on that connection, a tear-down's requests included.
 TEST_F(RequestTest, RequestLeftHalfWrittenPutsTheConnectionOutOfStep) {

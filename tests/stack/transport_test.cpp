@@ -23,7 +23,7 @@ TEST_P(BudgetTest, SpentAfterItsIdleSlices) {
     StackTimeout budget = GetParam().budget;
     int slices = 0;
     while (!stack_detail::budget_spent(budget)) {
-        stack_detail::charge_idle_slice(&budget);
+        stack_detail::charge_idle_slice(&budget, stack_detail::kSliceNanoseconds);
         ASSERT_LE(++slices, 1000);
     }
     EXPECT_EQ(slices, GetParam().idle_slices);
