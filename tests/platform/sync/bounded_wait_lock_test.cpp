@@ -15,6 +15,7 @@
 
 #include "support/held_lock_clock.h"
 #include "support/wait_until.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ private:
 
 class BoundedWaitLockTest : public testing::Test {
 protected:
+    Watchdog watchdog_;
     HeldLockClock clock_;
 };
 
@@ -68,12 +70,11 @@ TEST_F(BoundedWaitLockTest, OnceTheFirstInLineHasWaitedTheBoundItHandsOverInTheO
     EXPECT_EQ(lock.Waiting(), 0u);
 }
 
-// A thread lines up behind one that takes the lock again and again. Within the bound the looper may keep it;
-// once the waiter has waited the bound, it has had the lock before the looper's next few calls (those that pass
-// it before the clock is read again).
-TEST_F(BoundedWaitLockTest, AWaiterRunsWithinTheBoundBehindAThreadThatLoops) {
+// A thread lines up behind one that takes the lock again and again. Within the bound the looper may keep the lock;
+// once the waiter has waited the bound, the looper hands it over as soon as the waiter has looked at its age: the
+// waiter runs while the looper keeps calling.
+TEST_F(BoundedWaitLockTest, AWaiterRunsOnceItHasWaitedTheBoundBehindAThreadThatLoops) {
     constexpr int kCallsWithinTheBound = 1000;
-    constexpr int kCallsPastTheBound = BoundedWaitLock::kUncheckedReleases + 1;
     BoundedWaitLock lock;
     std::atomic<bool> waiterRan{false};
     ASSERT_TRUE(lock.Lock());
@@ -88,13 +89,49 @@ TEST_F(BoundedWaitLockTest, AWaiterRunsWithinTheBoundBehindAThreadThatLoops) {
         ASSERT_TRUE(lock.Lock());
     }
     clock_.PassTheBound();
-    for (int call = 0; call < kCallsPastTheBound && !waiterRan; ++call) {
-        ASSERT_TRUE(lock.Unlock());
-        ASSERT_TRUE(lock.Lock());
-    }
-    EXPECT_TRUE(waiterRan) << "the looper made " << kCallsPastTheBound << " calls past the bound first";
+    EXPECT_TRUE(WaitUntil([&] {
+        EXPECT_TRUE(lock.Unlock());
+        EXPECT_TRUE(lock.Lock());
+        return waiterRan.load();
+    })) << "the looper kept the lock past the bound";
     ASSERT_TRUE(lock.Unlock());
     waiter.join();
+}
+
+// The holder makes a single call while a thread waits within the bound: once the bound has passed, its next release
+// hands the lock over, although no release of the looper reads the clock once the waiter looks at its own age.
+TEST_F(BoundedWaitLockTest, AfterASingleCallWithinTheBoundTheNextReleasePastItHandsOver) {
+    BoundedWaitLock lock;
+    std::atomic<bool> waiterRan{false};
+    ASSERT_TRUE(lock.Lock());
+    std::thread waiter([&] {
+        EXPECT_TRUE(lock.Lock());
+        waiterRan = true;
+        EXPECT_TRUE(lock.Unlock());
+    });
+    ASSERT_TRUE(WaitUntil([&] { return lock.Waiting() == 1; })) << "the waiter never lined up";
+    ASSERT_TRUE(lock.Unlock());
+    ASSERT_TRUE(lock.Lock());
+    clock_.PassTheBound();
+    ASSERT_TRUE(lock.Unlock());
+    ASSERT_TRUE(lock.Lock());
+    EXPECT_TRUE(waiterRan) << "the holder took the lock again past the bound";
+    ASSERT_TRUE(lock.Unlock());
+    waiter.join();
+}
+
+// A thread that ended holding the lock leaves it held by nobody that runs: a later thread, which the system may
+// give the ended thread's id, can neither give it back nor take it again as its holder would.
+TEST_F(BoundedWaitLockTest, AThreadThatEndedHoldingItPassesItToNoLaterThread) {
+    BoundedWaitLock lock;
+    std::thread([&lock] { ASSERT_TRUE(lock.Lock()); }).join();
+    for (int later = 0; later < 20; ++later) {
+        std::thread([&lock] { EXPECT_FALSE(lock.Unlock()); }).join();
+    }
+    auto nested = std::async(std::launch::async, [&lock] { return lock.Lock(); });
+    ASSERT_TRUE(WaitUntil([&] { return lock.Waiting() == 1; })) << "a later thread took it as its own";
+    lock.Close();
+    EXPECT_FALSE(nested.get());
 }
 
 // The holder takes it again without waiting, and it passes on only when every hold is given back; only the
