@@ -70,54 +70,54 @@ TEST_F(BoundedWaitLockTest, OnceTheFirstInLineHasWaitedTheBoundItHandsOverInTheO
     EXPECT_EQ(lock.Waiting(), 0u);
 }
 
-// A thread lines up behind one that takes the lock again and again. Within the bound the looper may keep the lock;
-// once the waiter has waited the bound, the looper hands it over as soon as the waiter has looked at its age: the
-// waiter runs while the looper keeps calling.
-TEST_F(BoundedWaitLockTest, AWaiterRunsOnceItHasWaitedTheBoundBehindAThreadThatLoops) {
-    constexpr int kCallsWithinTheBound = 1000;
-    BoundedWaitLock lock;
-    std::atomic<bool> waiterRan{false};
-    ASSERT_TRUE(lock.Lock());
-    std::thread waiter([&] {
-        EXPECT_TRUE(lock.Lock());
-        waiterRan = true;
-        EXPECT_TRUE(lock.Unlock());
-    });
-    ASSERT_TRUE(WaitUntil([&] { return lock.Waiting() == 1; })) << "the waiter never lined up";
-    for (int call = 0; call < kCallsWithinTheBound && !waiterRan; ++call) {
-        ASSERT_TRUE(lock.Unlock());
-        ASSERT_TRUE(lock.Lock());
+// A holder with a thread lined up behind it, which says once it got the lock.
+class HeldWithAWaiter : public BoundedWaitLockTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(lock_.Lock());
+        waiter_ = std::thread([this] {
+            EXPECT_TRUE(lock_.Lock());
+            waiterRan_ = true;
+            EXPECT_TRUE(lock_.Unlock());
+        });
+        ASSERT_TRUE(WaitUntil([this] { return lock_.Waiting() == 1; })) << "the waiter never lined up";
     }
+    void TearDown() override {
+        ASSERT_TRUE(lock_.Unlock());
+        waiter_.join();
+    }
+
+    // A call of the holder's: it gives the lock back and takes it again at once.
+    void Call() {
+        ASSERT_TRUE(lock_.Unlock());
+        ASSERT_TRUE(lock_.Lock());
+    }
+
+    BoundedWaitLock lock_;
+    std::atomic<bool> waiterRan_{false};
+    std::thread waiter_;
+};
+
+// The holder takes the lock again and again. Within the bound it may keep it; once the waiter has waited the bound,
+// the holder hands it over as soon as the waiter has looked at its age: the waiter runs while the holder keeps
+// calling.
+TEST_F(HeldWithAWaiter, RunsOnceItHasWaitedTheBoundBehindAHolderThatLoops) {
+    constexpr int kCallsWithinTheBound = 1000;
+    for (int call = 0; call < kCallsWithinTheBound && !waiterRan_; ++call) Call();
     clock_.PassTheBound();
-    EXPECT_TRUE(WaitUntil([&] {
-        EXPECT_TRUE(lock.Unlock());
-        EXPECT_TRUE(lock.Lock());
-        return waiterRan.load();
-    })) << "the looper kept the lock past the bound";
-    ASSERT_TRUE(lock.Unlock());
-    waiter.join();
+    EXPECT_TRUE(WaitUntil([this] {
+        Call();
+        return waiterRan_.load();
+    })) << "the holder kept the lock past the bound";
 }
 
-// The holder makes a single call while a thread waits within the bound: once the bound has passed, its next release
-// hands the lock over, although no release of the looper reads the clock once the waiter looks at its own age.
-TEST_F(BoundedWaitLockTest, AfterASingleCallWithinTheBoundTheNextReleasePastItHandsOver) {
-    BoundedWaitLock lock;
-    std::atomic<bool> waiterRan{false};
-    ASSERT_TRUE(lock.Lock());
-    std::thread waiter([&] {
-        EXPECT_TRUE(lock.Lock());
-        waiterRan = true;
-        EXPECT_TRUE(lock.Unlock());
-    });
-    ASSERT_TRUE(WaitUntil([&] { return lock.Waiting() == 1; })) << "the waiter never lined up";
-    ASSERT_TRUE(lock.Unlock());
-    ASSERT_TRUE(lock.Lock());
+// The holder makes a single call within the bound: once the bound has passed, its next release hands the lock over,
+// although no release of a holder that loops reads the clock once the waiter looks at its own age.
+TEST_F(HeldWithAWaiter, AfterASingleCallWithinTheBoundTheNextReleasePastItHandsOver) {
+    Call();
     clock_.PassTheBound();
-    ASSERT_TRUE(lock.Unlock());
-    ASSERT_TRUE(lock.Lock());
-    EXPECT_TRUE(waiterRan) << "the holder took the lock again past the bound";
-    ASSERT_TRUE(lock.Unlock());
-    waiter.join();
+    Call();
+    EXPECT_TRUE(waiterRan_) << "the holder took the lock again past the bound";
 }
 
 // A thread that ended holding the lock leaves it held by nobody that runs: a later thread, which the system may
