@@ -6,7 +6,7 @@
 // gives back the slot's last hold, and the slot then serves again.
 //
 // `T` is default-constructible and has `void Retire() noexcept`, run once per handle when it has been removed and
-// its last hold given back. The table must live as long as the process, as must the holds' view of it.
+// its last hold given back. A table must live as long as the process: its slots are never given back.
 #pragma once
 
 #include <array>
