@@ -5,6 +5,8 @@
 // process's, every calling thread's together, so their ratio shows what the threads spend waiting or contending.
 // The same reads made on the instrument library, by one thread and by four threads each on a library object of its
 // own, show how far four threads that share nothing get on the machine: the ceiling of the four sessions' ratio.
+// Four threads that each go back and forth between two sessions of their own, whose handles are 8 apart, should
+// read as fast as four that keep to one: a call finds its session by its handle alone, whatever the handles are.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -31,16 +33,19 @@ constexpr const char* kLibrarySimulated = "Simulate=True";
 // lost in the noise.
 constexpr int kCalls = 200'000;
 constexpr std::size_t kSessions = 4;
+// How far apart the handles of a thread's two sessions are: sessions opened one after another have handles in order.
+constexpr std::size_t kPairApart = 8;
 
 constexpr const char* kOneThread = "BM_OneSessionOneThread/process_time/real_time";
 constexpr const char* kTwoThreads = "BM_OneSessionTwoThreads/process_time/real_time";
 constexpr const char* kFourSessions = "BM_FourSessionsFourThreads/process_time/real_time";
+constexpr const char* kFourPairs = "BM_FourThreadsTwoSessionsEach/process_time/real_time";
 constexpr const char* kOneLibrary = "BM_OneLibraryOneThread/process_time/real_time";
 constexpr const char* kFourLibraries = "BM_FourLibrariesFourThreads/process_time/real_time";
 
-// kSessions objects of `T` (a simulated session or library object), each opened with `options`, once for the
-// whole run.
-template <class T>
+// `Count` objects of `T` (a simulated session or library object), each opened with `options`, once for the whole
+// run.
+template <class T, std::size_t Count = kSessions>
 class Opened {
 public:
     explicit Opened(const char* options) {
@@ -53,11 +58,17 @@ public:
     const T& operator[](std::size_t index) const { return *objects_[index]; }
 
 private:
-    std::array<std::unique_ptr<T>, kSessions> objects_;
+    std::array<std::unique_ptr<T>, Count> objects_;
 };
 
 const Opened<bench::SimulatedSession>& sessions() {
     static const Opened<bench::SimulatedSession> instance(kSimulated);
+    return instance;
+}
+
+// Sessions i and i + kPairApart are thread i's two.
+const Opened<bench::SimulatedSession, kSessions + kPairApart>& pairedSessions() {
+    static const Opened<bench::SimulatedSession, kSessions + kPairApart> instance(kSimulated);
     return instance;
 }
 
@@ -97,6 +108,16 @@ void RunSessions(benchmark::State& state, int threads, SessionOf sessionOf) {
     });
 }
 
+void BM_FourThreadsTwoSessionsEach(benchmark::State& state) {
+    if (!pairedSessions().ready()) return state.SkipWithError("no simulated sessions");
+    RunThreads(state, static_cast<int>(kSessions), [](int t, double& range) {
+        thread_local bool other = false;
+        other = !other;
+        const std::size_t index = static_cast<std::size_t>(t) + (other ? kPairApart : 0);
+        return QUORDmm_GetAttributeViReal64(pairedSessions()[index].vi(), "", QUORDMM_ATTR_RANGE, &range) == VI_SUCCESS;
+    });
+}
+
 // RunThreads on library object t.
 void RunLibraries(benchmark::State& state, int threads) {
     if (!libraries().ready()) return state.SkipWithError("no simulated libraries");
@@ -123,6 +144,7 @@ void BM_FourSessionsFourThreads(benchmark::State& state) {
     RunSessions(state, static_cast<int>(kSessions), [](int t) { return sessions()[static_cast<std::size_t>(t)].vi(); });
 }
 BENCHMARK(BM_FourSessionsFourThreads)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_FourThreadsTwoSessionsEach)->UseRealTime()->MeasureProcessCPUTime();
 
 void BM_OneLibraryOneThread(benchmark::State& state) {
     RunLibraries(state, 1);
@@ -137,6 +159,9 @@ BENCHMARK(BM_FourLibrariesFourThreads)->UseRealTime()->MeasureProcessCPUTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::RunWithRatios(
-        argc, argv, {{kTwoThreads, kOneThread}, {kFourSessions, kOneThread}, {kFourLibraries, kOneLibrary}});
+    return bench::RunWithRatios(argc, argv,
+                                {{kTwoThreads, kOneThread},
+                                 {kFourSessions, kOneThread},
+                                 {kFourPairs, kFourSessions},
+                                 {kFourLibraries, kOneLibrary}});
 }

@@ -135,10 +135,11 @@ struct InOut {
 
 // A member's call context, one per member for the whole process and every driver object. The first call of
 // the member builds it; concurrent first calls wait for one build, and a build that threw is tried again by
-// the next call.
+// the next call. Never destroyed, as a call from the process's last moments may push it.
 template <const MemberRow& Row>
 const CCallContext& CallContextOf() {
-    static const CCallContext context = MakeCallContext(*Row.iid, Row.interfaceName, Row.memberName);
+    static const CCallContext& context =
+        *new CCallContext(MakeCallContext(*Row.iid, Row.interfaceName, Row.memberName));
     return context;
 }
 

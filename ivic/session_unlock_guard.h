@@ -11,21 +11,21 @@ public:
     // VI_NULL has no lock. A handle that cannot be locked (no session, or one disposed while this thread waited)
     // is left unlocked: the data-pointer read that follows refuses it.
     explicit SessionUnlockGuard(ViSession vi) noexcept : vi_(vi), session_(vi), outer_(tInnermost) {
-        if (session_.locked()) tInnermost = this;
+        tInnermost = this;
     }
-    ~SessionUnlockGuard() {
-        if (session_.locked()) tInnermost = outer_;
-    }
+    ~SessionUnlockGuard() { tInnermost = outer_; }
     SessionUnlockGuard(const SessionUnlockGuard&) = delete;
     SessionUnlockGuard& operator=(const SessionUnlockGuard&) = delete;
 
-    // The session this thread holds locked through the innermost live guard when that guard is for `vi`, else
-    // null: a lookup within the scope reads the session it holds instead of finding it again.
+    // The session this thread's innermost live guard holds, locked or refused, when that guard is for `vi`, else
+    // null: a lookup within the scope reads what the guard found instead of finding the session again, so a call
+    // whose guard was refused (the session closed while it waited) is refused throughout.
     [[nodiscard]] static const ivi_session::LockedSession* HeldByThisThread(ViSession vi) {
         return tInnermost != nullptr && tInnermost->vi_ == vi ? &tInnermost->session_ : nullptr;
     }
 
 private:
+    // A plain pointer, with nothing to destroy: a call from the thread's last moments finds it as well.
     static inline thread_local const SessionUnlockGuard* tInnermost = nullptr;
 
     ViSession vi_;

@@ -4,7 +4,7 @@
 
 namespace {
 
-const std::string kIntegerFormat = "%d";
+constexpr const char* kIntegerFormat = "%d";
 
 HRESULT ReportUnknownEnum(IErrorReporter* reporter, const std::string& enumName) {
     return reporter->ReportUnrecoverableFailure("Unrecognized enum name '" + enumName + "'.");

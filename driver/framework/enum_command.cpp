@@ -8,6 +8,6 @@ const std::string& CEnumCommandEntry::Text(std::size_t index) const {
 }
 
 const std::string& CEnumCommandEntry::FirstText() const {
-    static const std::string kNone;
+    static const std::string& kNone = *new std::string();  // never destroyed, as calls at exit may read it
     return texts_.empty() ? kNone : texts_.front();
 }

@@ -59,8 +59,9 @@ constexpr const char* kEnumSuffix = "Enum";
 
 namespace detail {
 
+// Never destroyed, as calls from the process's last moments (atexit handlers, static destructors) may read it.
 const std::vector<NamedEnumConverter>& EnumConverterNames() {
-    static const std::vector<NamedEnumConverter> names = [] {
+    static const std::vector<NamedEnumConverter>& names = *new std::vector<NamedEnumConverter>([] {
         std::vector<NamedEnumConverter> list{{kBoolTypeName, &BuildBoolConverter}};
         for (const EnumerationGroup& group : kEnumerationGroups) {
             for (std::string name : group.names) {
@@ -71,19 +72,20 @@ const std::vector<NamedEnumConverter>& EnumConverterNames() {
             }
         }
         return list;
-    }();
+    }());
     return names;
 }
 
 }  // namespace detail
 
 const IEnumCommandConverter* BuildBoolConverter() {
-    static const CEnumCommandConverter<short> converter = [] {
+    // Never destroyed, as the table above.
+    static const CEnumCommandConverter<short>& converter = *new CEnumCommandConverter<short>([] {
         std::vector<std::unique_ptr<CEnumCommand<short>>> commands;
         commands.push_back(std::make_unique<CEnumCommand<short>>(
             "", std::initializer_list<CEnumCommandEntry>{{1, {"1"}}, {VARIANT_TRUE, {"1"}}, {VARIANT_FALSE, {"0"}}}));
         return CEnumCommandConverter<short>(std::move(commands));
-    }();
+    }());
     return &converter;
 }
 

@@ -17,6 +17,7 @@ CInstrumentModelTable::CInstrumentModelTable(std::span<const ModelFamilyPair> pa
 }
 
 const CInstrumentModelTable& GetModelTable() {
-    static const CInstrumentModelTable table(kDriverModels);
+    // Never destroyed: a session opened in the process's last moments reads it too.
+    static const CInstrumentModelTable& table = *new CInstrumentModelTable(kDriverModels);
     return table;
 }

@@ -6,8 +6,8 @@
 
 namespace {
 
-const std::string kIntegerFormat = "%d";
-const std::string kRealFormat = "%.15g";
+constexpr const char* kIntegerFormat = "%d";
+constexpr const char* kRealFormat = "%.15g";
 
 }  // namespace
 

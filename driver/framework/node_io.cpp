@@ -11,7 +11,7 @@
 namespace {
 
 // The format with which a formatted value is written.
-const std::string kFormattedValueFormat = "%#$Cs";
+constexpr const char* kFormattedValueFormat = "%#$Cs";
 // The response length a response-as-enumeration read allows.
 constexpr LONG kEnumResponseLength = 1024;
 

@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include <array>
+#include <new>
 
 #include "driver/module/exports.h"
 #include "driver/module/registration.h"
@@ -20,8 +21,11 @@ namespace {
 constexpr const char* kPerUserCommandLine = "user";
 constexpr std::size_t kMaxModulePath = 4096;
 
-// Made when the library loads, gone when the process ends.
-CQUORDmmModule gModule;
+// Made when the library loads and never destroyed: a session opened or closed in the process's last moments (an
+// atexit handler, a static destructor) still finds the class creatable. It lives in the library's own storage,
+// whose address names the library's file.
+alignas(CQUORDmmModule) unsigned char gModuleStorage[sizeof(CQUORDmmModule)];
+CQUORDmmModule& gModule = *new (gModuleStorage) CQUORDmmModule();
 
 // The file this library was loaded from.
 HRESULT ModulePath(std::string& path) {
@@ -55,16 +59,6 @@ IGlobalInterfaceTable* CQUORDmmModule::GlobalInterfaceTable() {
         globalInterfaceTable_.store(table, std::memory_order_release);
     }
     return table;
-}
-
-// The Global Interface Table lives as long as the process and may be gone before the module: its reference is
-// not given back.
-CQUORDmmModule::~CQUORDmmModule() {
-    CoRevokeInprocClass(CLSID_QUORDmm);
-    CoRevokeTypeLibrary(QUORDmmTypeLibrary().libid);
-    for (ObjectMapEntry& entry : objectMap_) {
-        if (IClassFactory* factory = entry.classFactory.exchange(nullptr)) factory->Release();
-    }
 }
 
 CQUORDmmModule& QUORDmmModule() {

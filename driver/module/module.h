@@ -1,5 +1,5 @@
-// CQUORDmmModule: the driver's module, one per process, made when the library loads. It makes the class
-// QUORDmm creatable in the process and its type library known, keeps the class factory and the per-user
+// CQUORDmmModule: the driver's module, one per process, made when the library loads and never destroyed. It makes
+// the class QUORDmm creatable in the process and its type library known, keeps the class factory and the per-user
 // registration switch.
 #pragma once
 
@@ -13,7 +13,6 @@
 class CQUORDmmModule {
 public:
     CQUORDmmModule();
-    ~CQUORDmmModule();
     CQUORDmmModule(const CQUORDmmModule&) = delete;
     CQUORDmmModule& operator=(const CQUORDmmModule&) = delete;
 

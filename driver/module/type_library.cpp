@@ -148,7 +148,9 @@ TypeLibraryDescription QUORDmmTypeLibraryDescription(std::span<const TypeLibrary
 }
 
 const TypeLibraryDescription& QUORDmmTypeLibrary() {
-    static const std::vector<TypeLibraryType> types = QUORDmmTypeLibraryTypes(QUORDmmInterfaceTypes());
-    static const TypeLibraryDescription library = QUORDmmTypeLibraryDescription(types);
+    // Never destroyed: the class it describes stays creatable to the process's last moments.
+    static const std::vector<TypeLibraryType>& types =
+        *new std::vector<TypeLibraryType>(QUORDmmTypeLibraryTypes(QUORDmmInterfaceTypes()));
+    static const TypeLibraryDescription& library = *new TypeLibraryDescription(QUORDmmTypeLibraryDescription(types));
     return library;
 }

@@ -8,6 +8,7 @@
 #include "platform/com/activation_internal.h"
 #include "platform/com/categories.h"
 #include "platform/com/git.h"
+#include "platform/sync/fork_safe_mutex.h"
 
 namespace {
 
@@ -66,12 +67,14 @@ private:
                             [&clsid](const ClassEntry& entry) { return entry.clsid == clsid; });
     }
 
-    std::mutex mutex_;
+    ForkSafeMutex mutex_;
     std::vector<ClassEntry> entries_;
 };
 
+// Never destroyed: a session opened in the process's last moments (an atexit handler, a static destructor) still
+// finds the driver's class.
 ClassTable& Table() {
-    static ClassTable table;
+    static ClassTable& table = *new ClassTable();
     return table;
 }
 

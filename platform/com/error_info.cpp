@@ -1,9 +1,11 @@
 #include "platform/com/error_info.h"
 
 #include <new>
+#include <utility>
 
 #include "platform/com/allocation_internal.h"
 #include "platform/com/com_object_internal.h"
+#include "platform/sync/thread_slot.h"
 
 namespace {
 
@@ -75,7 +77,12 @@ struct ErrorSlot {
     }
 };
 
-thread_local ErrorSlot tSlot;
+// Each thread's slot, which a call from the thread's last moments finds too; never destroyed, as such a call may
+// come from the process's own last moments.
+ThreadSlot<ErrorSlot>& ErrorSlots() {
+    static ThreadSlot<ErrorSlot>& slots = *new ThreadSlot<ErrorSlot>();
+    return slots;
+}
 
 }  // namespace
 
@@ -91,9 +98,12 @@ HRESULT CreateErrorInfo(ICreateErrorInfo** errorInfo) {
 
 HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* errorInfo) {
     if (reserved != 0) return E_INVALIDARG;
+    // Clearing, which every call does, makes no slot for a thread that has none.
+    ErrorSlot* slot = errorInfo != nullptr ? ErrorSlots().Get() : ErrorSlots().Peek();
+    if (slot == nullptr) return errorInfo != nullptr ? E_OUTOFMEMORY : S_OK;
     if (errorInfo != nullptr) errorInfo->AddRef();
-    IErrorInfo* previous = tSlot.errorInfo;
-    tSlot.errorInfo = errorInfo;
+    IErrorInfo* previous = slot->errorInfo;
+    slot->errorInfo = errorInfo;
     // Last, since the old object's destruction may run arbitrary code.
     if (previous != nullptr) previous->Release();
     return S_OK;
@@ -102,7 +112,7 @@ HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* errorInfo) {
 HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** errorInfo) {
     if (reserved != 0) return E_INVALIDARG;
     if (errorInfo == nullptr) return E_POINTER;
-    *errorInfo = tSlot.errorInfo;
-    tSlot.errorInfo = nullptr;
+    ErrorSlot* slot = ErrorSlots().Peek();
+    *errorInfo = slot != nullptr ? std::exchange(slot->errorInfo, nullptr) : nullptr;
     return *errorInfo != nullptr ? S_OK : S_FALSE;
 }

@@ -12,12 +12,13 @@ struct IGlobalInterfaceTable : IUnknown {
 
     // Keeps one reference to `unknown`'s `iid` interface until the cookie is revoked.
     virtual HRESULT RegisterInterfaceInGlobal(IUnknown* unknown, REFIID iid, DWORD* cookie) = 0;
-    // E_INVALIDARG for a cookie that is not in the table. Waits for the fetches that other threads have in progress,
-    // of any cookie.
+    // E_INVALIDARG for a cookie that is not in the table. Waits for nothing: the table's reference is given back here,
+    // or, when other threads are fetching the cookie at that moment, by the last of those fetches as it ends.
     virtual HRESULT RevokeInterfaceFromGlobal(DWORD cookie) = 0;
     // A new reference to the registered object's `iid` interface: the kept pointer itself, not queried again, when
     // `iid` is the interface it was registered under, else the object's answer to QueryInterface, asked of the kept
-    // pointer while a revocation waits for it. Safe against a revocation of the cookie on another thread.
+    // pointer, which the fetch holds the table's reference to meanwhile. Safe against a revocation of the cookie on
+    // another thread.
     virtual HRESULT GetInterfaceFromGlobal(DWORD cookie, REFIID iid, void** object) = 0;
 
 protected:

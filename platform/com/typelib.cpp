@@ -524,8 +524,9 @@ private:
     std::vector<const TypeLibraryDescription*> libraries_;
 };
 
+// Never destroyed, as the classes that it describes are not (platform/com/activation.cpp).
 KnownLibraries& Known() {
-    static KnownLibraries known;
+    static KnownLibraries& known = *new KnownLibraries();
     return known;
 }
 

@@ -5,8 +5,8 @@
 
 namespace ivi_session {
 
-LockedSession::LockedSession(ViSession vi) noexcept : held_(vi) {
-    if (held_.get() != nullptr && held_.get()->lock.Lock()) session_ = held_.get();
+LockedSession::LockedSession(ViSession vi) noexcept : held_(detail::FindSession(vi)) {
+    if (held_ && held_->lock.Lock()) session_ = held_.get();
 }
 
 LockedSession::~LockedSession() {
@@ -15,7 +15,7 @@ LockedSession::~LockedSession() {
 
 ViStatus LockedSession::GetDataPtr(ViAddr* data) const noexcept {
     if (const ViStatus failure = detail::InjectedFailure(ivi_session_testing::Call::kGetDataPtr)) return failure;
-    if (session_ == nullptr || session_->disposed.load(std::memory_order_acquire)) return kInvalidSession;
+    if (session_ == nullptr || !held_.InUse()) return kInvalidSession;
     if (data == nullptr) return kNullPointer;
     *data = session_->data.load(std::memory_order_acquire);
     return VI_SUCCESS;

@@ -3,14 +3,14 @@
 #pragma once
 
 #include "platform/ivisession/ivic_types.h"
-#include "platform/ivisession/session_hold.h"
+#include "platform/ivisession/session_table_internal.h"
 
 namespace ivi_session {
 
 class LockedSession {
 public:
-    // Waits for the lock as IviSession_Lock does. VI_NULL, a handle that is no session and one disposed of while
-    // this thread waited are left unlocked.
+    // Waits for the lock as IviSession_Lock does, and keeps the session from being retired until the scope ends.
+    // VI_NULL, a handle that is no session and one disposed of while this thread waited are left unlocked.
     explicit LockedSession(ViSession vi) noexcept;
     // Gives the lock back; a session disposed of under it (by its holder) has none left to give.
     ~LockedSession();
@@ -24,7 +24,7 @@ public:
     [[nodiscard]] ViStatus GetDataPtr(ViAddr* data) const noexcept;
 
 private:
-    detail::SessionHold held_;
+    detail::SessionTable::Hold held_;
     detail::Session* session_ = nullptr;  // set once its lock is held
 };
 

@@ -2,13 +2,13 @@
 #pragma once
 
 #include <atomic>
-#include <memory>
 #include <mutex>
 #include <string>
 
 #include "platform/ivisession/ivic_types.h"
 #include "platform/ivisession/testing.h"
 #include "platform/sync/bounded_wait_lock.h"
+#include "platform/sync/handle_table.h"
 
 namespace ivi_session::detail {
 
@@ -19,20 +19,27 @@ struct ErrorRecord {
 
 struct Session {
     BoundedWaitLock lock;  // the callers' lock: a closed one refuses waiting and later lockers
-    // Set once the session is disposed of; a thread that still has it at hand takes it for no session.
-    std::atomic<bool> disposed{false};
     // Set before the handle is handed out and read by every call that reaches the driver: no lock of its own.
     std::atomic<ViAddr> data{nullptr};
     std::mutex mutex;  // guards the error record for one call at a time
     ErrorRecord error;
+
+    // Once the handle is disposed of and its last call has ended: its memory waits for the next session.
+    void Retire() noexcept { error = {}; }
 };
+
+using SessionTable = HandleTable<Session>;
+
+// The process's sessions: made at the first call and never destroyed, so that a call from the process's last
+// moments (an atexit handler, a static destructor) finds them still.
+SessionTable& Sessions();
 
 // A new session under a handle never given out before; kOutOfMemory when none is left.
 [[nodiscard]] ViStatus AddSession(ViSession& vi);
-// The live session of `vi`, or null.
-[[nodiscard]] std::shared_ptr<Session> FindSession(ViSession vi);
-// Marks the session disposed of and takes it out of the table.
-void RemoveSession(ViSession vi, Session& session);
+// A hold of the live session of `vi`, empty when there is none.
+[[nodiscard]] inline SessionTable::Hold FindSession(ViSession vi) {
+    return Sessions().Find(vi);
+}
 
 // The status a test asked this call to fail with, or success; consumes the request.
 [[nodiscard]] ViStatus InjectedFailure(ivi_session_testing::Call call);

@@ -1,6 +1,5 @@
 #include <array>
 #include <atomic>
-#include <memory>
 #include <mutex>
 #include <new>
 
@@ -8,6 +7,7 @@
 #include "platform/ivisession/session_table_internal.h"
 #include "platform/ivisession/testing.h"
 #include "platform/ivisession/text_buffer.h"
+#include "platform/sync/thread_slot.h"
 
 namespace {
 
@@ -21,8 +21,12 @@ using ivi_session::detail::InjectedFailure;
 using ivi_session::detail::Session;
 using ivi_session_testing::Call;
 
-// The errors recorded under VI_NULL: each thread has its own.
-thread_local ErrorRecord tNullSessionError;
+// The errors recorded under VI_NULL: each thread has its own, which a call from the thread's last moments finds
+// too. Never destroyed, as such a call may come from the process's own last moments.
+ThreadSlot<ErrorRecord>& NullSessionErrors() {
+    static ThreadSlot<ErrorRecord>& slot = *new ThreadSlot<ErrorRecord>();
+    return slot;
+}
 
 std::array<std::atomic<ViStatus>, static_cast<std::size_t>(Call::kCount)> gFailNext{};
 
@@ -30,8 +34,11 @@ std::array<std::atomic<ViStatus>, static_cast<std::size_t>(Call::kCount)> gFailN
 template <typename Body>
 ViStatus WithErrorRecord(ViSession vi, Body&& body) noexcept {
     try {
-        if (vi == VI_NULL) return body(tNullSessionError);
-        const std::shared_ptr<Session> session = FindSession(vi);
+        if (vi == VI_NULL) {
+            ErrorRecord* record = NullSessionErrors().Get();
+            return record != nullptr ? body(*record) : kOutOfMemory;
+        }
+        const auto session = FindSession(vi);
         if (!session) return kInvalidSession;
         std::lock_guard lock(session->mutex);
         return body(session->error);
@@ -59,7 +66,7 @@ void FailNextCall(Call call, ViStatus status) {
 }
 
 std::size_t LockWaiters(ViSession vi) {
-    const std::shared_ptr<Session> session = FindSession(vi);
+    const auto session = FindSession(vi);
     return session ? session->lock.Waiting() : 0;
 }
 
@@ -77,19 +84,20 @@ ViStatus IviSession_New(ViSession* vi) noexcept {
 
 ViStatus IviSession_Dispose(ViSession vi) noexcept {
     if (const ViStatus failure = InjectedFailure(Call::kDispose)) return failure;
-    const std::shared_ptr<Session> session = FindSession(vi);
+    const auto session = FindSession(vi);
     if (!session) return kInvalidSession;
-    // Waiting for the lock keeps a session from ending under another thread that holds it; threads still
-    // waiting for it are refused once it is gone, and a hold of the disposing thread ends with it.
+    // Waiting for the lock keeps a session from ending under another thread that holds it. The handle goes first,
+    // so that the threads the closed lock then refuses, and every later one, find no session; a hold of the
+    // disposing thread ends with it.
     if (!session->lock.Lock()) return kInvalidSession;
-    ivi_session::detail::RemoveSession(vi, *session);
+    static_cast<void>(ivi_session::detail::Sessions().Remove(vi));
     session->lock.Close();
     return VI_SUCCESS;
 }
 
 ViStatus IviSession_SetDataPtr(ViSession vi, ViAddr data) noexcept {
     if (const ViStatus failure = InjectedFailure(Call::kSetDataPtr)) return failure;
-    const std::shared_ptr<Session> session = FindSession(vi);
+    const auto session = FindSession(vi);
     if (!session) return kInvalidSession;
     session->data.store(data, std::memory_order_release);
     return VI_SUCCESS;
@@ -97,7 +105,7 @@ ViStatus IviSession_SetDataPtr(ViSession vi, ViAddr data) noexcept {
 
 ViStatus IviSession_GetDataPtr(ViSession vi, ViAddr* data) noexcept {
     if (const ViStatus failure = InjectedFailure(Call::kGetDataPtr)) return failure;
-    const std::shared_ptr<Session> session = FindSession(vi);
+    const auto session = FindSession(vi);
     if (!session) return kInvalidSession;
     if (data == nullptr) return kNullPointer;
     *data = session->data.load(std::memory_order_acquire);
@@ -105,7 +113,7 @@ ViStatus IviSession_GetDataPtr(ViSession vi, ViAddr* data) noexcept {
 }
 
 ViStatus IviSession_Lock(ViSession vi, ViBoolean* callerHasLock) noexcept {
-    const std::shared_ptr<Session> session = FindSession(vi);
+    const auto session = FindSession(vi);
     if (!session) return kInvalidSession;
     if (callerHasLock != nullptr && *callerHasLock != VI_FALSE) return VI_SUCCESS;
     if (!session->lock.Lock()) return kInvalidSession;  // disposed while this thread waited
@@ -114,7 +122,7 @@ ViStatus IviSession_Lock(ViSession vi, ViBoolean* callerHasLock) noexcept {
 }
 
 ViStatus IviSession_Unlock(ViSession vi, ViBoolean* callerHasLock) noexcept {
-    const std::shared_ptr<Session> session = FindSession(vi);
+    const auto session = FindSession(vi);
     if (!session) return kInvalidSession;
     if (callerHasLock != nullptr && *callerHasLock == VI_FALSE) return VI_SUCCESS;
     if (!session->lock.Unlock()) return kNotLocked;

@@ -2,7 +2,10 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
+
+#include "platform/sync/fork_safe_mutex.h"
 
 namespace detail::registry {
 
@@ -12,17 +15,23 @@ RegistryKeyHandle localMachine{View::kLocalMachine, {}};
 
 namespace {
 
-bool IsPredefined(HKEY key) {
-    return key == HKEY_CLASSES_ROOT || key == HKEY_CURRENT_USER || key == HKEY_LOCAL_MACHINE;
+// The view of a predefined key, told by its address alone: a call from the process's last moments may come after
+// the handle objects themselves were destroyed.
+std::optional<View> PredefinedView(HKEY key) {
+    if (key == HKEY_CLASSES_ROOT) return View::kClasses;
+    if (key == HKEY_CURRENT_USER) return View::kCurrentUser;
+    if (key == HKEY_LOCAL_MACHINE) return View::kLocalMachine;
+    return std::nullopt;
 }
 
 struct OpenKeys {
-    std::mutex mutex;
+    ForkSafeMutex mutex;
     std::unordered_map<HKEY, std::unique_ptr<RegistryKeyHandle>> handles;
 };
 
+// Never destroyed: a session opened in the process's last moments reads the registry too.
 OpenKeys& Table() {
-    static OpenKeys table;
+    static OpenKeys& table = *new OpenKeys();
     return table;
 }
 
@@ -38,8 +47,8 @@ HKEY AddOpenKey(View view, KeyPath path) {
 }
 
 bool LookUpKey(HKEY key, RegistryKeyHandle& copy) {
-    if (IsPredefined(key)) {
-        copy = *key;
+    if (const std::optional<View> view = PredefinedView(key)) {
+        copy = {*view, {}};
         return true;
     }
     OpenKeys& table = Table();
@@ -51,7 +60,7 @@ bool LookUpKey(HKEY key, RegistryKeyHandle& copy) {
 }
 
 bool RemoveOpenKey(HKEY key) {
-    if (IsPredefined(key)) return true;
+    if (PredefinedView(key)) return true;
     OpenKeys& table = Table();
     std::lock_guard lock(table.mutex);
     auto it = table.handles.find(key);

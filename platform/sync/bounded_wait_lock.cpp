@@ -8,15 +8,28 @@
 namespace {
 
 // The lock word, from the lowest bit: held, closed, the first in line told to retry (it tries again by itself, so
-// releases need not wake it), the releases left that need not read the clock (three bits), the number of threads
-// in line.
+// releases need not wake it), the next release to read the clock for it, the first in line past the bound (the next
+// release hands over), the number of threads in line.
 constexpr uint32_t kHeld = 1;
 constexpr uint32_t kClosed = 2;
 constexpr uint32_t kRetrying = 4;
-constexpr uint32_t kOneUnchecked = 8;
-constexpr uint32_t kUnchecked = kOneUnchecked * 7;
-constexpr uint32_t kOneWaiter = 64;
-static_assert(BoundedWaitLock::kUncheckedReleases * kOneUnchecked <= kUnchecked);
+constexpr uint32_t kCheckNext = 8;
+constexpr uint32_t kHandOverDue = 16;
+constexpr uint32_t kOneWaiter = 32;
+// What concerns the first in line alone, cleared when it leaves the line.
+constexpr uint32_t kFirstsFlags = kRetrying | kCheckNext | kHandOverDue;
+
+// The calling thread's number: unlike its thread id, which the system gives to a new thread once this one has
+// ended, no other thread of the process ever gets it. Plain thread storage, with nothing to destroy, so it serves
+// a thread's last moments too; initial-exec, as it is read at every lock and unlock.
+uint64_t ThisThread() {
+    constinit thread_local __attribute__((tls_model("initial-exec"))) uint64_t tNumber = 0;
+    if (tNumber == 0) [[unlikely]] {
+        constinit static std::atomic<uint64_t> sLast{0};
+        tNumber = sLast.fetch_add(1, std::memory_order_relaxed) + 1;
+    }
+    return tNumber;
+}
 
 int64_t Now() {
     LARGE_INTEGER ticks{};
@@ -25,9 +38,10 @@ int64_t Now() {
 }
 
 // How long the first in line sleeps between tries once it has been told to retry. Releases do not wake it again
-// (that would cost each of them a system call), so this is how late it may see a lock given back for good. It
-// starts short, as the call that took the lock from it may be short, and doubles up to the longest; a lock still
-// held after that is held by a long call, and the waiter sleeps until a release wakes it.
+// (that would cost each of them a system call), so this is how late it may see a lock given back for good, or see
+// that it has waited the bound. It starts short, as the call that took the lock from it may be short, and doubles
+// up to the longest; a lock still held after that is held by a long call, and the waiter sleeps until a release
+// wakes it.
 constexpr std::chrono::microseconds kShortestPoll{20};
 constexpr std::chrono::microseconds kLongestPoll{160};
 
@@ -52,7 +66,7 @@ struct BoundedWaitLock::Waiter {
     std::condition_variable wake;
 };
 
-void BoundedWaitLock::Own(std::thread::id self) {
+void BoundedWaitLock::Own(uint64_t self) {
     owner_.store(self, std::memory_order_relaxed);
     depth_ = 1;
 }
@@ -67,7 +81,7 @@ void BoundedWaitLock::PopFirst() {
 }
 
 bool BoundedWaitLock::Lock() {
-    const std::thread::id self = std::this_thread::get_id();
+    const uint64_t self = ThisThread();
     // Only this thread ever stores its own id, and it clears it before it lets go.
     if (owner_.load(std::memory_order_relaxed) == self) {
         if ((word_.load(std::memory_order_relaxed) & kClosed) != 0) return false;
@@ -88,7 +102,7 @@ bool BoundedWaitLock::Lock() {
     return LockSlowly(self);
 }
 
-bool BoundedWaitLock::LockSlowly(std::thread::id self) {
+bool BoundedWaitLock::LockSlowly(uint64_t self) {
     std::unique_lock guard(line_);
     // The wait starts before the count shows it (released below), so whoever sees this thread waiting sees it age.
     Waiter me{Now()};
@@ -127,11 +141,22 @@ bool BoundedWaitLock::LockSlowly(std::thread::id self) {
                     Own(self);
                     return true;
                 }
+                if (Now() - me.since >= kHandOverAfter) {
+                    // Waited the bound: the next release hands the lock over, so releases need not read the clock
+                    // for it; one given back before they could see the flag is taken here.
+                    word_.fetch_or(kHandOverDue, std::memory_order_relaxed);
+                    if (TakeAsFirst()) {
+                        Own(self);
+                        return true;
+                    }
+                    me.signal = Signal::kAsleep;
+                    break;
+                }
                 if (poll > kLongestPoll) {
                     // Held through the longest poll: a long call (a reading, a self test). Releases wake this thread
                     // again from now on, so it does not poll for the length of that call; one given back before
                     // they could see it asleep is taken here.
-                    word_.fetch_and(~(kRetrying | kUnchecked), std::memory_order_relaxed);
+                    word_.fetch_and(~(kRetrying | kCheckNext), std::memory_order_relaxed);
                     if (TakeAsFirst()) {
                         Own(self);
                         return true;
@@ -153,7 +178,7 @@ bool BoundedWaitLock::LockSlowly(std::thread::id self) {
 bool BoundedWaitLock::TakeAsFirst() {
     uint32_t word = word_.load(std::memory_order_relaxed);
     while ((word & (kHeld | kClosed)) == 0) {
-        const uint32_t taken = ((word | kHeld) & ~(kRetrying | kUnchecked)) - kOneWaiter;
+        const uint32_t taken = ((word | kHeld) & ~kFirstsFlags) - kOneWaiter;
         if (word_.compare_exchange_weak(word, taken, std::memory_order_acquire, std::memory_order_relaxed)) {
             PopFirst();
             return true;
@@ -164,26 +189,25 @@ bool BoundedWaitLock::TakeAsFirst() {
 
 bool BoundedWaitLock::Unlock() {
     uint32_t word = word_.load(std::memory_order_relaxed);
-    if (owner_.load(std::memory_order_relaxed) != std::this_thread::get_id() || (word & kClosed) != 0) return false;
+    if (owner_.load(std::memory_order_relaxed) != ThisThread() || (word & kClosed) != 0) return false;
     if (--depth_ > 0) return true;
-    owner_.store(std::thread::id(), std::memory_order_relaxed);
+    owner_.store(0, std::memory_order_relaxed);
     if (word == kHeld && word_.compare_exchange_strong(word, 0, std::memory_order_release, std::memory_order_relaxed)) {
         return true;
     }
-    // The first in line tries again by itself: giving the lock back is enough until it has waited the bound, which
-    // the clock is read for once the unchecked releases are spent. Nobody leaves the line while this
-    // thread holds the lock, so firstSince_ stands.
+    // The first in line tries again by itself: giving the lock back is enough until it has waited the bound. It
+    // looks at its age whenever it tries and then asks for the lock to be handed over, so releases read the clock
+    // only for the first release after it was told to retry: a holder that made a single call meanwhile hands over
+    // at its next release once the bound has passed. Nobody leaves the line while this thread holds the lock, so
+    // firstSince_ stands.
     bool checked = false;
-    while ((word & (kRetrying | kClosed)) == kRetrying) {
-        uint32_t released = word - kHeld - kOneUnchecked;
-        if ((word & kUnchecked) == 0) {
-            if (!checked) {
-                if (Now() - firstSince_.load(std::memory_order_relaxed) >= kHandOverAfter) break;
-                checked = true;
-            }
-            released = word - kHeld + kUncheckedReleases * kOneUnchecked;
+    while ((word & (kRetrying | kHandOverDue | kClosed)) == kRetrying) {
+        if ((word & kCheckNext) != 0 && !checked) {
+            if (Now() - firstSince_.load(std::memory_order_relaxed) >= kHandOverAfter) break;
+            checked = true;
         }
-        if (word_.compare_exchange_weak(word, released, std::memory_order_release, std::memory_order_relaxed)) {
+        if (word_.compare_exchange_weak(word, (word - kHeld) & ~kCheckNext, std::memory_order_release,
+                                        std::memory_order_relaxed)) {
             return true;
         }
     }
@@ -196,8 +220,8 @@ bool BoundedWaitLock::UnlockSlowly() {
     if ((word_.load(std::memory_order_relaxed) & kClosed) != 0) return false;
     Waiter* const first = first_;
     // Nobody leaves the line while this thread holds the lock, so the line is not empty.
-    if (Now() - first->since >= kHandOverAfter) {
-        word_.fetch_and(~(kRetrying | kUnchecked), std::memory_order_relaxed);
+    if ((word_.load(std::memory_order_relaxed) & kHandOverDue) != 0 || Now() - first->since >= kHandOverAfter) {
+        word_.fetch_and(~kFirstsFlags, std::memory_order_relaxed);
         word_.fetch_sub(kOneWaiter, std::memory_order_relaxed);
         PopFirst();
         first->signal = Signal::kGranted;
@@ -206,7 +230,7 @@ bool BoundedWaitLock::UnlockSlowly() {
     }
     // Asleep unless the clock went back since the release that sent it here.
     if (first->signal == Signal::kAsleep) {
-        word_.fetch_or(kRetrying | kUncheckedReleases * kOneUnchecked, std::memory_order_relaxed);
+        word_.fetch_or(kRetrying | kCheckNext, std::memory_order_relaxed);
         first->signal = Signal::kRetry;
         first->wake.notify_one();
     }
@@ -216,7 +240,7 @@ bool BoundedWaitLock::UnlockSlowly() {
 
 void BoundedWaitLock::Close() {
     word_.fetch_or(kClosed, std::memory_order_relaxed);
-    owner_.store(std::thread::id(), std::memory_order_relaxed);
+    owner_.store(0, std::memory_order_relaxed);
     std::lock_guard guard(line_);
     for (Waiter* waiter = first_; waiter != nullptr;) {
         Waiter* const next = waiter->next;
@@ -226,6 +250,12 @@ void BoundedWaitLock::Close() {
     }
     first_ = nullptr;
     last_ = nullptr;
+}
+
+void BoundedWaitLock::Reopen() {
+    owner_.store(0, std::memory_order_relaxed);
+    depth_ = 0;
+    word_.store(0, std::memory_order_release);
 }
 
 std::size_t BoundedWaitLock::Waiting() const {

@@ -3,26 +3,24 @@
 // keeps running instead of waiting for a sleeping thread to be woken and scheduled. Threads that have to wait line
 // up in the order they asked. Once the first of them has waited kHandOverAfter, releases hand the lock to it
 // directly, and on down the line while the first in line has waited that long: a waiting thread runs after at
-// most the call in progress plus that bound (and kUncheckedReleases more calls where calls are too short to read
-// the clock at each). The holder may take it again without waiting (a call that calls its own object); it passes
-// on once every hold is given back. Uncontended, taking and giving it back is one atomic read-modify-write each;
-// waiters sleep.
+// most the call in progress plus that bound (and, behind a holder that calls in a loop, the few dozen microseconds
+// until the waiter next looks at its age). The holder may take it again without waiting (a call that calls its own
+// object); it passes on once every hold is given back. A holder is a thread, known by a number that no other thread
+// of the process ever gets, so a thread that ends holding the lock passes it to no later thread. Uncontended, taking
+// and giving it back is one atomic read-modify-write each, and so is a release that passes a waiter within the
+// bound; waiters sleep.
 #pragma once
 
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
-#include <thread>
 
 class BoundedWaitLock {
 public:
     // How long the first waiter may be passed over, in ticks of the performance counter (nanoseconds; a test
     // holds the counter to hold every waiter's age, platform/clock/testing.h).
     static constexpr int64_t kHandOverAfter = 1'000'000;
-    // How many releases at most pass the first waiter, once it has been told to retry, between two readings of
-    // the clock: a reading costs a fair share of a short call.
-    static constexpr uint32_t kUncheckedReleases = 7;
 
     BoundedWaitLock() = default;
     BoundedWaitLock(const BoundedWaitLock&) = delete;
@@ -34,24 +32,27 @@ public:
     [[nodiscard]] bool Unlock();
     // Refuses every thread, those waiting now and those that ask later; the holder's holds end with it.
     void Close();
+    // A closed lock made new, free and open, for a new owner of the memory it lives in. Only once no thread is
+    // inside any of its calls any more.
+    void Reopen();
     // The threads lined up for the lock: those that asked and do not hold it yet.
     [[nodiscard]] std::size_t Waiting() const;
 
 private:
     struct Waiter;
 
-    void Own(std::thread::id self);
+    void Own(uint64_t self);
     void PopFirst();
     bool TakeAsFirst();
-    bool LockSlowly(std::thread::id self);
+    bool LockSlowly(uint64_t self);
     bool UnlockSlowly();
 
-    // Flags (held, closed, the first in line told to retry), the releases left before the clock is read again,
-    // and the number of threads in line. Taking the lock sets the held flag with acquire order, giving it back
-    // clears it with release order; a hand-over keeps it set and passes the order on through line_.
+    // Flags (held, closed, and three of the first in line's) and the number of threads in line. Taking the lock
+    // sets the held flag with acquire order, giving it back clears it with release order; a hand-over keeps it set
+    // and passes the order on through line_.
     std::atomic<uint32_t> word_{0};
-    std::atomic<std::thread::id> owner_{};
-    unsigned depth_ = 0;  // the owner's holds; only the owner touches it
+    std::atomic<uint64_t> owner_{0};  // the holding thread's number, 0 for none
+    unsigned depth_ = 0;              // the owner's holds; only the owner touches it
 
     // Guards the line and every waiter's signal. Only threads that wait, and releases that wake or hand over to
     // one, take it.

@@ -1,11 +1,15 @@
 // The C face from several threads at once, released together: on two simulated sessions, attribute gets and sets,
-// readings and error reads mixed; and failed inits, each leaving its reason with its own thread under VI_NULL.
-// The sanitizers watch the rest.
+// readings and error reads mixed; failed inits, each leaving its reason with its own thread under VI_NULL; and calls
+// racing a close. The sanitizers watch the rest.
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <latch>
+#include <map>
+#include <mutex>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -14,6 +18,8 @@
 #include "ivic/QUORDmm.h"
 #include "resource_name.h"
 #include "session_error.h"
+#include "support/wait_until.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -86,6 +92,60 @@ TEST_F(CFaceThreadsTest, AFailedInitLeavesItsReasonWithItsOwnThread) {
                                     "QUORDmm: The '" + value + "' value in the option string is unknown."}));
         }
     });
+}
+
+// Calls on a session that another thread closes meanwhile answer as they do before the close or after it: with
+// their own status or with the invalid-session status, never with another, while threads that call with handles
+// that are no session keep being refused. Every status is counted.
+TEST_F(CFaceThreadsTest, CallsRacingACloseAnswerAsBeforeItOrAfterIt) {
+    constexpr int kCloses = 150;
+    constexpr int kCallers = 3;
+    const Watchdog watchdog;
+    std::mutex countsMutex;
+    std::map<ViStatus, int> counts;
+    const auto count = [&](const std::map<ViStatus, int>& own) {
+        std::lock_guard lock(countsMutex);
+        for (const auto& [status, times] : own) counts[status] += times;
+    };
+    for (int close = 0; close < kCloses; ++close) {
+        ViSession vi = VI_NULL;
+        ASSERT_EQ(QUORDmm_InitWithOptions(ResourceName(kResource), VI_FALSE, VI_FALSE, "Simulate=True", &vi),
+                  VI_SUCCESS);
+        std::atomic<int> calling{0};
+        std::atomic<bool> closed{false};
+        std::vector<std::thread> callers;
+        for (int caller = 0; caller < kCallers; ++caller) {
+            callers.emplace_back([&] {
+                std::map<ViStatus, int> own;
+                for (ViStatus status = VI_SUCCESS; status == VI_SUCCESS;) {
+                    ViReal64 range = 0.0;
+                    status = QUORDmm_GetAttributeViReal64(vi, "", QUORDMM_ATTR_RANGE, &range);
+                    if (++own[status] == 1 && status == VI_SUCCESS) ++calling;
+                }
+                count(own);
+            });
+        }
+        std::thread unknown([&] {
+            std::map<ViStatus, int> own;
+            while (!closed) {
+                ViReal64 range = 0.0;
+                ++own[QUORDmm_GetAttributeViReal64(vi + 1000 + close, "", QUORDMM_ATTR_RANGE, &range)];
+            }
+            count(own);
+        });
+        ASSERT_TRUE(WaitUntil([&] { return calling == kCallers; }));
+        EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
+        closed = true;
+        for (std::thread& caller : callers) caller.join();
+        unknown.join();
+    }
+    std::ostringstream seen;
+    for (const auto& [status, times] : counts)
+        seen << std::hex << " 0x" << static_cast<uint32_t>(status) << ": " << std::dec << times;
+    for (const auto& [status, times] : counts) {
+        EXPECT_TRUE(status == VI_SUCCESS || status == IVI_ERROR_INVALID_SESSION_HANDLE) << seen.str();
+    }
+    EXPECT_GE(counts[IVI_ERROR_INVALID_SESSION_HANDLE], kCloses * kCallers) << seen.str();
 }
 
 }  // namespace

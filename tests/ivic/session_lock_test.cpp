@@ -14,10 +14,13 @@
 #include "driver/errors/error_slot_test.h"
 #include "ivic/QUORDmm.h"
 #include "member_double_fixture.h"
+#include "platform/ivisession/ivi_session.h"
 #include "platform/ivisession/testing.h"
 #include "resource_name.h"
+#include "session_error.h"
 #include "support/held_lock_clock.h"
 #include "support/wait_until.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -68,6 +71,26 @@ TEST_F(LockedSeriesTest, ALockedSeriesSeesNoOtherThreadsValue) {
     second.join();
     EXPECT_EQ(foreign, 0) << "of " << kSeries << " locked series";
     EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
+}
+
+// A thread that ended holding a session's lock passes it to no later thread, though the system may give a later one
+// its thread id: their unlocks are refused and recorded like any failure. Nothing can close such a session any more,
+// so it is one of the session library's alone, with no driver behind it, and is left as it is.
+TEST_F(LockedSeriesTest, AHoldLeftByAnEndedThreadIsNoLaterThreadsToGiveBack) {
+    const Watchdog watchdog;
+    ViSession vi = VI_NULL;
+    ASSERT_EQ(IviSession_New(&vi), VI_SUCCESS);
+    std::thread([vi] { EXPECT_EQ(QUORDmm_LockSession(vi, nullptr), VI_SUCCESS); }).join();
+    for (int later = 0; later < 20; ++later) {
+        std::thread([vi] {
+            EXPECT_EQ(QUORDmm_UnlockSession(vi, nullptr), QUORDMM_ERROR_SESSION_NOT_LOCKED);
+            ViBoolean hasLock = VI_TRUE;
+            EXPECT_EQ(QUORDmm_UnlockSession(vi, &hasLock), QUORDMM_ERROR_SESSION_NOT_LOCKED);
+            EXPECT_EQ(hasLock, VI_TRUE);
+        }).join();
+    }
+    EXPECT_EQ(TakeSessionError(vi),
+              (SessionError{QUORDMM_ERROR_SESSION_NOT_LOCKED, "The calling thread does not hold the session's lock."}));
 }
 
 class SessionLockTest : public MemberDoubleTest {

@@ -166,10 +166,11 @@ private:
 
 class RevocationDuringAFetch : public testing::TestWithParam<IID> {};
 
-// A revocation that comes while a fetch takes its reference waits for it, so the fetch never holds an object that
-// the revocation destroyed: whether the fetch takes it through the kept pointer or through the object's
-// QueryInterface for another interface. The revocation is given a short while, in which it must not finish.
-TEST_P(RevocationDuringAFetch, WaitsForTheFetchTakingItsReference) {
+// A revocation that comes while a fetch takes its reference returns without waiting for it and leaves the table's
+// reference to the fetch, which gives it back as it ends: the fetch never holds an object that the revocation
+// destroyed, whether it takes its reference through the kept pointer or through the object's QueryInterface for
+// another interface, and the object lives until the last reference is gone.
+TEST_P(RevocationDuringAFetch, LeavesTheTablesReferenceToTheFetchTakingItsOwn) {
     IGlobalInterfaceTable* table = Table();
     auto* object = new StallingObject();
     DWORD cookie = 0;
@@ -183,9 +184,12 @@ TEST_P(RevocationDuringAFetch, WaitsForTheFetchTakingItsReference) {
     });
     ASSERT_EQ(entered.wait_for(30s), std::future_status::ready);
     auto revoke = std::async(std::launch::async, [&] { return table->RevokeInterfaceFromGlobal(cookie); });
-    EXPECT_EQ(revoke.wait_for(100ms), std::future_status::timeout) << "the revocation did not wait for the fetch";
-    object->LetGo();
+    ASSERT_EQ(revoke.wait_for(30s), std::future_status::ready) << "the revocation waited for the fetch";
     EXPECT_EQ(revoke.get(), S_OK);
+    EXPECT_EQ(com_test::gAlive, 1) << "the object went while a fetch was taking its reference";
+    void* none = nullptr;
+    EXPECT_EQ(table->GetInterfaceFromGlobal(cookie, IID_IUnknown, &none), E_INVALIDARG);
+    object->LetGo();
     const auto [hr, fetched] = fetch.get();
     ASSERT_EQ(hr, S_OK);
     EXPECT_EQ(fetched, object);
@@ -230,13 +234,12 @@ private:
 };
 
 // A fetch that an object's QueryInterface makes within another fetch gets its own object, and the outer fetch the
-// outer object, then and afterwards: also when the inner cookie shares the outer one's place in the thread's cache.
+// outer object, then and afterwards.
 TEST(GlobalInterfaceTable, AFetchWithinAnObjectsQueryInterfaceGetsItsOwnObject) {
     IGlobalInterfaceTable* table = Table();
     auto* outer = new FetchingObject(table);
     DWORD outerCookie = 0;
     ASSERT_EQ(table->RegisterInterfaceInGlobal(outer, IID_IUnknown, &outerCookie), S_OK);
-    // Cookies are handed out in order: the eighth after the outer one shares its place, the ninth does not.
     std::array<com_test::Counted*, 9> inner{};
     std::array<DWORD, 9> innerCookies{};
     for (std::size_t i = 0; i < inner.size(); ++i) {

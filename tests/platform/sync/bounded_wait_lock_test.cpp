@@ -15,6 +15,7 @@
 
 #include "support/held_lock_clock.h"
 #include "support/wait_until.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ private:
 
 class BoundedWaitLockTest : public testing::Test {
 protected:
+    Watchdog watchdog_;
     HeldLockClock clock_;
 };
 
@@ -68,33 +70,68 @@ TEST_F(BoundedWaitLockTest, OnceTheFirstInLineHasWaitedTheBoundItHandsOverInTheO
     EXPECT_EQ(lock.Waiting(), 0u);
 }
 
-// A thread lines up behind one that takes the lock again and again. Within the bound the looper may keep it;
-// once the waiter has waited the bound, it has had the lock before the looper's next few calls (those that pass
-// it before the clock is read again).
-TEST_F(BoundedWaitLockTest, AWaiterRunsWithinTheBoundBehindAThreadThatLoops) {
+// A holder with a thread lined up behind it, which says once it got the lock.
+class HeldWithAWaiter : public BoundedWaitLockTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(lock_.Lock());
+        waiter_ = std::thread([this] {
+            EXPECT_TRUE(lock_.Lock());
+            waiterRan_ = true;
+            EXPECT_TRUE(lock_.Unlock());
+        });
+        ASSERT_TRUE(WaitUntil([this] { return lock_.Waiting() == 1; })) << "the waiter never lined up";
+    }
+    void TearDown() override {
+        ASSERT_TRUE(lock_.Unlock());
+        waiter_.join();
+    }
+
+    // A call of the holder's: it gives the lock back and takes it again at once.
+    void Call() {
+        ASSERT_TRUE(lock_.Unlock());
+        ASSERT_TRUE(lock_.Lock());
+    }
+
+    BoundedWaitLock lock_;
+    std::atomic<bool> waiterRan_{false};
+    std::thread waiter_;
+};
+
+// The holder takes the lock again and again. Within the bound it may keep it; once the waiter has waited the bound,
+// the holder hands it over as soon as the waiter has looked at its age: the waiter runs while the holder keeps
+// calling.
+TEST_F(HeldWithAWaiter, RunsOnceItHasWaitedTheBoundBehindAHolderThatLoops) {
     constexpr int kCallsWithinTheBound = 1000;
-    constexpr int kCallsPastTheBound = BoundedWaitLock::kUncheckedReleases + 1;
-    BoundedWaitLock lock;
-    std::atomic<bool> waiterRan{false};
-    ASSERT_TRUE(lock.Lock());
-    std::thread waiter([&] {
-        EXPECT_TRUE(lock.Lock());
-        waiterRan = true;
-        EXPECT_TRUE(lock.Unlock());
-    });
-    ASSERT_TRUE(WaitUntil([&] { return lock.Waiting() == 1; })) << "the waiter never lined up";
-    for (int call = 0; call < kCallsWithinTheBound && !waiterRan; ++call) {
-        ASSERT_TRUE(lock.Unlock());
-        ASSERT_TRUE(lock.Lock());
-    }
+    for (int call = 0; call < kCallsWithinTheBound && !waiterRan_; ++call) Call();
     clock_.PassTheBound();
-    for (int call = 0; call < kCallsPastTheBound && !waiterRan; ++call) {
-        ASSERT_TRUE(lock.Unlock());
-        ASSERT_TRUE(lock.Lock());
+    EXPECT_TRUE(WaitUntil([this] {
+        Call();
+        return waiterRan_.load();
+    })) << "the holder kept the lock past the bound";
+}
+
+// The holder makes a single call within the bound: once the bound has passed, its next release hands the lock over,
+// although no release of a holder that loops reads the clock once the waiter looks at its own age.
+TEST_F(HeldWithAWaiter, AfterASingleCallWithinTheBoundTheNextReleasePastItHandsOver) {
+    Call();
+    clock_.PassTheBound();
+    Call();
+    EXPECT_TRUE(waiterRan_) << "the holder took the lock again past the bound";
+}
+
+// A thread that ended holding the lock leaves it held by nobody that runs: a later thread, which the system may
+// give the ended thread's id, can neither give it back nor take it again as its holder would.
+TEST_F(BoundedWaitLockTest, AThreadThatEndedHoldingItPassesItToNoLaterThread) {
+    BoundedWaitLock lock;
+    std::thread([&lock] { ASSERT_TRUE(lock.Lock()); }).join();
+    for (int later = 0; later < 20; ++later) {
+        std::thread([&lock] { EXPECT_FALSE(lock.Unlock()); }).join();
     }
-    EXPECT_TRUE(waiterRan) << "the looper made " << kCallsPastTheBound << " calls past the bound first";
-    ASSERT_TRUE(lock.Unlock());
-    waiter.join();
+    auto nested = std::async(std::launch::async, [&lock] { return lock.Lock(); });
+    ASSERT_TRUE(WaitUntil([&] { return lock.Waiting() == 1; })) << "a later thread took it as its own";
+    lock.Close();
+    EXPECT_FALSE(nested.get());
 }
 
 // The holder takes it again without waiting, and it passes on only when every hold is given back; only the
