@@ -14,6 +14,7 @@
 #include "support/held_lock_clock.h"
 #include "support/temp_system_root.h"
 #include "support/wait_until.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ constexpr auto kBound = 30s;
 
 class WrapperThreadsTest : public testing::Test {
 protected:
+    const Watchdog watchdog_;
     TempSystemRoot root_;
 };
 

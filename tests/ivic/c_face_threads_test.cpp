@@ -41,7 +41,10 @@ void OnThreadsAtOnce(Body body) {
     for (std::thread& thread : threads) thread.join();
 }
 
-using CFaceThreadsTest = ErrorSlotTest;
+class CFaceThreadsTest : public ErrorSlotTest {
+protected:
+    const Watchdog watchdog_;
+};
 
 TEST_F(CFaceThreadsTest, ThreadsOnTwoSessionsMixAttributesReadingsAndErrors) {
     std::array<ViSession, 2> sessions{};
@@ -100,7 +103,6 @@ TEST_F(CFaceThreadsTest, AFailedInitLeavesItsReasonWithItsOwnThread) {
 TEST_F(CFaceThreadsTest, CallsRacingACloseAnswerAsBeforeItOrAfterIt) {
     constexpr int kCloses = 150;
     constexpr int kCallers = 3;
-    const Watchdog watchdog;
     std::mutex countsMutex;
     std::map<ViStatus, int> counts;
     const auto count = [&](const std::map<ViStatus, int>& own) {

@@ -17,6 +17,7 @@
 #include "platform/ivisession/testing.h"
 #include "resource_name.h"
 #include "support/wait_until.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -293,6 +294,7 @@ TEST_F(BridgeTest, AHandleThatIsNoSessionIsRefusedWithoutACall) {
 }
 
 TEST_F(BridgeTest, ACallHoldsItsOwnReferenceWhileTheSessionCloses) {
+    const Watchdog watchdog;
     const ViSession vi = Open();
     ComRef<IUnknown> driver;
     ASSERT_EQ(QueryDriverInterface(vi, driver), VI_SUCCESS);
@@ -306,6 +308,7 @@ TEST_F(BridgeTest, ACallHoldsItsOwnReferenceWhileTheSessionCloses) {
 // While one thread holds a session's lock, another thread's call on the session waits for it. `unlocked` is
 // set just before the holder unlocks, so a call let through early sees it false.
 TEST_F(BridgeTest, ALockedSessionHoldsAnotherThreadsCallUntilUnlocked) {
+    const Watchdog watchdog;
     const ViSession vi = Open();
     ViBoolean hasLock = VI_FALSE;
     ASSERT_EQ(QUORDmm_LockSession(vi, &hasLock), VI_SUCCESS);
@@ -328,6 +331,7 @@ TEST_F(BridgeTest, ALockedSessionHoldsAnotherThreadsCallUntilUnlocked) {
 // A thread's own finished call leaves nothing behind that would let its next call pass another thread's lock: the
 // holder sees that call queued for the lock before it unlocks.
 TEST_F(BridgeTest, ACallAfterTheThreadsOwnCallStillWaitsForAnotherThreadsLock) {
+    const Watchdog watchdog;
     const ViSession vi = Open();
     const auto lookUp = [vi] {
         return CallOnSession(vi, [vi] {

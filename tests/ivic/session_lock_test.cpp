@@ -40,7 +40,10 @@ std::vector<std::string> Members(const member_double::Script& script) {
     return members;
 }
 
-using LockedSeriesTest = ErrorSlotTest;
+class LockedSeriesTest : public ErrorSlotTest {
+protected:
+    const Watchdog watchdog_;
+};
 
 // One thread sets the range and reads it back under the session's lock while two others set another range
 // without locking: the locked reads only ever see the locked thread's own value.
@@ -77,7 +80,6 @@ TEST_F(LockedSeriesTest, ALockedSeriesSeesNoOtherThreadsValue) {
 // its thread id: their unlocks are refused and recorded like any failure. Nothing can close such a session any more,
 // so it is one of the session library's alone, with no driver behind it, and is left as it is.
 TEST_F(LockedSeriesTest, AHoldLeftByAnEndedThreadIsNoLaterThreadsToGiveBack) {
-    const Watchdog watchdog;
     ViSession vi = VI_NULL;
     ASSERT_EQ(IviSession_New(&vi), VI_SUCCESS);
     std::thread([vi] { EXPECT_EQ(QUORDmm_LockSession(vi, nullptr), VI_SUCCESS); }).join();
@@ -95,6 +97,8 @@ TEST_F(LockedSeriesTest, AHoldLeftByAnEndedThreadIsNoLaterThreadsToGiveBack) {
 
 class SessionLockTest : public MemberDoubleTest {
 protected:
+    const Watchdog watchdog_;
+
     // A second session on a new double.
     ViSession OpenAnother() {
         ViSession vi = VI_NULL;

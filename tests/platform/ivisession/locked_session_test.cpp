@@ -10,6 +10,7 @@
 #include "platform/ivisession/ivi_session.h"
 #include "platform/ivisession/testing.h"
 #include "support/wait_until.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ ViSession NewSession(ViAddr data) {
 // The hold is the session's lock: another thread queues for it until the scope ends, and the data pointer comes
 // from the held session.
 TEST(LockedSession, HoldsTheLockForItsScopeAndReadsTheHeldSession) {
+    const Watchdog watchdog;
     const ViSession vi = NewSession(Data(0x51));
     std::future<ViStatus> other;
     std::atomic<bool> otherLocked{false};

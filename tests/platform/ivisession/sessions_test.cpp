@@ -9,6 +9,7 @@
 
 #include "platform/ivisession/ivi_session.h"
 #include "platform/ivisession/testing.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -72,6 +73,7 @@ TEST(IviSession, NoSessionAndADisposedOneAreRefused) {
 
 // A session disposed of on another thread is refused by a thread that used it a moment before.
 TEST(IviSession, ASessionDisposedOnAnotherThreadIsRefusedHere) {
+    const Watchdog watchdog;
     const ViSession vi = NewSession();
     ViAddr data = nullptr;
     ASSERT_EQ(IviSession_GetDataPtr(vi, &data), VI_SUCCESS);
@@ -156,6 +158,7 @@ TEST(IviSession, EachThreadHasItsOwnRecordUnderNoSession) {
 }
 
 TEST(IviSession, LockIsRecursiveAndOnlyItsHolderUnlocksIt) {
+    const Watchdog watchdog;
     const ViSession vi = NewSession();
     ASSERT_EQ(IviSession_Lock(vi, nullptr), VI_SUCCESS);
     ASSERT_EQ(IviSession_Lock(vi, nullptr), VI_SUCCESS);
@@ -167,6 +170,7 @@ TEST(IviSession, LockIsRecursiveAndOnlyItsHolderUnlocksIt) {
 }
 
 TEST(IviSession, CallerHasLockFlagMakesLockingIdempotent) {
+    const Watchdog watchdog;
     const ViSession vi = NewSession();
     ViBoolean hasLock = VI_FALSE;
     ASSERT_EQ(IviSession_Lock(vi, &hasLock), VI_SUCCESS);
@@ -206,6 +210,7 @@ struct HeldSession {
 };
 
 TEST(IviSession, AnotherThreadWaitsForTheLockUntilItIsGivenBack) {
+    const Watchdog watchdog;
     HeldSession held;
     ASSERT_EQ(IviSession_Lock(held.vi, nullptr), VI_SUCCESS);
     auto other = std::async(std::launch::async, [&held] {
@@ -221,6 +226,7 @@ TEST(IviSession, AnotherThreadWaitsForTheLockUntilItIsGivenBack) {
 }
 
 TEST(IviSession, DisposalWaitsForAnotherHolderAndRefusesThoseStillWaiting) {
+    const Watchdog watchdog;
     HeldSession held;
     ASSERT_EQ(IviSession_Lock(held.vi, nullptr), VI_SUCCESS);
     auto disposal = std::async(std::launch::async, [&held] {
