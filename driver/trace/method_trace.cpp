@@ -20,12 +20,6 @@ std::string FormatNumber(const char* format, Values... values) {
     return text;
 }
 
-uint64_t ReadCounter() {
-    LARGE_INTEGER counter{};
-    QueryPerformanceCounter(&counter);
-    return static_cast<uint64_t>(counter.QuadPart);
-}
-
 double CounterFrequency() {
     LARGE_INTEGER frequency{};
     QueryPerformanceFrequency(&frequency);
@@ -100,14 +94,14 @@ HRESULT CMethodTrace::BeginRecord(std::string_view interfaceName, std::string_vi
     file.WriteAttribute("StartTime",
                         FormatNumber("%d:%d:%d:%d", now.wHour, now.wMinute, now.wSecond, now.wMilliseconds));
     file.WriteAttribute("Thread", FormatNumber("%d", static_cast<int>(GetCurrentThreadId())));
-    startCounter_ = ReadCounter();
+    startCounter_ = static_cast<uint64_t>(PerformanceCounterNow());
     file.WriteAttribute("Timestamp", FormatNumber("%llu", static_cast<unsigned long long>(startCounter_)));
     WriteParameters(true);
     return S_OK;
 }
 
 HRESULT CMethodTrace::EndRecord() {
-    const uint64_t endCounter = ReadCounter();
+    const uint64_t endCounter = static_cast<uint64_t>(PerformanceCounterNow());
     static const double frequency = CounterFrequency();
     CTraceFile& file = *traceFile_;
     WriteParameters(false);

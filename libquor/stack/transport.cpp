@@ -41,11 +41,6 @@ struct WaitSet {
     // A closed handle is never reported ready by the wait; it is treated as ready so that its send or receive
     // fails at once.
     [[nodiscard]] bool ready(unsigned long i) const { return fds[i].revents != 0 || fds[i].fd == INVALID_SOCKET; }
-
-    [[nodiscard]] unsigned long closed() const {
-        return static_cast<unsigned long>(
-            std::count_if(fds.begin(), fds.begin() + count, [](const WSAPOLLFD& f) { return f.fd == INVALID_SOCKET; }));
-    }
 };
 
 [[nodiscard]] int32_t last_error_status() {
@@ -81,39 +76,33 @@ int32_t send_buffered(StackSocket* s) {
     return 0;
 }
 
-// The monotonic clock in nanoseconds, which the performance counter counts.
-int64_t monotonic_nanoseconds() {
-    LARGE_INTEGER now{};
-    QueryPerformanceCounter(&now);
-    return now.QuadPart;
-}
-
-// The one wait of every receive and flush: up to `milliseconds` for a connection of `set` to be ready. How many
-// are, or 0 when none is, or a code. A slice that passes idle is charged to the budget, if any, with the time it
-// took on the monotonic clock and at least its length (a wait of the memory network takes none): a signal neither
-// ends a slice nor starts it over (WSAPoll), so the program's signals neither stretch nor shorten a budget.
-int32_t wait_slice(WaitSet& set, StackTimeout* budget, int milliseconds) {
-    const unsigned long closed = set.closed();
-    const int64_t start = monotonic_nanoseconds();
-    const int ready = WSAPoll(set.fds.data(), set.count, closed > 0 ? 0 : milliseconds);
+// The one wait of every receive and flush: up to `milliseconds` for one of the `count` connections of `fds` to be
+// ready. How many are, or 0 when none is, or a code. A closed handle, which the wait never reports, counts as ready
+// at once. A slice that passes idle is charged to the budget, if any, with the time it took on the monotonic clock
+// and at least its length (a wait of the memory network takes none): a signal neither ends a slice nor starts it
+// over (WSAPoll), so the program's signals neither stretch nor shorten a budget.
+int32_t wait_slice(WSAPOLLFD* fds, unsigned long count, StackTimeout* budget, int milliseconds) {
+    const auto closed = static_cast<int32_t>(
+        std::count_if(fds, fds + count, [](const WSAPOLLFD& f) { return f.fd == INVALID_SOCKET; }));
+    const int64_t start = PerformanceCounterNow();
+    const int ready = WSAPoll(fds, count, closed > 0 ? 0 : milliseconds);
     if (ready == SOCKET_ERROR) {
         const int32_t status = last_error_status();
         // Nothing happened, so nothing is charged: the caller waits again.
         return status == kStackWouldBlock ? 0 : status;
     }
-    if (ready > 0 || closed > 0) return ready + static_cast<int32_t>(closed);
+    if (ready > 0 || closed > 0) return ready + closed;
     if (budget != nullptr) {
         const int64_t slice = int64_t{milliseconds} * kNanosecondsPerMillisecond;
-        charge_idle_slice(budget, std::max(monotonic_nanoseconds() - start, slice));
+        charge_idle_slice(budget, std::max(PerformanceCounterNow() - start, slice));
     }
     return 0;
 }
 
 // One slice of waiting for data on one connection: 1 when readable, 0 when not, or a code.
 int32_t wait_readable_slice(StackSocket* s, StackTimeout* budget, int milliseconds) {
-    WaitSet set;
-    set.add(s, POLLIN);
-    const int32_t ready = wait_slice(set, budget, milliseconds);
+    WSAPOLLFD fd{s->socket, POLLIN, 0};
+    const int32_t ready = wait_slice(&fd, 1, budget, milliseconds);
     return ready > 0 ? 1 : ready;
 }
 
@@ -299,7 +288,7 @@ StackSocket* socket_receive_any(SocketList* sockets, StackTimeout* budget) {
     }
     if (set.count == 0) return nullptr;
     for (;;) {
-        const int32_t ready = wait_slice(set, budget, kSliceMilliseconds);
+        const int32_t ready = wait_slice(set.fds.data(), set.count, budget, kSliceMilliseconds);
         if (ready < 0) return nullptr;
         if (ready == 0) {
             if (budget != nullptr && budget_spent(*budget)) return nullptr;
@@ -361,7 +350,7 @@ int32_t socket_flush_all(SocketList* sockets, StackTimeout* budget) {
         while (set.count > 0) {
             // A connection with room sends at once; only one that had none is waited for.
             if (!first_attempt) {
-                const int32_t ready = wait_slice(set, budget, kSliceMilliseconds);
+                const int32_t ready = wait_slice(set.fds.data(), set.count, budget, kSliceMilliseconds);
                 if (ready < 0) return ready;
                 if (ready == 0) {
                     if (budget != nullptr && budget_spent(*budget)) return kStackTimeout;

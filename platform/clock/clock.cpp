@@ -37,6 +37,12 @@ BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
     return 1;
 }
 
+int64_t PerformanceCounterNow() {
+    LARGE_INTEGER now{};
+    QueryPerformanceCounter(&now);
+    return now.QuadPart;
+}
+
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
     if (frequency == nullptr) return 0;
     frequency->QuadPart = kTicksPerSecond;

@@ -21,6 +21,8 @@ struct SYSTEMTIME {
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count);
 // Ticks per second: the counter counts nanoseconds.
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
+// The counter's ticks now, for code that measures intervals and has no use for the call's result.
+int64_t PerformanceCounterNow();
 
 // Seconds since the epoch, as time() gives them.
 int64_t CurrentTime();

@@ -31,12 +31,6 @@ uint64_t ThisThread() {
     return tNumber;
 }
 
-int64_t Now() {
-    LARGE_INTEGER ticks{};
-    QueryPerformanceCounter(&ticks);
-    return ticks.QuadPart;
-}
-
 // How long the first in line sleeps between tries once it has been told to retry. Releases do not wake it again
 // (that would cost each of them a system call), so this is how late it may see a lock given back for good, or see
 // that it has waited the bound. It starts short, as the call that took the lock from it may be short, and doubles
@@ -105,7 +99,7 @@ bool BoundedWaitLock::Lock() {
 bool BoundedWaitLock::LockSlowly(uint64_t self) {
     std::unique_lock guard(line_);
     // The wait starts before the count shows it (released below), so whoever sees this thread waiting sees it age.
-    Waiter me{Now()};
+    Waiter me{PerformanceCounterNow()};
     // Joining the line and finding the lock held are one step, so the holder's release sees this thread in line.
     uint32_t word = word_.load(std::memory_order_relaxed);
     for (;;) {
@@ -141,7 +135,7 @@ bool BoundedWaitLock::LockSlowly(uint64_t self) {
                     Own(self);
                     return true;
                 }
-                if (Now() - me.since >= kHandOverAfter) {
+                if (PerformanceCounterNow() - me.since >= kHandOverAfter) {
                     // Waited the bound: the next release hands the lock over, so releases need not read the clock
                     // for it; one given back before they could see the flag is taken here.
                     word_.fetch_or(kHandOverDue, std::memory_order_relaxed);
@@ -203,7 +197,7 @@ bool BoundedWaitLock::Unlock() {
     bool checked = false;
     while ((word & (kRetrying | kHandOverDue | kClosed)) == kRetrying) {
         if ((word & kCheckNext) != 0 && !checked) {
-            if (Now() - firstSince_.load(std::memory_order_relaxed) >= kHandOverAfter) break;
+            if (PerformanceCounterNow() - firstSince_.load(std::memory_order_relaxed) >= kHandOverAfter) break;
             checked = true;
         }
         if (word_.compare_exchange_weak(word, (word - kHeld) & ~kCheckNext, std::memory_order_release,
@@ -220,7 +214,8 @@ bool BoundedWaitLock::UnlockSlowly() {
     if ((word_.load(std::memory_order_relaxed) & kClosed) != 0) return false;
     Waiter* const first = first_;
     // Nobody leaves the line while this thread holds the lock, so the line is not empty.
-    if ((word_.load(std::memory_order_relaxed) & kHandOverDue) != 0 || Now() - first->since >= kHandOverAfter) {
+    if ((word_.load(std::memory_order_relaxed) & kHandOverDue) != 0 ||
+        PerformanceCounterNow() - first->since >= kHandOverAfter) {
         word_.fetch_and(~kFirstsFlags, std::memory_order_relaxed);
         word_.fetch_sub(kOneWaiter, std::memory_order_relaxed);
         PopFirst();
