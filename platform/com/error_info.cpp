@@ -5,6 +5,7 @@
 
 #include "platform/com/allocation_internal.h"
 #include "platform/com/com_object_internal.h"
+#include "platform/sync/own_lines.h"
 #include "platform/sync/thread_slot.h"
 
 namespace {
@@ -78,9 +79,9 @@ struct ErrorSlot {
 };
 
 // Each thread's slot, which a call from the thread's last moments finds too; never destroyed, as such a call may
-// come from the process's own last moments.
+// come from the process's own last moments. Every call reads it, clearing the error object.
 ThreadSlot<ErrorSlot>& ErrorSlots() {
-    static ThreadSlot<ErrorSlot>& slots = *new ThreadSlot<ErrorSlot>();
+    static ThreadSlot<ErrorSlot>& slots = MakeOnOwnLines<ThreadSlot<ErrorSlot>>();
     return slots;
 }
 

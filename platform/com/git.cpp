@@ -7,6 +7,7 @@
 #include "platform/com/com_object_internal.h"
 #include "platform/com/injected_failure_internal.h"
 #include "platform/sync/handle_table.h"
+#include "platform/sync/own_lines.h"
 
 namespace {
 
@@ -79,9 +80,9 @@ private:
 namespace detail {
 
 // Never destroyed: a call from the process's last moments (an atexit handler, a static destructor) still finds the
-// sessions' objects in it.
+// sessions' objects in it. Every C call reads it.
 IUnknown* GlobalInterfaceTableInstance() {
-    static GlobalInterfaceTable& table = *new GlobalInterfaceTable();
+    static GlobalInterfaceTable& table = MakeOnOwnLines<GlobalInterfaceTable>();
     return &table;
 }
 
