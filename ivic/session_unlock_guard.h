@@ -25,8 +25,10 @@ public:
     }
 
 private:
-    // A plain pointer, with nothing to destroy: a call from the thread's last moments finds it as well.
-    static inline thread_local const SessionUnlockGuard* tInnermost = nullptr;
+    // A plain pointer, with nothing to destroy: a call from the thread's last moments finds it as well. Read and
+    // written by every call, so in the initial-exec model.
+    static inline constinit thread_local __attribute__((tls_model("initial-exec")))
+    const SessionUnlockGuard* tInnermost = nullptr;
 
     ViSession vi_;
     ivi_session::LockedSession session_;

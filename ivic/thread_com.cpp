@@ -5,8 +5,10 @@
 
 namespace {
 
-// True once this layer has put the thread into the multithreaded apartment; it never leaves it again.
-thread_local bool tEnteredHere = false;
+// True once this layer has put the thread into the multithreaded apartment; it never leaves it again. Read by every
+// call, so in the initial-exec model: one read relative to the thread pointer instead of a call to find the library's
+// thread storage.
+constinit thread_local __attribute__((tls_model("initial-exec"))) bool tEnteredHere = false;
 
 }  // namespace
 

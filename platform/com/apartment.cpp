@@ -12,7 +12,9 @@ struct ThreadApartment {
     ULONG entries = 0;
 };
 
-thread_local ThreadApartment tApartment;
+// The thread's apartment; initial-exec: a read relative to the thread pointer, without a call to find the
+// library's thread storage.
+constinit thread_local __attribute__((tls_model("initial-exec"))) ThreadApartment tApartment;
 
 }  // namespace
 

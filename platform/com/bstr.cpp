@@ -35,7 +35,7 @@ BSTR SysAllocStringLen(const OLECHAR* text, UINT length) {
         std::memset(result, 0, bytes);
     }
     result[length] = u'\0';
-    ++detail::Counter(AllocationKind::kBstr).live;
+    detail::CountMade(AllocationKind::kBstr);
     return result;
 }
 
@@ -48,7 +48,7 @@ BSTR SysAllocString(const OLECHAR* text) {
 
 void SysFreeString(BSTR text) {
     if (text == nullptr) return;
-    --detail::Counter(AllocationKind::kBstr).live;
+    detail::CountFreed(AllocationKind::kBstr);
     std::free(PrefixOf(text));
 }
 

@@ -5,6 +5,7 @@
 
 #include "platform/com/allocation_internal.h"
 #include "platform/com/com_object_internal.h"
+#include "platform/sync/own_lines.h"
 #include "platform/sync/thread_slot.h"
 
 namespace {
@@ -69,18 +70,24 @@ private:
     DWORD helpContext_ = 0;
 };
 
+// Whether the thread's slot holds an error object, so that the clearing every call makes reads this alone, relative
+// to the thread pointer, instead of finding the slot. Plain thread storage with nothing to destroy: a call from the
+// thread's last moments reads it too, and the slot's end clears it.
+constinit thread_local __attribute__((tls_model("initial-exec"))) bool tHoldsError = false;
+
 // The thread's error object; the reference it holds is given back when the thread ends.
 struct ErrorSlot {
     IErrorInfo* errorInfo = nullptr;
     ~ErrorSlot() {
+        tHoldsError = false;
         if (errorInfo != nullptr) errorInfo->Release();
     }
 };
 
 // Each thread's slot, which a call from the thread's last moments finds too; never destroyed, as such a call may
-// come from the process's own last moments.
+// come from the process's own last moments. Every call reads it, clearing the error object.
 ThreadSlot<ErrorSlot>& ErrorSlots() {
-    static ThreadSlot<ErrorSlot>& slots = *new ThreadSlot<ErrorSlot>();
+    static ThreadSlot<ErrorSlot>& slots = MakeOnOwnLines<ThreadSlot<ErrorSlot>>();
     return slots;
 }
 
@@ -99,11 +106,13 @@ HRESULT CreateErrorInfo(ICreateErrorInfo** errorInfo) {
 HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* errorInfo) {
     if (reserved != 0) return E_INVALIDARG;
     // Clearing, which every call does, makes no slot for a thread that has none.
+    if (errorInfo == nullptr && !tHoldsError) return S_OK;
     ErrorSlot* slot = errorInfo != nullptr ? ErrorSlots().Get() : ErrorSlots().Peek();
     if (slot == nullptr) return errorInfo != nullptr ? E_OUTOFMEMORY : S_OK;
     if (errorInfo != nullptr) errorInfo->AddRef();
     IErrorInfo* previous = slot->errorInfo;
     slot->errorInfo = errorInfo;
+    tHoldsError = errorInfo != nullptr;
     // Last, since the old object's destruction may run arbitrary code.
     if (previous != nullptr) previous->Release();
     return S_OK;
@@ -112,7 +121,8 @@ HRESULT SetErrorInfo(ULONG reserved, IErrorInfo* errorInfo) {
 HRESULT GetErrorInfo(ULONG reserved, IErrorInfo** errorInfo) {
     if (reserved != 0) return E_INVALIDARG;
     if (errorInfo == nullptr) return E_POINTER;
-    ErrorSlot* slot = ErrorSlots().Peek();
+    ErrorSlot* slot = tHoldsError ? ErrorSlots().Peek() : nullptr;
     *errorInfo = slot != nullptr ? std::exchange(slot->errorInfo, nullptr) : nullptr;
+    tHoldsError = false;
     return *errorInfo != nullptr ? S_OK : S_FALSE;
 }

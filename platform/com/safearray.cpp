@@ -63,14 +63,14 @@ SAFEARRAY* SafeArrayCreateVector(VARTYPE vt, LONG lowerBound, ULONG count) {
     array.cbElements = sizeof(double);
     array.pvData = data;
     array.rgsabound[0] = {count, lowerBound};
-    ++detail::Counter(AllocationKind::kArray).live;
+    detail::CountMade(AllocationKind::kArray);
     return &array;
 }
 
 HRESULT SafeArrayDestroy(SAFEARRAY* array) {
     if (array == nullptr) return S_OK;
     if (array->cLocks != 0) return DISP_E_ARRAYISLOCKED;
-    --detail::Counter(AllocationKind::kArray).live;
+    detail::CountFreed(AllocationKind::kArray);
     std::free(array->pvData);
     std::free(VectorOf(array));
     return S_OK;

@@ -31,11 +31,13 @@ void FailNextRevokeInterfaceFromGlobal() {
     detail::RequestFailure(detail::InjectedCall::kRevokeInterfaceFromGlobal);
 }
 
+#ifdef QUOR_COUNT_ALLOCATIONS
 long LiveBstrCount() {
     return Counter(AllocationKind::kBstr).live;
 }
 long LiveArrayCount() {
     return Counter(AllocationKind::kArray).live;
 }
+#endif
 
 }  // namespace com_testing

@@ -14,6 +14,7 @@ void FailNextRegisterInterfaceInGlobal();
 void FailNextGetInterfaceFromGlobal();
 void FailNextRevokeInterfaceFromGlobal();
 
+// Only in builds with tests or fuzz targets, which count them; the shipped library does not.
 long LiveBstrCount();
 long LiveArrayCount();
 

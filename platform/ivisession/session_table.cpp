@@ -1,12 +1,12 @@
-#include <new>
-
 #include "platform/ivisession/ivi_session.h"
 #include "platform/ivisession/session_table_internal.h"
+#include "platform/sync/own_lines.h"
 
 namespace ivi_session::detail {
 
+// Every call that reaches a session reads it.
 SessionTable& Sessions() {
-    static SessionTable& table = *new SessionTable();
+    static SessionTable& table = MakeOnOwnLines<SessionTable>();
     return table;
 }
 

@@ -1,7 +1,9 @@
 // The sessions behind the handles, shared by the library's calls and LockedSession.
 #pragma once
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <mutex>
 #include <string>
 
@@ -9,6 +11,7 @@
 #include "platform/ivisession/testing.h"
 #include "platform/sync/bounded_wait_lock.h"
 #include "platform/sync/handle_table.h"
+#include "platform/sync/own_lines.h"
 
 namespace ivi_session::detail {
 
@@ -41,7 +44,17 @@ SessionTable& Sessions();
     return Sessions().Find(vi);
 }
 
-// The status a test asked this call to fail with, or success; consumes the request.
-[[nodiscard]] ViStatus InjectedFailure(ivi_session_testing::Call call);
+// The statuses tests asked calls to fail with. Read by every call that reaches a session, written only by tests:
+// checked inline, on lines of their own.
+inline constinit OwnLines<
+    std::array<std::atomic<ViStatus>, static_cast<std::size_t>(ivi_session_testing::Call::kCount)>>
+    gFailNext{};
+
+// The status a test asked this call to fail with, or success; consumes the request. Read before it is consumed:
+// unarmed, as in every call outside the tests that arm it, the check writes nothing.
+[[nodiscard]] inline ViStatus InjectedFailure(ivi_session_testing::Call call) {
+    std::atomic<ViStatus>& failNext = gFailNext.value[static_cast<std::size_t>(call)];
+    return failNext.load(std::memory_order_relaxed) == VI_SUCCESS ? VI_SUCCESS : failNext.exchange(VI_SUCCESS);
+}
 
 }  // namespace ivi_session::detail

@@ -1,5 +1,3 @@
-#include <array>
-#include <atomic>
 #include <mutex>
 #include <new>
 
@@ -28,8 +26,6 @@ ThreadSlot<ErrorRecord>& NullSessionErrors() {
     return slot;
 }
 
-std::array<std::atomic<ViStatus>, static_cast<std::size_t>(Call::kCount)> gFailNext{};
-
 // Runs `body` on the error record of `vi` under the lock that guards it.
 template <typename Body>
 ViStatus WithErrorRecord(ViSession vi, Body&& body) noexcept {
@@ -49,20 +45,10 @@ ViStatus WithErrorRecord(ViSession vi, Body&& body) noexcept {
 
 }  // namespace
 
-namespace ivi_session::detail {
-
-// Read before it is consumed: unarmed, as in every call outside the tests that arm it, the check writes nothing.
-ViStatus InjectedFailure(Call call) {
-    std::atomic<ViStatus>& failNext = gFailNext[static_cast<std::size_t>(call)];
-    return failNext.load(std::memory_order_relaxed) == VI_SUCCESS ? VI_SUCCESS : failNext.exchange(VI_SUCCESS);
-}
-
-}  // namespace ivi_session::detail
-
 namespace ivi_session_testing {
 
 void FailNextCall(Call call, ViStatus status) {
-    gFailNext[static_cast<std::size_t>(call)] = status;
+    ivi_session::detail::gFailNext.value[static_cast<std::size_t>(call)] = status;
 }
 
 std::size_t LockWaiters(ViSession vi) {

@@ -130,6 +130,57 @@ TEST(GlobalInterfaceTable, AThreadsEarlierFetchesNeitherOutliveARevocationNorMix
 // asks the object.
 constexpr IID kAnotherInterface = MakeGuid("6A1D5F20-3C44-4E0B-9B1E-7D2C0F31A905");
 
+// An object that answers kAnotherInterface with a pointer other than its IUnknown, counting the questions.
+class TwoFaced final : public com_test::CountedObject {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        ++queries;
+        if (object == nullptr) return E_POINTER;
+        *object = iid == IID_IUnknown ? static_cast<IUnknown*>(this) : iid == kAnotherInterface ? &other : nullptr;
+        if (*object == nullptr) return E_NOINTERFACE;
+        AddRef();
+        return S_OK;
+    }
+
+    struct Other final : IUnknown {
+        explicit Other(TwoFaced& owner) : owner_(owner) {}
+        HRESULT QueryInterface(REFIID iid, void** object) override { return owner_.QueryInterface(iid, object); }
+        ULONG AddRef() override { return owner_.AddRef(); }
+        ULONG Release() override { return owner_.Release(); }
+
+    private:
+        TwoFaced& owner_;
+    };
+
+    Other other{*this};
+    int queries = 0;
+
+private:
+    ~TwoFaced() override = default;
+};
+
+// An interface that a fetch got by asking the object is kept: later fetches of it ask the object nothing and each
+// hands out a reference of its own, which its caller gives back; the revocation gives back the kept one.
+TEST(GlobalInterfaceTable, AnInterfaceAskedForOnceIsKeptUntilRevoked) {
+    IGlobalInterfaceTable* table = Table();
+    auto* object = new TwoFaced();
+    DWORD cookie = 0;
+    ASSERT_EQ(table->RegisterInterfaceInGlobal(object, IID_IUnknown, &cookie), S_OK);
+    object->Release();  // the table's references alone keep it
+    const int registered = object->queries;
+    std::array<void*, 3> fetched{};
+    for (void*& face : fetched) {
+        ASSERT_EQ(table->GetInterfaceFromGlobal(cookie, kAnotherInterface, &face), S_OK);
+        EXPECT_EQ(face, &object->other);
+    }
+    EXPECT_EQ(object->queries, registered + 1) << "the object was asked again";
+    for (void* face : fetched) static_cast<IUnknown*>(face)->Release();
+    EXPECT_EQ(com_test::gAlive, 1) << "a fetch handed out a reference that was not its caller's";
+    EXPECT_EQ(table->RevokeInterfaceFromGlobal(cookie), S_OK);
+    EXPECT_EQ(com_test::gAlive, 0) << "the table kept a reference past the revocation";
+    table->Release();
+}
+
 // An object whose next AddRef, once armed, says that it began and waits until it is let go: a fetch caught while
 // it takes its reference.
 class StallingObject final : public com_test::CountedObject {
@@ -234,12 +285,11 @@ private:
 };
 
 // A fetch that an object's QueryInterface makes within another fetch gets its own object, and the outer fetch the
-// outer object, then and afterwards.
+// outer object, then and afterwards. The outer object is registered anew for each fetch, as the table asks an
+// entry's object for an interface once.
 TEST(GlobalInterfaceTable, AFetchWithinAnObjectsQueryInterfaceGetsItsOwnObject) {
     IGlobalInterfaceTable* table = Table();
     auto* outer = new FetchingObject(table);
-    DWORD outerCookie = 0;
-    ASSERT_EQ(table->RegisterInterfaceInGlobal(outer, IID_IUnknown, &outerCookie), S_OK);
     std::array<com_test::Counted*, 9> inner{};
     std::array<DWORD, 9> innerCookies{};
     for (std::size_t i = 0; i < inner.size(); ++i) {
@@ -250,6 +300,8 @@ TEST(GlobalInterfaceTable, AFetchWithinAnObjectsQueryInterfaceGetsItsOwnObject) 
     for (const std::size_t i : {7, 8, 7}) {
         SCOPED_TRACE(i);
         outer->inner = innerCookies[i];
+        DWORD outerCookie = 0;
+        ASSERT_EQ(table->RegisterInterfaceInGlobal(outer, IID_IUnknown, &outerCookie), S_OK);
         void* queried = nullptr;
         ASSERT_EQ(table->GetInterfaceFromGlobal(outerCookie, kAnotherInterface, &queried), S_OK);
         EXPECT_EQ(queried, outer);
@@ -261,9 +313,9 @@ TEST(GlobalInterfaceTable, AFetchWithinAnObjectsQueryInterfaceGetsItsOwnObject) 
         ASSERT_EQ(table->GetInterfaceFromGlobal(outerCookie, IID_IUnknown, &fetched), S_OK);
         EXPECT_EQ(fetched, outer);
         static_cast<IUnknown*>(fetched)->Release();
+        EXPECT_EQ(table->RevokeInterfaceFromGlobal(outerCookie), S_OK);
     }
     for (const DWORD cookie : innerCookies) EXPECT_EQ(table->RevokeInterfaceFromGlobal(cookie), S_OK);
-    EXPECT_EQ(table->RevokeInterfaceFromGlobal(outerCookie), S_OK);
     outer->Release();
     EXPECT_EQ(com_test::gAlive, 0);
     table->Release();
