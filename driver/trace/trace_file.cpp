@@ -144,7 +144,8 @@ void CTraceFile::WriteStartElement(std::string_view name, bool copy) {
 
 void CTraceFile::WriteAttribute(std::string_view name, std::string_view value) {
     if (!startTagPending_) return;
-    const std::string fragment = " " + std::string(name) + "=\"" + detail::EscapeAttribute(value) + "\"";
+    std::string fragment = " ";
+    fragment.append(name).append("=\"").append(detail::EscapeAttribute(value)).append("\"");
     Write(fragment);
     if (!listeners_.empty()) listenerBuffer_ += fragment;
 }

@@ -99,8 +99,8 @@ void CTraceFile::FireTraceEvent(LONG kind, const std::string& text) {
 void CTraceFile::FlushToListeners() {
     if (listeners_.empty()) return;
     // Taken out before the listeners run, so that nothing they cause is mixed into this record.
-    std::string record = std::move(listenerBuffer_);
-    listenerBuffer_.clear();
+    std::string record;
+    record.swap(listenerBuffer_);
     // What precedes the Method start tag: the end of the root start tag before the first record, the indent.
     const std::size_t start = record.find('<');
     if (start != std::string::npos) FireTraceEvent(kRecordEvent, record.substr(start));

@@ -5,7 +5,8 @@ Opens a session and says whether it is simulated or which module it measures wit
 id, reads a text attribute by asking for its size first, takes one reading and a few readings into an array, and
 closes the session. A failure raises QUORDmmError with the status and the driver's text for it, which the program
 prints in one line before it ends with 1; so it does with a library it cannot load as the driver, naming its path
-and the reason.
+and the reason. Ctrl-C ends it with the line "interrupted" and 130, once the driver call in progress has returned:
+Python acts on the signal only between calls, and a call returns at the latest when its time limit runs out.
 
     quordmm_example.py [--library PATH] [--resource NAME [--options TEXT]]
 
@@ -18,10 +19,13 @@ DriverSetup may name the DMM's slot: "DriverSetup=Slots=(3)").
 import argparse
 import ctypes
 import os
+import signal
 import sys
 
 LIBRARY_FILE = "libQUORDmm.so.3"
 LIBRARY_VARIABLE = "QUORDMM_LIBRARY"
+# The exit status of a program that Ctrl-C ended, as shells report it.
+EXIT_INTERRUPTED = 128 + signal.SIGINT
 
 # The IVI-C types of QUORDmm.h.
 ViStatus = ctypes.c_int32
@@ -74,6 +78,7 @@ class QUORDmmError(Exception):
     """A call that returned an error status, with the driver's text for it."""
 
     def __init__(self, status, text):
+        # The driver's text names the driver itself ("QUORDmm: ...").
         super().__init__(f"status 0x{status & 0xFFFFFFFF:08X}: {text}")
         self.status = status
         self.text = text
@@ -126,8 +131,13 @@ class Session:
     def __enter__(self):
         return self
 
-    def __exit__(self, *exception):
-        self.close()
+    def __exit__(self, kind, value, traceback):
+        try:
+            self.close()
+        except QUORDmmError:
+            # What ended the block (a failure, or Ctrl-C) is what the program reports, not a close failing after it.
+            if kind is None:
+                raise
 
     def close(self):
         if self.vi == VI_NULL:
@@ -228,10 +238,14 @@ def main():
         print(error, file=sys.stderr)
         return 1
     except QUORDmmError as error:
-        print("QUORDmm:", error, file=sys.stderr)
+        print(error, file=sys.stderr)
         return 1
     return 0
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    try:
+        sys.exit(main())
+    except KeyboardInterrupt:
+        print("interrupted", file=sys.stderr)
+        sys.exit(EXIT_INTERRUPTED)

@@ -41,12 +41,15 @@ typedef ViUInt32 ViAttr;
 #ifndef VI_SUCCESS
 #define VI_SUCCESS (0L)
 #endif
-/* The base of VISA's errors, IVI's too. Spelled as VISA spells it, which clang-format would space apart. */
+#endif
+
+/* The base of VISA's errors, IVI's too, which the statuses of QUORDmm.h are written from. Outside the block above,
+ * as a VISA type header that leaves it out keeps its guard all the same. Spelled as VISA spells it, which
+ * clang-format would space apart. */
 #ifndef _VI_ERROR
 /* clang-format off */
 #define _VI_ERROR (-2147483647L-1)
 /* clang-format on */
-#endif
 #endif
 
 #ifndef _VI_INT64_UINT64_DEFINED

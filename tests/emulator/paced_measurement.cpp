@@ -34,7 +34,10 @@ void KeepCount(ModuleEmulator& chassis, uint8_t channel, DmmSetting setting, std
 void PacedMeasurement::serve(ModuleEmulator& chassis, uint8_t channel) {
     KeepCount(chassis, channel, DmmSetting::kMultiPointCount, mutex_, triggers_);
     KeepCount(chassis, channel, DmmSetting::kSampleCount, mutex_, samples_);
-    chassis.handle(channel, ::kOpDmmInitiate.opcode, [this](const Request&) { return initiate(); });
+    chassis.handle(channel, ::kOpDmmInitiate.opcode, [this](const Request&) {
+        if (before_initiate_) before_initiate_();
+        return initiate();
+    });
     chassis.handle(channel, SettingRow(DmmSetting::kState).get, [this](const Request&) { return state(); });
     chassis.handle(channel, SettingRow(DmmSetting::kFifoCount).get, [this](const Request&) { return count(); });
     chassis.handle(channel, ::kOpDmmFetchReadings.opcode, [this](const Request& request) { return fetch(request); });

@@ -6,7 +6,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 #include "emulator/module_emulator.h"
 
@@ -19,6 +21,8 @@ public:
     // Answers the Initiate, the state, the FIFO and both counts on one channel of `chassis` from here on; this object
     // must outlive the chassis' thread.
     void serve(ModuleEmulator& chassis, uint8_t channel);
+    // Runs `hook` on the chassis' thread when an Initiate arrives, before the module answers it. Set before serve().
+    void before_initiate(std::function<void()> hook) { before_initiate_ = std::move(hook); }
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -31,6 +35,7 @@ private:
     int32_t taken(Clock::time_point now) const;
 
     const std::chrono::milliseconds interval_;
+    std::function<void()> before_initiate_;
     std::mutex mutex_;
     int32_t triggers_ = 1;
     int32_t samples_ = 1;

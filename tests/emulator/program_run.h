@@ -2,6 +2,9 @@
 // "{resource}" becomes the chassis' resource name.
 #pragma once
 
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,7 +14,10 @@ namespace emulator {
 inline constexpr int kProgramCannotRun = 2;
 
 // Runs `arguments` (the program first) and waits for it: its exit status, 1 when it did not exit by itself, or
-// kProgramCannotRun.
-int RunAgainst(const std::string& resource, std::vector<std::string> arguments);
+// kProgramCannotRun. `started`, when given, gets the program's process id as soon as it runs. The program starts
+// with SIGINT's default action and no signal blocked, as from a terminal, whatever this process inherited (a
+// background job's SIGINT is ignored, and so would be Ctrl-C's).
+int RunAgainst(const std::string& resource, std::vector<std::string> arguments,
+               const std::function<void(pid_t)>& started = {});
 
 }  // namespace emulator

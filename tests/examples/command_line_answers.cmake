@@ -2,8 +2,9 @@
 # its code and prints its answer on one stream, leaving the other empty.
 # -DEXAMPLE=<quor_dmm_readings>: -h and --help print the usage on stdout and end with 0; more arguments than it takes
 # print the usage on stderr and end with 2.
-# -DPYTHON=<python3> -DSCRIPT=<quordmm_example.py> [-DPRELOAD=<libasan.so>]: a library that is not there, or that is
-# not the driver, is named in one line on stderr with the loader's reason, and the run ends with 1.
+# -DPYTHON=<python3> -DSCRIPT=<quordmm_example.py> -DLIBRARY=<libQUORDmm.so.3> [-DPRELOAD=<libraries>]: a library that
+# is not there, or that is not the driver, is named in one line on stderr with the loader's reason, and a resource name
+# that names no chassis in one line with its status and the driver's text; either run ends with 1.
 cmake_minimum_required(VERSION 3.25)
 
 # expect(<code> <stream: out or err> <lines: ONE or ANY> <start of the answer> <text it holds> <command...>)
@@ -43,4 +44,10 @@ else()
   expect(1 err ONE "cannot load ${missing}: " "No such file or directory" ${PYTHON} ${SCRIPT} --library ${missing})
   # The C library loads, and lacks the driver's functions.
   expect(1 err ONE "cannot load libc.so.6: " "undefined symbol: QUORDmm_" ${PYTHON} ${SCRIPT} --library libc.so.6)
+  # Lower case names no chassis; the driver's text names the driver, the status comes once before it.
+  execute_process(COMMAND mktemp -d OUTPUT_VARIABLE root OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+  set(ENV{QUORDMM_SYSTEM_ROOT} ${root})
+  expect(1 err ONE "status 0xBFFA0060: QUORDmm: Unknown resource.\n" "" ${PYTHON} ${SCRIPT} --library ${LIBRARY}
+         --resource tcpip0::127.0.0.1::instr)
+  file(REMOVE_RECURSE ${root})
 endif()

@@ -3,10 +3,13 @@
 # must end well, say in its first line how it ran, and print its readings. Without arguments it simulates. With
 # -DMODULE=<quor_paced_module> -DPACE_MILLISECONDS=<n> it is given that emulated chassis' resource name, and
 # -DOPTIONS=<text> as its options when set, and must measure with the module there (-DEXPECT=simulated: must
-# simulate, as the options ask). A library built with the sanitizers needs their runtime loaded before anything
-# else, which a Python interpreter is not built for: PRELOAD names it, and leak detection is off for the
+# simulate, as the options ask). With -DINTERRUPT=ON as well, the module sends the example SIGINT (Ctrl-C) when
+# asked for its first reading and answers only after that: the run (once) must then end with 130 and the one line
+# "interrupted" on stderr, and print no reading. A library built with the sanitizers needs their runtime loaded
+# before anything else, which a Python interpreter is not built for: PRELOAD names it (with the C++ run-time library,
+# which the sanitizer's handling of exceptions looks for as it starts), and leak detection is off for the
 # interpreter's own allocations.
-# Run with -DPYTHON=<python3> -DSCRIPT=<quordmm_example.py> -DLIBRARY=<libQUORDmm.so.3> [-DPRELOAD=<libasan.so>].
+# Run with -DPYTHON=<python3> -DSCRIPT=<quordmm_example.py> -DLIBRARY=<libQUORDmm.so.3> [-DPRELOAD=<libraries>].
 cmake_minimum_required(VERSION 3.25)
 
 set(runner ${PYTHON} ${SCRIPT})
@@ -14,6 +17,9 @@ set(first "Simulated DMM\n")
 set(readings "readings: \\[")
 if(MODULE)
   set(runner ${MODULE} ${PACE_MILLISECONDS} ${PYTHON} ${SCRIPT} --resource {resource})
+  if(INTERRUPT)
+    list(INSERT runner 1 --interrupt)
+  endif()
   if(DEFINED OPTIONS)
     list(APPEND runner --options ${OPTIONS})
   endif()
@@ -34,6 +40,17 @@ if(PRELOAD)
   set(ENV{ASAN_OPTIONS} detect_leaks=0)
 endif()
 
+function(run_interrupted_example)
+  execute_process(COMMAND ${runner} ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  message(STATUS "${out}${err}")
+  if(NOT result STREQUAL "130" OR NOT err STREQUAL "interrupted\n" OR NOT out MATCHES "^${first}" OR
+     out MATCHES "reading")
+    file(REMOVE_RECURSE ${root})
+    message(FATAL_ERROR "interrupted, the example ended with ${result} (wanted 130), or did not say how it ran "
+                        "(${first}) and then 'interrupted' alone on stderr, without a reading:\n${out}\n${err}")
+  endif()
+endfunction()
+
 function(run_example)
   execute_process(COMMAND ${runner} ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
   message(STATUS "${out}")
@@ -44,10 +61,14 @@ function(run_example)
   endif()
 endfunction()
 
-run_example(--library ${LIBRARY})
-if(NOT ONCE)
-  get_filename_component(folder ${LIBRARY} DIRECTORY)
-  set(ENV{QUORDMM_LIBRARY} ${folder})
-  run_example()
+if(INTERRUPT)
+  run_interrupted_example(--library ${LIBRARY})
+else()
+  run_example(--library ${LIBRARY})
+  if(NOT ONCE)
+    get_filename_component(folder ${LIBRARY} DIRECTORY)
+    set(ENV{QUORDMM_LIBRARY} ${folder})
+    run_example()
+  endif()
 endif()
 file(REMOVE_RECURSE ${root})

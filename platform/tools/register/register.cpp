@@ -2,12 +2,15 @@
 //
 // Loads the module and calls DllRegisterServer, or DllUnregisterServer with -u. With -i it calls DllInstall
 // instead, with the command line given ("-i:user" registers for the current user only) and the install flag
-// false when -u is given too. Exit status 0 on success, 1 for a bad command line, 2 when the module or its
-// export cannot be found, 3 when the export fails (its HRESULT is printed).
+// false when -u is given too. Exit status 0 on success and after -h or --help (the usage on standard output),
+// 1 for a bad command line, 2 when the module or its export cannot be found, 3 when the export fails (its
+// HRESULT is printed).
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <string_view>
 
@@ -21,11 +24,14 @@ constexpr int kNoModule = 2;
 constexpr int kFailed = 3;
 constexpr std::string_view kUnregisterOption = "-u";
 constexpr std::string_view kInstallOption = "-i:";
+constexpr std::string_view kHelpOptions[] = {"-h", "--help"};
+constexpr const char* kUsage = "usage: %s [-u] [-i:<command line>] <module>\n";
 
 using ServerFunction = HRESULT (*)();
 using InstallFunction = HRESULT (*)(BOOL, const OLECHAR*);
 
 struct CommandLine {
+    bool help = false;
     bool unregister = false;
     bool install = false;
     std::string installText;
@@ -35,6 +41,10 @@ struct CommandLine {
 bool Parse(int argc, char** argv, CommandLine& line) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view argument = argv[i];
+        if (std::ranges::find(kHelpOptions, argument) != std::end(kHelpOptions)) {
+            line.help = true;
+            return true;
+        }
         if (argument == kUnregisterOption) {
             line.unregister = true;
         } else if (argument.starts_with(kInstallOption)) {
@@ -67,8 +77,12 @@ HRESULT Call(void* module, const CommandLine& line, bool& found) {
 int main(int argc, char** argv) {
     CommandLine line;
     if (!Parse(argc, argv, line)) {
-        std::fprintf(stderr, "usage: %s [-u] [-i:<command line>] <module>\n", argv[0]);
+        std::fprintf(stderr, kUsage, argv[0]);
         return kBadCommandLine;
+    }
+    if (line.help) {
+        std::printf(kUsage, argv[0]);
+        return 0;
     }
     void* module = dlopen(line.module, RTLD_NOW | RTLD_LOCAL);
     if (module == nullptr) {

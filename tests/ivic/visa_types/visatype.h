@@ -31,8 +31,11 @@ typedef ViUInt32 ViAttr;
 #define VI_TRUE (1)
 #define VI_FALSE (0)
 #define VI_SUCCESS (0L)
+/* Some VISA type headers leave the error base out (visatype_without_vi_error.h). */
+#ifndef VISATYPE_STAND_IN_WITHOUT_VI_ERROR
 /* clang-format off */
 #define _VI_ERROR (-2147483647L-1)
 /* clang-format on */
+#endif
 
 #endif

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
-#include <cstdlib>
+#include <array>
+#include <cstdio>
 #include <filesystem>
 #include <string>
 
@@ -12,9 +13,20 @@ namespace {
 // The CLSID of the driver's class, as its registration writes it.
 constexpr const char* kClassKey = "Software\\Classes\\CLSID\\{3AA8B6D9-7ACC-4401-8775-35456A688D56}\\InprocServer32";
 
-int RunTool(const std::string& arguments) {
+// The tool's exit status; what it prints on standard output goes into `output` when one is given.
+int RunTool(const std::string& arguments, std::string* output = nullptr) {
     const std::string command = std::string("'") + QUOR_REGISTER_TOOL + "' " + arguments + " 2>/dev/null";
-    const int status = std::system(command.c_str());
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return -1;
+    }
+    std::array<char, 256> chunk;
+    for (size_t got; (got = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0;) {
+        if (output != nullptr) {
+            output->append(chunk.data(), got);
+        }
+    }
+    const int status = pclose(pipe);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -44,6 +56,18 @@ TEST_F(RegisterToolTest, RefusesWhatItCannotLoadOrUnderstand) {
     EXPECT_EQ(RunTool(""), 1);
     EXPECT_EQ(RunTool("-x " + Library()), 1);
     EXPECT_EQ(RunTool("'" + (root_.path() / "missing.so").string() + "'"), 2);
+}
+
+TEST_F(RegisterToolTest, PrintsItsUsageWhenAskedAndRegistersNothing) {
+    const std::string commandLines[] = {"-h", "--help", "-h " + Library(), "-u --help"};
+    for (const std::string& arguments : commandLines) {
+        SCOPED_TRACE(arguments);
+        std::string output;
+        EXPECT_EQ(RunTool(arguments, &output), 0);
+        EXPECT_TRUE(output.starts_with("usage: ")) << output;
+        EXPECT_NE(output.find("[-u] [-i:<command line>] <module>"), std::string::npos) << output;
+    }
+    EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kClassKey, nullptr), "<error 2>");
 }
 
 }  // namespace
