@@ -9,10 +9,13 @@
 // of an empty memory network, and no name server is asked). The option string may turn on the trace and name
 // logs; every file is written into the process's working folder (working_folder.h).
 //
-// Checked: every status is one the C face defines (or, from a function that fills a text buffer, a size); every
-// output keeps the buffer rule (a text written is terminated within its buffer, one cut short says the size it
-// needs, a count of readings stays within the array); once the sessions an input left open are closed no driver
-// object, text or array of the object face is left; and every trace file is well-formed XML.
+// Checked: every status is one the C face defines (or, from a function that fills a text buffer, a size); a call
+// with a handle that is no session (closed, or made up; VI_NULL aside) returns the invalid-session status, unless
+// the C face refuses one of its arguments first (an unknown attribute, another type, a set of a read-only one, a
+// NULL output it tests, a negative array size, a NULL reading array, in that order) or the function answers without
+// a session; every output keeps the buffer rule (a text written is terminated within its buffer, one cut short
+// says the size it needs, a count of readings stays within the array); once the sessions an input left open are
+// closed no driver object, text or array of the object face is left; and every trace file is well-formed XML.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -26,6 +29,8 @@
 #include <span>
 #include <string>
 #include <tuple>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "driver/module/exports.h"
@@ -93,14 +98,60 @@ struct Sessions {
     std::vector<ViSession> closed;
 };
 
-// Takes the arguments of the calls from the input, in the order of the parameters.
+// The C face's refusals of a call's own arguments, in the order it makes them, all before it looks the session up.
+enum class Refusal { kAttribute, kNullPointer, kSize, kBuffer, kNone };
+
+// Takes the arguments of the calls from the input, in the order of the parameters, and keeps what a call must
+// return when its handle is no session.
 class Draw : public fuzz::InputDraw {
 public:
     Draw(std::string_view input, Sessions& sessions) : InputDraw(input), sessions_(sessions) {}
 
     Sessions& sessions() { return sessions_; }
 
+    void StartCall() {
+        handleDrawn_ = false;
+        noSession_ = false;
+        refusal_ = Refusal::kNone;
+        refused_ = ivi_session::kInvalidSession;
+    }
+
+    // A call's handle is the first session it draws (a ViSession attribute's value comes later). A handle the input
+    // closed stays no session, even if an init handed it out again.
     ViSession Session() {
+        const ViSession vi = DrawSession();
+        if (handleDrawn_) return vi;
+        handleDrawn_ = true;
+        const auto holds = [vi](const std::vector<ViSession>& handles) {
+            return std::find(handles.begin(), handles.end(), vi) != handles.end();
+        };
+        noSession_ = vi != VI_NULL && (holds(sessions_.closed) || !holds(sessions_.live));
+        return vi;
+    }
+
+    // The call refuses its arguments with `status` at step `refusal`, unless an earlier step refuses them.
+    void Refuse(Refusal refusal, ViStatus status) {
+        if (refusal >= refusal_) return;
+        refusal_ = refusal;
+        refused_ = status;
+    }
+    // The call answers without a session: it has no status of its own for a handle that is none.
+    void AnswersWithoutSession() { noSession_ = false; }
+
+    // What the call must return, when its handle is no session.
+    std::optional<ViStatus> StatusForNoSession() const { return noSession_ ? std::optional(refused_) : std::nullopt; }
+
+    // A text of up to 255 bytes, which may hold zeros; nullopt for NULL.
+    std::optional<std::string> Text() {
+        if (Byte() % 8 == kNull) return std::nullopt;
+        const uint8_t wanted = Byte();  // before the size is read: the order of a call's arguments is unspecified
+        return std::string(Take(wanted));
+    }
+
+    bool Present() { return Byte() % 8 != kNull; }
+
+private:
+    ViSession DrawSession() {
         const uint8_t pick = Byte();
         const std::vector<ViSession>& live = sessions_.live;
         const std::vector<ViSession>& closed = sessions_.closed;
@@ -118,17 +169,11 @@ public:
         }
     }
 
-    // A text of up to 255 bytes, which may hold zeros; nullopt for NULL.
-    std::optional<std::string> Text() {
-        if (Byte() % 8 == kNull) return std::nullopt;
-        const uint8_t wanted = Byte();  // before the size is read: the order of a call's arguments is unspecified
-        return std::string(Take(wanted));
-    }
-
-    bool Present() { return Byte() % 8 != kNull; }
-
-private:
     Sessions& sessions_;
+    bool handleDrawn_ = false;
+    bool noSession_ = false;
+    Refusal refusal_ = Refusal::kNone;
+    ViStatus refused_ = ivi_session::kInvalidSession;
 };
 
 // One argument of a type, drawn and kept for the call.
@@ -184,10 +229,17 @@ struct Argument<ViConstString> {
     std::optional<std::string> text;
 };
 
+// Whether the C face refuses a NULL output before anything else, or hands it on (to the session library, or to the
+// driver, which refuses it once the session answered).
+enum class Tested { kFirst, kLater };
+
 // An output: NULL, or a variable of its own on the heap, so that a write of another size is caught.
 template <typename T>
 struct Argument<T*> {
-    explicit Argument(Draw& draw) : storage(draw.Present() ? std::make_unique<T>() : nullptr) {}
+    explicit Argument(Draw& draw, Tested tested = Tested::kFirst)
+        : storage(draw.Present() ? std::make_unique<T>() : nullptr) {
+        if (storage == nullptr && tested == Tested::kFirst) draw.Refuse(Refusal::kNullPointer, IVI_ERROR_NULL_POINTER);
+    }
     T* get() const { return storage.get(); }
     std::unique_ptr<T> storage;
 };
@@ -248,6 +300,8 @@ struct FixedBuffer {
 struct ReadingArray {
     explicit ReadingArray(Draw& draw) : size(draw.Only(kArraySizes)), count(draw) {
         if (draw.Present()) memory = std::make_unique<ViReal64[]>(std::max<ViInt32>(size, 0));
+        if (size < 0) draw.Refuse(Refusal::kSize, IVI_ERROR_INVALID_VALUE);
+        if (memory == nullptr) draw.Refuse(Refusal::kBuffer, kUnmappedStatus);
     }
     ViReal64* get() const { return memory.get(); }
     // A count written is one of the readings the array holds.
@@ -272,6 +326,14 @@ ViStatus Call(ViStatus (*function)(Parameters...), Draw& draw) {
 template <auto Function>
 ViStatus Generic(Draw& draw) {
     return Call(Function, draw);
+}
+
+// A function of a session and one output that the C face hands on untested.
+template <typename T, ViStatus (*Function)(ViSession, T*)>
+ViStatus UntestedOutput(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const Argument<T*> output(draw, Tested::kLater);
+    return Function(vi, output.get());
 }
 
 // The program's option string behind "Simulate=True".
@@ -323,7 +385,7 @@ ViStatus Close(Draw& draw) {
 
 ViStatus GetError(Draw& draw) {
     const ViSession vi = draw.Session();
-    const Argument<ViStatus*> code(draw);
+    const Argument<ViStatus*> code(draw, Tested::kLater);
     const TextBuffer description(draw);
     const ViStatus status = QUORDmm_GetError(vi, code.get(), description.size, description.get());
     description.CheckRule(status);
@@ -351,6 +413,7 @@ ViStatus RevisionQuery(Draw& draw) {
 
 ViStatus ErrorMessage(Draw& draw) {
     const ViSession vi = draw.Session();
+    draw.AnswersWithoutSession();
     const Argument<ViStatus> code(draw);
     const FixedBuffer message(draw);
     const ViStatus status = QUORDmm_error_message(vi, code.get(), message.get());
@@ -374,6 +437,14 @@ ViStatus SelfTest(Draw& draw) {
     const ViStatus status = QUORDmm_self_test(vi, result.get(), message.get());
     message.CheckRule(status);
     return status;
+}
+
+// The aperture time goes to the driver as it is; only the units are tested first.
+ViStatus GetApertureTimeInfo(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const Argument<ViReal64*> time(draw, Tested::kLater);
+    const Argument<ViInt32*> units(draw);
+    return QUORDmm_GetApertureTimeInfo(vi, time.get(), units.get());
 }
 
 template <ViStatus (*Function)(ViSession, ViInt32, ViInt32, ViInt32, ViReal64)>
@@ -430,20 +501,69 @@ Argument<ViInt32> AttributeValue<ViInt32>(Draw& draw, ViAttr id) {
     return Argument<ViInt32>(draw);
 }
 
-// A Get or Set of one value type: ViAttr is the type of a session handle, so the id is drawn by hand.
-template <typename Value, ViStatus (*Function)(ViSession, ViConstString, ViAttr, Value)>
-ViStatus Attribute(Draw& draw) {
+// The type of the accessors of `Value`.
+template <typename Value>
+constexpr AttributeValueType AccessorType() {
+    if constexpr (std::is_same_v<Value, ViInt32>) {
+        return kViInt32;
+    } else if constexpr (std::is_same_v<Value, ViInt64>) {
+        return kViInt64;
+    } else if constexpr (std::is_same_v<Value, ViReal64>) {
+        return kViReal64;
+    } else if constexpr (std::is_same_v<Value, ViBoolean>) {
+        return kViBoolean;
+    } else if constexpr (std::is_same_v<Value, ViSession>) {
+        return kViSession;
+    } else {
+        static_assert(std::is_same_v<Value, ViConstString>);
+        return kViString;
+    }
+}
+
+// What the accessors refuse before anything else, by the attribute's row: an unknown id, a row of another type, a
+// Set of a read-only one.
+void RefuseAttribute(Draw& draw, ViAttr id, AttributeValueType type, bool sets) {
+    const std::span<const AttributeEntry> rows = CIviCAttributeMap::Rows();
+    const auto row =
+        std::find_if(rows.begin(), rows.end(), [id](const AttributeEntry& entry) { return entry.id == id; });
+    if (row == rows.end()) {
+        draw.Refuse(Refusal::kAttribute, IVI_ERROR_INVALID_ATTRIBUTE);
+    } else if (row->type != type) {
+        draw.Refuse(Refusal::kAttribute, IVI_ERROR_TYPES_DO_NOT_MATCH);
+    } else if (sets && std::holds_alternative<std::monostate>(row->setter)) {
+        draw.Refuse(Refusal::kAttribute, IVI_ERROR_IVI_ATTR_NOT_WRITABLE);
+    }
+}
+
+// A Get of one value type: ViAttr is the type of a session handle, so the id is drawn by hand. The instrument-status
+// getter tests its pointer only once the driver answered.
+template <typename Value, ViStatus (*Function)(ViSession, ViConstString, ViAttr, Value*)>
+ViStatus GetAttribute(Draw& draw) {
     const ViSession vi = draw.Session();
     const Argument<ViConstString> repCap(draw);
     const ViAttr id = AttributeId(draw);
+    RefuseAttribute(draw, id, AccessorType<Value>(), false);
+    const Argument<Value*> value(draw, id == IVI_ATTR_QUERY_INSTRUMENT_STATUS ? Tested::kLater : Tested::kFirst);
+    return Function(vi, repCap.get(), id, value.get());
+}
+
+template <typename Value, ViStatus (*Function)(ViSession, ViConstString, ViAttr, Value)>
+ViStatus SetAttribute(Draw& draw) {
+    const ViSession vi = draw.Session();
+    const Argument<ViConstString> repCap(draw);
+    const ViAttr id = AttributeId(draw);
+    RefuseAttribute(draw, id, AccessorType<Value>(), true);
     const Argument<Value> value = AttributeValue<Value>(draw, id);
     return Function(vi, repCap.get(), id, value.get());
 }
 
+// The prefix is the same text for any handle.
 ViStatus GetAttributeText(Draw& draw) {
     const ViSession vi = draw.Session();
     const Argument<ViConstString> repCap(draw);
     const ViAttr id = AttributeId(draw);
+    RefuseAttribute(draw, id, kViString, false);
+    if (id == IVI_ATTR_SPECIFIC_DRIVER_PREFIX) draw.AnswersWithoutSession();
     const TextBuffer text(draw);
     const ViStatus status = QUORDmm_GetAttributeViString(vi, repCap.get(), id, text.size, text.get());
     text.CheckRule(status);
@@ -472,8 +592,8 @@ constexpr std::array kFunctions{
     Function{Close, false},
     Function{GetError, true},
     Function{Generic<QUORDmm_ClearError>, false},
-    Function{Generic<QUORDmm_LockSession>, false},
-    Function{Generic<QUORDmm_UnlockSession>, false},
+    Function{UntestedOutput<ViBoolean, QUORDmm_LockSession>, false},
+    Function{UntestedOutput<ViBoolean, QUORDmm_UnlockSession>, false},
     Function{RevisionQuery, true},
     Function{ErrorMessage, true},
     Function{ErrorQuery, true},
@@ -505,8 +625,8 @@ constexpr std::array kFunctions{
     Function{Generic<QUORDmm_ConfigureFixedRefJunction>, false},
     Function{Generic<QUORDmm_ConfigureThermistor>, false},
     Function{Generic<QUORDmm_ConfigureTriggerSlope>, false},
-    Function{Generic<QUORDmm_GetApertureTimeInfo>, false},
-    Function{Generic<QUORDmm_GetAutoRangeValue>, false},
+    Function{GetApertureTimeInfo, false},
+    Function{UntestedOutput<ViReal64, QUORDmm_GetAutoRangeValue>, false},
     Function{Generic<QUORDmm_ConfigureAutoZeroMode>, false},
     Function{Generic<QUORDmm_ConfigurePowerLineFrequency>, false},
     Function{Generic<QUORDmm_ConfigureMeasCompleteDest>, false},
@@ -546,18 +666,18 @@ constexpr std::array kFunctions{
     Function{Generic<QUORDmm_FetchCalculation>, false},
     Function{OpenLogFile, false},
     Function{Generic<QUORDmm_PlatformCloseLogFile>, false},
-    Function{Attribute<ViInt32*, QUORDmm_GetAttributeViInt32>, false},
-    Function{Attribute<ViInt64*, QUORDmm_GetAttributeViInt64>, false},
-    Function{Attribute<ViReal64*, QUORDmm_GetAttributeViReal64>, false},
-    Function{Attribute<ViBoolean*, QUORDmm_GetAttributeViBoolean>, false},
-    Function{Attribute<ViSession*, QUORDmm_GetAttributeViSession>, false},
+    Function{GetAttribute<ViInt32, QUORDmm_GetAttributeViInt32>, false},
+    Function{GetAttribute<ViInt64, QUORDmm_GetAttributeViInt64>, false},
+    Function{GetAttribute<ViReal64, QUORDmm_GetAttributeViReal64>, false},
+    Function{GetAttribute<ViBoolean, QUORDmm_GetAttributeViBoolean>, false},
+    Function{GetAttribute<ViSession, QUORDmm_GetAttributeViSession>, false},
     Function{GetAttributeText, true},
-    Function{Attribute<ViInt32, QUORDmm_SetAttributeViInt32>, false},
-    Function{Attribute<ViInt64, QUORDmm_SetAttributeViInt64>, false},
-    Function{Attribute<ViReal64, QUORDmm_SetAttributeViReal64>, false},
-    Function{Attribute<ViBoolean, QUORDmm_SetAttributeViBoolean>, false},
-    Function{Attribute<ViSession, QUORDmm_SetAttributeViSession>, false},
-    Function{Attribute<ViConstString, QUORDmm_SetAttributeViString>, false},
+    Function{SetAttribute<ViInt32, QUORDmm_SetAttributeViInt32>, false},
+    Function{SetAttribute<ViInt64, QUORDmm_SetAttributeViInt64>, false},
+    Function{SetAttribute<ViReal64, QUORDmm_SetAttributeViReal64>, false},
+    Function{SetAttribute<ViBoolean, QUORDmm_SetAttributeViBoolean>, false},
+    Function{SetAttribute<ViSession, QUORDmm_SetAttributeViSession>, false},
+    Function{SetAttribute<ViConstString, QUORDmm_SetAttributeViString>, false},
 };
 
 }  // namespace
@@ -573,11 +693,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Draw draw(fuzz::Text(data, size), sessions);
     while (!draw.Empty()) {
         const size_t row = draw.Byte() % kFunctions.size();
+        draw.StartCall();
         const ViStatus status = kFunctions[row].call(draw);
         const bool defined =
             status == VI_SUCCESS || DefinedStatuses().count(status) != 0 || (kFunctions[row].fillsText && status > 0);
+        const std::optional<ViStatus> forNoSession = draw.StatusForNoSession();
         if (!defined) std::fprintf(stderr, "row %zu of kFunctions\n", row);
         Check(defined, "status the C face does not define", status);
+        if (forNoSession && status != *forNoSession) {
+            std::fprintf(stderr, "row %zu of kFunctions, on a handle that is no session, should return 0x%08X\n", row,
+                         static_cast<unsigned>(*forNoSession));
+        }
+        Check(!forNoSession || status == *forNoSession, "a call on a handle that is no session returned", status);
     }
 
     for (const ViSession vi : sessions.live) {

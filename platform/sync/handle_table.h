@@ -6,7 +6,9 @@
 // gives back the slot's last hold, and the slot then serves again.
 //
 // `T` is default-constructible and has `void Retire() noexcept`, run once per handle when it has been removed and
-// its last hold given back. A table must live as long as the process: its slots are never given back.
+// its last hold given back. A table must live as long as the process: its slots are never given back. `Pause` is
+// called between the steps of a lookup, where other threads may remove the handle and add new ones; the tables of
+// the product do nothing there, and a test makes those calls there to play a race step by step.
 #pragma once
 
 #include <array>
@@ -18,12 +20,19 @@
 
 #include "platform/sync/fork_safe_mutex.h"
 
-template <class T>
+// The steps of a lookup: the handle's slot found, nothing counted; its hold counted, the handle not compared yet.
+enum class LookupStep { kSlotFound, kHoldCounted };
+
+struct NoPause {
+    void operator()(LookupStep /*step*/) const noexcept {}
+};
+
+template <class T, class Pause = NoPause>
 class HandleTable {
     struct Slot;
 
 public:
-    HandleTable() = default;
+    explicit HandleTable(Pause pause = {}) : pause_(std::move(pause)) {}
     HandleTable(const HandleTable&) = delete;
     HandleTable& operator=(const HandleTable&) = delete;
 
@@ -88,10 +97,12 @@ public:
     [[nodiscard]] Hold Find(uint32_t handle) const noexcept {
         Slot* slot = SlotOf(handle);
         if (slot == nullptr) return Hold();
+        pause_(LookupStep::kSlotFound);
         // Counted before the handle is compared, and Remove changes the handle before it counts: either this hold
         // keeps the object from its retirement or it sees the handle gone.
         slot->state.fetch_add(1, std::memory_order_seq_cst);
         Hold hold(slot, handle);
+        pause_(LookupStep::kHoldCounted);
         if (slot->handle.load(std::memory_order_seq_cst) != handle) return Hold();
         return hold;
     }
@@ -156,6 +167,7 @@ private:
         table.free_ = &slot;
     }
 
+    [[no_unique_address]] Pause pause_;
     mutable ForkSafeMutex mutex_;
     Slot* free_ = nullptr;  // retired slots, under mutex_
     uint32_t used_ = 0;     // slots ever used, under mutex_

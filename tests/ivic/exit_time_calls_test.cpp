@@ -33,10 +33,11 @@ TEST_P(ExitTimeCalls, EveryCallAnswersAsAtAnyOtherTime) {
     EXPECT_NE(run.output.find(std::string(GetParam()) + ": ok\n"), std::string::npos) << run.output;
 }
 
-// An atexit handler registered after the first call, and one registered before it (while the library has built
-// nothing yet); a static object's destructor; a worker's key destructor and its thread_local object's destructor.
+// An atexit handler registered after the first call, one registered before it (while the library has built only
+// what it builds at load), and one registered before the library is loaded, which is given back with dlclose before
+// main returns; a static object's destructor; a worker's key destructor and its thread_local object's destructor.
 INSTANTIATE_TEST_SUITE_P(CleanUp, ExitTimeCalls,
-                         testing::Values("atexit", "atexit-first", "static", "key", "thread-local"),
+                         testing::Values("atexit", "atexit-first", "atexit-dlopen", "static", "key", "thread-local"),
                          [](const testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              std::erase(name, '-');

@@ -1,10 +1,16 @@
 // A program that calls the C functions from the last moments of a thread or of the process, as programs do that
-// close their sessions in clean-up code: an atexit handler registered after the first call or before it, a static
-// object's destructor, a key destructor of a worker thread, a worker's thread_local object. The clean-up reads and
-// sets an attribute, closes the session (twice), fails an init and reads its reason under VI_NULL, then opens, reads
-// and closes a new session. It prints "<mode>: ok" once every call answered as it does at any other time; a wrong
-// answer ends the program with 1 at once, and the sanitizers end it for a use of freed memory.
+// close their sessions in clean-up code: an atexit handler registered after the first call or before it, or before
+// the library is loaded at all (then given back with dlclose before main returns), a static object's destructor, a
+// key destructor of a worker thread, a worker's thread_local object. The clean-up reads and sets an attribute, closes
+// the session (twice), fails an init and reads its reason under VI_NULL, then opens, reads and closes a new session.
+// It prints "<mode>: ok" once every call answered as it does at any other time; a wrong answer ends the program with
+// 1 at once, and the sanitizers end it for a use of freed memory.
+//
+// The library is loaded with dlopen, as programs that load drivers do, and never linked: a linked library is loaded,
+// and has built what it builds at load, before anything of the program's own, which would leave the handler that
+// comes first untried.
 #include <QUORDmm.h>
+#include <dlfcn.h>
 #include <pthread.h>
 #include <unistd.h>
 
@@ -22,6 +28,16 @@ constexpr const char* kBadOption = "QUORDmm: The 'bad' value in the option strin
 const char* gMode = "";
 ViSession gSession = VI_NULL;
 
+// The functions the program calls, found in the loaded library.
+struct Functions {
+    decltype(&QUORDmm_InitWithOptions) InitWithOptions;
+    decltype(&QUORDmm_close) close;
+    decltype(&QUORDmm_GetError) GetError;
+    decltype(&QUORDmm_SetAttributeViReal64) SetAttributeViReal64;
+    decltype(&QUORDmm_GetAttributeViReal64) GetAttributeViReal64;
+    decltype(&QUORDmm_Read) Read;
+} gDmm{};
+
 ViRsrc Resource() {
     return const_cast<ViRsrc>(kResource);
 }
@@ -33,38 +49,64 @@ void Expect(bool holds, const char* what, ViStatus status) {
     _exit(1);
 }
 
+template <typename Function>
+void Find(void* library, Function& function, const char* name) {
+    function = reinterpret_cast<Function>(dlsym(library, name));
+    if (function != nullptr) return;
+    std::printf("%s: %s not found\n", gMode, name);
+    _exit(1);
+}
+
+// Loads the library and finds its functions; the handle is the caller's to give back.
+void* Load() {
+    void* library = dlopen(QUOR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        std::printf("%s: %s\n", gMode, dlerror());
+        _exit(1);
+    }
+#define QUOR_FIND(name) Find(library, gDmm.name, "QUORDmm_" #name)
+    QUOR_FIND(InitWithOptions);
+    QUOR_FIND(close);
+    QUOR_FIND(GetError);
+    QUOR_FIND(SetAttributeViReal64);
+    QUOR_FIND(GetAttributeViReal64);
+    QUOR_FIND(Read);
+#undef QUOR_FIND
+    return library;
+}
+
 ViSession OpenSimulated() {
     ViSession vi = VI_NULL;
-    const ViStatus status = QUORDmm_InitWithOptions(Resource(), VI_FALSE, VI_FALSE, "Simulate=True", &vi);
+    const ViStatus status = gDmm.InitWithOptions(Resource(), VI_FALSE, VI_FALSE, "Simulate=True", &vi);
     Expect(status == VI_SUCCESS, "a simulated init", status);
     return vi;
 }
 
 void CallsFromCleanUp() {
     ViReal64 range = 0.0;
-    ViStatus status = QUORDmm_SetAttributeViReal64(gSession, "", QUORDMM_ATTR_RANGE, 10.0);
+    ViStatus status = gDmm.SetAttributeViReal64(gSession, "", QUORDMM_ATTR_RANGE, 10.0);
     Expect(status == VI_SUCCESS, "a set", status);
-    status = QUORDmm_GetAttributeViReal64(gSession, "", QUORDMM_ATTR_RANGE, &range);
+    status = gDmm.GetAttributeViReal64(gSession, "", QUORDMM_ATTR_RANGE, &range);
     Expect(status == VI_SUCCESS && range == 10.0, "a get", status);
-    status = QUORDmm_close(gSession);
+    status = gDmm.close(gSession);
     Expect(status == VI_SUCCESS, "the close", status);
-    status = QUORDmm_close(gSession);
+    status = gDmm.close(gSession);
     Expect(status == IVI_ERROR_INVALID_SESSION_HANDLE, "a second close", status);
 
     ViSession failed = 1;
-    status = QUORDmm_InitWithOptions(Resource(), VI_FALSE, VI_FALSE, "Simulate=True,Cache=bad", &failed);
+    status = gDmm.InitWithOptions(Resource(), VI_FALSE, VI_FALSE, "Simulate=True,Cache=bad", &failed);
     Expect(status == IVI_ERROR_BAD_OPTION_VALUE && failed == VI_NULL, "a failed init", status);
     ViStatus code = VI_SUCCESS;
     ViChar text[256] = "";
-    status = QUORDmm_GetError(VI_NULL, &code, sizeof text, text);
+    status = gDmm.GetError(VI_NULL, &code, sizeof text, text);
     Expect(status == VI_SUCCESS && code == IVI_ERROR_BAD_OPTION_VALUE && std::strcmp(text, kBadOption) == 0,
            "the reason of the failed init", status);
 
     const ViSession vi = OpenSimulated();
     ViReal64 reading = 0.0;
-    status = QUORDmm_Read(vi, 1000, &reading);
+    status = gDmm.Read(vi, 1000, &reading);
     Expect(status == VI_SUCCESS, "a reading", status);
-    status = QUORDmm_close(vi);
+    status = gDmm.close(vi);
     Expect(status == VI_SUCCESS, "the close of a new session", status);
     std::printf("%s: ok\n", gMode);
     std::fflush(stdout);
@@ -93,7 +135,7 @@ void OnWorker(Arm arm) {
         arm();
         gSession = OpenSimulated();
         ViReal64 range = 0.0;
-        const ViStatus status = QUORDmm_GetAttributeViReal64(gSession, "", QUORDMM_ATTR_RANGE, &range);
+        const ViStatus status = gDmm.GetAttributeViReal64(gSession, "", QUORDMM_ATTR_RANGE, &range);
         Expect(status == VI_SUCCESS, "a get on the worker", status);
     }).join();
 }
@@ -102,11 +144,19 @@ void OnWorker(Arm arm) {
 
 int main(int argc, char** argv) {
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s atexit|atexit-first|static|key|thread-local\n", argv[0]);
+        std::fprintf(stderr, "usage: %s atexit|atexit-first|atexit-dlopen|static|key|thread-local\n", argv[0]);
         return 2;
     }
     gMode = argv[1];
     const std::string mode = gMode;
+    if (mode == "atexit-dlopen") {
+        std::atexit(&CleanUpAtExit);
+        void* library = Load();
+        gSession = OpenSimulated();
+        dlclose(library);
+        return 0;
+    }
+    Load();
     if (mode == "atexit-first") {
         std::atexit(&CleanUpAtExit);
         gSession = OpenSimulated();

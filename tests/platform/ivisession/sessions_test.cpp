@@ -4,11 +4,13 @@
 #include <atomic>
 #include <functional>
 #include <future>
+#include <set>
 #include <string>
 #include <thread>
 
 #include "platform/ivisession/ivi_session.h"
 #include "platform/ivisession/testing.h"
+#include "support/wait_until.h"
 #include "support/watchdog.h"
 
 namespace {
@@ -246,6 +248,24 @@ TEST(IviSession, DisposalWaitsForAnotherHolderAndRefusesThoseStillWaiting) {
     });
     own.ReleaseWhenAsked([&own] { EXPECT_EQ(IviSession_Dispose(own.vi), VI_SUCCESS); });
     EXPECT_EQ(waiter.get(), kInvalidSession);
+}
+
+// Two threads dispose of a session at once while a third holds its lock: the first to get it ends the session, and
+// the other is refused.
+TEST(IviSession, TwoDisposalsOfAHeldSessionEndItOnceAndRefuseTheSecond) {
+    const Watchdog watchdog;
+    const ViSession vi = NewSession();
+    ASSERT_EQ(IviSession_Lock(vi, nullptr), VI_SUCCESS);
+    std::array<std::future<ViStatus>, 2> disposals;
+    for (std::future<ViStatus>& disposal : disposals) {
+        disposal = std::async(std::launch::async, [vi] { return IviSession_Dispose(vi); });
+    }
+    EXPECT_TRUE(WaitUntil([vi] { return ivi_session_testing::LockWaiters(vi) == 2; }))
+        << "the disposals never both queued";
+    ASSERT_EQ(IviSession_Unlock(vi, nullptr), VI_SUCCESS);
+    std::multiset<ViStatus> statuses;
+    for (std::future<ViStatus>& disposal : disposals) statuses.insert(disposal.get());
+    EXPECT_EQ(statuses, (std::multiset<ViStatus>{VI_SUCCESS, kInvalidSession}));
 }
 
 TEST(IviSession, InjectedFailuresHitTheNextCallOnly) {
