@@ -5,6 +5,7 @@
 
 #include "platform/com/allocation_internal.h"
 #include "platform/com/com_object_internal.h"
+#include "platform/sync/made_at_load.h"
 #include "platform/sync/thread_slot.h"
 
 namespace {
@@ -83,6 +84,7 @@ ThreadSlot<ErrorSlot>& ErrorSlots() {
     static ThreadSlot<ErrorSlot>& slots = *new ThreadSlot<ErrorSlot>();
     return slots;
 }
+const MadeAtLoad kErrorSlotsMade(ErrorSlots);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 #include "platform/ivisession/session_table_internal.h"
 #include "platform/ivisession/testing.h"
 #include "platform/ivisession/text_buffer.h"
+#include "platform/sync/made_at_load.h"
 #include "platform/sync/thread_slot.h"
 
 namespace {
@@ -27,6 +28,7 @@ ThreadSlot<ErrorRecord>& NullSessionErrors() {
     static ThreadSlot<ErrorRecord>& slot = *new ThreadSlot<ErrorRecord>();
     return slot;
 }
+const MadeAtLoad kNullSessionErrorsMade(NullSessionErrors);
 
 std::array<std::atomic<ViStatus>, static_cast<std::size_t>(Call::kCount)> gFailNext{};
 

@@ -1,19 +1,22 @@
 // Children of fork whose parent had threads inside calls, or forking too (as a process pool that forks its workers
 // does): a child has only the forking thread, and whatever the others held at that moment must not hold it up.
 //
-// A program of its own: this compiler's sanitizer allocator takes no care of fork, so a child would wait for good for
-// an allocator lock that a parent thread held at the fork. The parent's threads here call only on sessions opened
-// beforehand, freeing what each call allocates (without the quarantine of freed memory that takes those locks hardly
-// ever), or fork themselves, and what is left to hold a child up is the driver's own. The locks that opening and
-// closing take are held at a fork in tests/platform/sync/fork_safe_mutex_test.cpp.
+// This compiler's sanitizer allocator takes no care of fork, so a child would wait for good for an allocator lock
+// that a parent thread held at the fork. The parent's threads here call only on sessions opened beforehand, freeing
+// what each call allocates (without the quarantine of freed memory that takes those locks hardly ever), or fork
+// themselves; forks beside other threads' inits, the process's first ones included, run in a program built without
+// that allocator (fork/fork_calls.cpp), a new process for each run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <barrier>
 #include <chrono>
+#include <cstdio>
 #include <latch>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -111,5 +114,52 @@ TEST_F(ForkTest, ThreadsThatForkAtOnceLeaveTheParentAndEveryChildTheirSessions) 
     for (std::thread& thread : threads) thread.join();
     EXPECT_TRUE(UseSessionsOfItsOwn());
 }
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+ProgramRun RunForkCalls(const std::string& mode) {
+    ProgramRun run;
+    FILE* pipe = popen((std::string(QUOR_FORK_CALLS) + " " + mode + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 4096> chunk{};
+    while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) run.output += chunk.data();
+    run.status = pclose(pipe);
+    return run;
+}
+
+// A mode of the fork program (fork/fork_calls.cpp), and how many runs of it: each run forks at other moments of its
+// threads' calls.
+struct ForkMoment {
+    const char* mode;
+    bool inFolder;  // the program is given the test's folder for its files
+    int runs;
+};
+
+class ForkBesideCalls : public ForkTest, public testing::WithParamInterface<ForkMoment> {};
+
+TEST_P(ForkBesideCalls, EveryChildUsesASessionOfItsOwn) {
+    const Watchdog watchdog(std::chrono::seconds(120));
+    const ForkMoment& moment = GetParam();
+    const std::string arguments = std::string(moment.mode) + (moment.inFolder ? " " + root_.path().string() : "");
+    for (int run = 0; run < moment.runs; ++run) {
+        const ProgramRun ran = RunForkCalls(arguments);
+        ASSERT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << "run " << run << ": " << ran.output;
+        ASSERT_NE(ran.output.find(std::string(moment.mode) + ": ok\n"), std::string::npos) << ran.output;
+    }
+}
+
+// Forks while other threads make the process's first calls (a short moment: many runs), while they are inside init
+// and calls on a warm library, and while another thread turns a moment into a local date.
+INSTANTIATE_TEST_SUITE_P(Moments, ForkBesideCalls,
+                         testing::Values(ForkMoment{"first-calls", false, 10}, ForkMoment{"inside-init", false, 4},
+                                         ForkMoment{"local-time", true, 1}),
+                         [](const testing::TestParamInfo<ForkMoment>& info) {
+                             std::string name = info.param.mode;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 }  // namespace
