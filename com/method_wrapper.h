@@ -9,6 +9,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <memory>
 #include <tuple>
@@ -133,14 +134,27 @@ struct InOut {
     V* Argument() const { return pointer; }
 };
 
+// Keeps `built` in `slot` unless another thread kept one first, and gives the one kept.
+inline const CCallContext& PublishCallContext(std::atomic<const CCallContext*>& slot,
+                                              std::unique_ptr<const CCallContext> built) {
+    const CCallContext* kept = nullptr;
+    if (slot.compare_exchange_strong(kept, built.get(), std::memory_order_acq_rel, std::memory_order_acquire)) {
+        return *built.release();
+    }
+    return *kept;
+}
+
 // A member's call context, one per member for the whole process and every driver object. The first call of
-// the member builds it; concurrent first calls wait for one build, and a build that threw is tried again by
-// the next call. Never destroyed, as a call from the process's last moments may push it.
+// the member builds it; first calls at the same moment each build one and the first kept serves them all, and a
+// build that threw is tried again by the next call. No lock or run-time guard is held meanwhile, which a child
+// forked at that moment would find held for good. Never destroyed, as a call from the process's last moments may
+// push it.
 template <const MemberRow& Row>
 const CCallContext& CallContextOf() {
-    static const CCallContext& context =
-        *new CCallContext(MakeCallContext(*Row.iid, Row.interfaceName, Row.memberName));
-    return context;
+    static constinit std::atomic<const CCallContext*> context{nullptr};
+    if (const CCallContext* kept = context.load(std::memory_order_acquire)) return *kept;
+    return PublishCallContext(context, std::unique_ptr<const CCallContext>(new CCallContext(
+                                           MakeCallContext(*Row.iid, Row.interfaceName, Row.memberName))));
 }
 
 // Pops the call context pushed before it was made, on every way out of the call.

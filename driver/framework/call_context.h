@@ -31,9 +31,8 @@ private:
     std::string qualifiedName_;
 };
 
-// Builds a member's record in place, for a wrapper's function-local static, which makes the one-time
-// construction safe against concurrent first calls and retries it after a failed one:
-//     static const CCallContext kContext = MakeCallContext(IID_IQUORDmm, "IQUORDmm", "get_Range");
+// Builds a member's record in place (the wrappers keep one per member for the process, com/method_wrapper.h):
+//     new CCallContext(MakeCallContext(IID_IQUORDmm, "IQUORDmm", "get_Range"))
 inline CCallContext MakeCallContext(const IID& iid, std::string interfaceName, std::string memberName) {
     return CCallContext(iid, std::move(interfaceName), std::move(memberName));
 }

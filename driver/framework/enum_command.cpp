@@ -7,7 +7,13 @@ const std::string& CEnumCommandEntry::Text(std::size_t index) const {
     return texts_[index];
 }
 
+namespace {
+
+// Made when the library loads and never destroyed, as calls at exit may read it.
+const std::string& kNone = *new std::string();
+
+}  // namespace
+
 const std::string& CEnumCommandEntry::FirstText() const {
-    static const std::string& kNone = *new std::string();  // never destroyed, as calls at exit may read it
     return texts_.empty() ? kNone : texts_.front();
 }

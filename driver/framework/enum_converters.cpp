@@ -7,6 +7,7 @@
 #include <span>
 
 #include "driver/framework/enum_converters_internal.h"
+#include "platform/sync/made_at_load.h"
 
 namespace {
 
@@ -88,6 +89,11 @@ const IEnumCommandConverter* BuildBoolConverter() {
     }());
     return &converter;
 }
+
+namespace {
+const MadeAtLoad kNamesMade(detail::EnumConverterNames);
+const MadeAtLoad kBoolConverterMade(BuildBoolConverter);
+}  // namespace
 
 const IEnumCommandConverter* GetEnumConverter(std::string_view typeName, const CDriver* /*driver*/) {
     std::string name(typeName);

@@ -1,5 +1,7 @@
 #include "driver/framework/model_table.h"
 
+#include "platform/sync/made_at_load.h"
+
 namespace {
 
 constexpr ModelFamilyPair kDriverModels[] = {
@@ -21,3 +23,7 @@ const CInstrumentModelTable& GetModelTable() {
     static const CInstrumentModelTable& table = *new CInstrumentModelTable(kDriverModels);
     return table;
 }
+
+namespace {
+const MadeAtLoad kModelTableMade(GetModelTable);
+}  // namespace

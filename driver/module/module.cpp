@@ -47,18 +47,8 @@ CQUORDmmModule::CQUORDmmModule() : objectMap_{{ObjectEntry<QUORDmm>()}} {
     const TypeLibraryDescription& library = QUORDmmTypeLibrary();
     initialized_ = SUCCEEDED(CoRegisterInprocClass(CLSID_QUORDmm, &DllGetClassObject)) &&
                    SUCCEEDED(CoRegisterTypeLibrary(library));
-}
-
-IGlobalInterfaceTable* CQUORDmmModule::GlobalInterfaceTable() {
-    if (IGlobalInterfaceTable* table = globalInterfaceTable_.load(std::memory_order_acquire)) return table;
-    std::lock_guard lock(globalInterfaceTableMutex_);
-    IGlobalInterfaceTable* table = globalInterfaceTable_.load(std::memory_order_relaxed);
-    if (table == nullptr) {
-        CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER, IID_IGlobalInterfaceTable,
-                         reinterpret_cast<void**>(&table));
-        globalInterfaceTable_.store(table, std::memory_order_release);
-    }
-    return table;
+    CoCreateInstance(CLSID_StdGlobalInterfaceTable, nullptr, CLSCTX_INPROC_SERVER, IID_IGlobalInterfaceTable,
+                     reinterpret_cast<void**>(&globalInterfaceTable_));
 }
 
 CQUORDmmModule& QUORDmmModule() {

@@ -1,11 +1,10 @@
 // CQUORDmmModule: the driver's module, one per process, made when the library loads and never destroyed. It makes
-// the class QUORDmm creatable in the process and its type library known, keeps the class factory and the per-user
-// registration switch.
+// the class QUORDmm creatable in the process and its type library known, keeps the class factory, the process's
+// Global Interface Table and the per-user registration switch.
 #pragma once
 
 #include <array>
 #include <atomic>
-#include <mutex>
 
 #include "platform/atl/object_map.h"
 #include "platform/com/git.h"
@@ -20,8 +19,9 @@ public:
     bool IsInitialized() const { return initialized_; }
     std::span<ObjectMapEntry> ObjectMap() { return objectMap_; }
 
-    // The process's Global Interface Table, fetched on the first request and kept; null when it cannot be had.
-    IGlobalInterfaceTable* GlobalInterfaceTable();
+    // The process's Global Interface Table, fetched while the library loads and kept, so that no call makes it
+    // under a lock a fork could leave held; null when it could not be had.
+    IGlobalInterfaceTable* GlobalInterfaceTable() const { return globalInterfaceTable_; }
 
     bool IsPerUser() const { return perUser_; }
     // Once set, for the life of the loaded library.
@@ -31,9 +31,7 @@ private:
     std::array<ObjectMapEntry, 1> objectMap_;
     bool initialized_ = false;
     std::atomic<bool> perUser_{false};
-    std::mutex globalInterfaceTableMutex_;
-    // Read without the lock once set: every C call asks for it.
-    std::atomic<IGlobalInterfaceTable*> globalInterfaceTable_{nullptr};
+    IGlobalInterfaceTable* globalInterfaceTable_ = nullptr;
 };
 
 CQUORDmmModule& QUORDmmModule();

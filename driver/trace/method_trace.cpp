@@ -102,7 +102,7 @@ HRESULT CMethodTrace::BeginRecord(std::string_view interfaceName, std::string_vi
 
 HRESULT CMethodTrace::EndRecord() {
     const uint64_t endCounter = static_cast<uint64_t>(PerformanceCounterNow());
-    static const double frequency = CounterFrequency();
+    const double frequency = CounterFrequency();
     CTraceFile& file = *traceFile_;
     WriteParameters(false);
 

@@ -8,6 +8,7 @@
 #include "driver/resources/version_block.h"
 #include "driver/trace/trace_file.h"
 #include "driver/trace/trace_paths_internal.h"
+#include "platform/clock/clock.h"
 #include "platform/com/hresult_error.h"
 #include "platform/registry/registry.h"
 #include "platform/shellpath/current_directory.h"
@@ -101,9 +102,8 @@ std::string GetCurrentDir() {
 }
 
 std::string FormatTime(int64_t time, const char* format) {
-    const time_t seconds = static_cast<time_t>(time);
     struct tm local {};
-    if (localtime_r(&seconds, &local) == nullptr) throw HResultError(E_INVALIDARG);
+    if (!LocalTime(time, local)) throw HResultError(E_INVALIDARG);
     std::array<char, kFormattedTimeSize> text{};
     const std::size_t length = strftime(text.data(), text.size(), format, &local);
     return std::string(text.data(), length);

@@ -7,11 +7,7 @@ namespace {
 constexpr CommandRow kGetBypassK2 = GetCommand(SettingRow(DmmSetting::kLowFreqACCalBypassK2));
 constexpr CommandRow kSetBypassK2 = SetCommand(SettingRow(DmmSetting::kLowFreqACCalBypassK2));
 
-ImpDmmCalibration::Date Today() {
-    SYSTEMTIME now{};
-    GetLocalTime(&now);
-    return {now.wYear, now.wMonth, now.wDay};
-}
+constexpr int32_t kFirstYear = 1900;  // struct tm counts years from here
 
 }  // namespace
 
@@ -20,36 +16,45 @@ ImpDmmCalibration::ImpDmmCalibration(DriverSession& session, ImpDmmState& state)
           ReadWriteProperty<&LibDmmCalibration::get_LowFreqACCalBypassK2, &LibDmmCalibration::put_LowFreqACCalBypassK2>(
               this)),
       link_(session, state, "ImpDmmCalibration"),
-      date_(Today()),
-      dueDate_{date_.year + 1, date_.month, date_.day} {}
+      madeAt_(CurrentTime()) {}
 
-int32_t ImpDmmCalibration::ReadCachedDate(const char* operation, const CommandRow& command, Date& cache, int32_t* day,
-                                          int32_t* month, int32_t* year) {
+ImpDmmCalibration::Dates& ImpDmmCalibration::CachedDates() {
+    if (!dates_) {
+        std::tm local{};
+        LocalTime(madeAt_, local);
+        const Date made{local.tm_year + kFirstYear, local.tm_mon + 1, local.tm_mday};
+        dates_ = Dates{made, {made.year + 1, made.month, made.day}};
+    }
+    return *dates_;
+}
+
+int32_t ImpDmmCalibration::ReadCachedDate(const char* operation, const CommandRow& command, Date Dates::*cache,
+                                          int32_t* day, int32_t* month, int32_t* year) {
     return link_.Run([&]() -> int32_t {
         link_.Trace("", operation);
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
         if (day == nullptr) return link_.NullPointer("", operation, "day");
         if (month == nullptr) return link_.NullPointer("", operation, "month");
         if (year == nullptr) return link_.NullPointer("", operation, "year");
-        Date read = cache;
+        Date read = CachedDates().*cache;
         const int32_t result = link_.ExchangeIfSent(command, DmmLink::Request(), read.year, read.month, read.day);
         *day = read.day;
         *month = read.month;
         *year = read.year;
-        if (!is_error_status(result)) cache = read;
+        if (!is_error_status(result)) CachedDates().*cache = read;
         return result;
     });
 }
 
-int32_t ImpDmmCalibration::WriteCachedDate(const char* operation, const CommandRow& command, Date& cache, int32_t day,
-                                           int32_t month, int32_t year) {
+int32_t ImpDmmCalibration::WriteCachedDate(const char* operation, const CommandRow& command, Date Dates::*cache,
+                                           int32_t day, int32_t month, int32_t year) {
     return link_.Run([&]() -> int32_t {
         LogFile& log = link_.log();
         link_.Trace("", operation,
                     {log.FormatInt("day", day), log.FormatInt("month", month), log.FormatInt("year", year)});
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
         const int32_t result = link_.ExchangeIfSent(command, DmmLink::Request(year, month, day));
-        if (!is_error_status(result)) cache = Date{year, month, day};
+        if (!is_error_status(result)) CachedDates().*cache = Date{year, month, day};
         return result;
     });
 }
@@ -63,19 +68,19 @@ int32_t ImpDmmCalibration::WriteStoredSet(const char* operation, const CommandRo
 }
 
 int32_t ImpDmmCalibration::ReadDate(int32_t* day, int32_t* month, int32_t* year) {
-    return ReadCachedDate("ReadDate", kOpDmmReadCalDate, date_, day, month, year);
+    return ReadCachedDate("ReadDate", kOpDmmReadCalDate, &Dates::calibration, day, month, year);
 }
 
 int32_t ImpDmmCalibration::ReadDueDate(int32_t* day, int32_t* month, int32_t* year) {
-    return ReadCachedDate("ReadDueDate", kOpDmmReadCalDueDate, dueDate_, day, month, year);
+    return ReadCachedDate("ReadDueDate", kOpDmmReadCalDueDate, &Dates::due, day, month, year);
 }
 
 int32_t ImpDmmCalibration::WriteDate(int32_t day, int32_t month, int32_t year) {
-    return WriteCachedDate("WriteDate", kOpDmmWriteCalDate, date_, day, month, year);
+    return WriteCachedDate("WriteDate", kOpDmmWriteCalDate, &Dates::calibration, day, month, year);
 }
 
 int32_t ImpDmmCalibration::WriteDueDate(int32_t day, int32_t month, int32_t year) {
-    return WriteCachedDate("WriteDueDate", kOpDmmWriteCalDueDate, dueDate_, day, month, year);
+    return WriteCachedDate("WriteDueDate", kOpDmmWriteCalDueDate, &Dates::due, day, month, year);
 }
 
 int32_t ImpDmmCalibration::LoadData(int32_t calibrationSet) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "libquor/inherent/property_entry.h"
 #include "libquor/libdmm/cached_setting.h"
@@ -20,8 +21,8 @@ public:
         int32_t day;
     };
 
-    // The calibration date starts as today's local date, the due date one calendar year later (same day and
-    // month, no calendar arithmetic).
+    // The calibration date starts as the local date of the moment the object is made, the due date one calendar
+    // year later (same day and month, no calendar arithmetic).
     ImpDmmCalibration(DriverSession& session, ImpDmmState& state);
 
     int32_t ReadDate(int32_t* day, int32_t* month, int32_t* year) override;
@@ -41,13 +42,21 @@ public:
     PropertyEntry<LibDmmCalibration, bool> LowFreqACCalBypassK2;
 
 private:
-    int32_t ReadCachedDate(const char* operation, const CommandRow& command, Date& cache, int32_t* day, int32_t* month,
-                           int32_t* year);
-    int32_t WriteCachedDate(const char* operation, const CommandRow& command, Date& cache, int32_t day, int32_t month,
-                            int32_t year);
+    struct Dates {
+        Date calibration;
+        Date due;
+    };
+
+    int32_t ReadCachedDate(const char* operation, const CommandRow& command, Date Dates::*cache, int32_t* day,
+                           int32_t* month, int32_t* year);
+    int32_t WriteCachedDate(const char* operation, const CommandRow& command, Date Dates::*cache, int32_t day,
+                            int32_t month, int32_t year);
     int32_t WriteStoredSet(const char* operation, const CommandRow& command, int32_t calibrationSet);
+    // Both caches, made from `madeAt_` when a caller first needs one: turning a moment into a local date takes the
+    // C library's time-zone lock, which opening a session does not take.
+    Dates& CachedDates();
 
     DmmLink link_;
-    Date date_;
-    Date dueDate_;
+    int64_t madeAt_;  // seconds since the epoch
+    std::optional<Dates> dates_;
 };

@@ -2,6 +2,7 @@
 
 #include "libquor/errors/library_codes.h"
 #include "libquor/session/driver_session.h"
+#include "platform/clock/clock.h"
 
 namespace {
 
@@ -34,7 +35,7 @@ std::string FormatVarArgs(const char* format, va_list args) {
 std::string LocalTimeText(std::time_t when) {
     std::tm local{};
     char buffer[kAsctimeBuffer] = {};
-    if (localtime_r(&when, &local) == nullptr || asctime_r(&local, buffer) == nullptr) {
+    if (!LocalTime(when, local) || asctime_r(&local, buffer) == nullptr) {
         return {};
     }
     return std::string(buffer, kAsctimeLength);

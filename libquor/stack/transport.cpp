@@ -166,8 +166,14 @@ int32_t socket_connect(StackSocket* s) {
     if (s == nullptr) return kStackBadHandle;
     // A port beyond 16 bits would otherwise be cut to another, possibly open, port.
     if (s->port <= 0 || s->port > kHighestPort) return kStackBadAddress;
+    // Asked for IPv4 stream addresses alone, an address written in numbers is read as such: without the look-up of
+    // the system's interfaces and the sorting of results that a call without hints makes, whose locks of the C
+    // library a fork would leave held in the child.
+    addrinfo hints{};
+    hints.ai_family = AF_INET;
+    hints.ai_socktype = SOCK_STREAM;
     addrinfo* results = nullptr;
-    if (winsock::getaddrinfo(s->host, nullptr, nullptr, &results) != 0) {
+    if (winsock::getaddrinfo(s->host, nullptr, &hints, &results) != 0) {
         if (results != nullptr) freeaddrinfo(results);
         return kStackBadAddress;
     }

@@ -1,9 +1,7 @@
-// The module: counts what keeps the library in use (every live object, every LockServer) and guards the
-// one-time creation of class factories.
+// The module: counts what keeps the library in use (every live object, every LockServer).
 #pragma once
 
 #include <atomic>
-#include <mutex>
 
 #include "platform/com/types.h"
 
@@ -13,12 +11,8 @@ public:
     LONG Unlock() { return --lockCount_; }
     LONG GetLockCount() const { return lockCount_; }
 
-    // The module critical section.
-    std::mutex& ClassFactoryMutex() { return classFactoryMutex_; }
-
 private:
     std::atomic<LONG> lockCount_{0};
-    std::mutex classFactoryMutex_;
 };
 
 // The process's one module.

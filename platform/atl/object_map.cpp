@@ -1,25 +1,25 @@
 #include "platform/atl/object_map.h"
 
-#include <mutex>
 #include <new>
 
 #include "platform/atl/class_factory.h"
 #include "platform/atl/com_object.h"
-#include "platform/atl/module.h"
 
 namespace {
 
-// The entry's factory, made on the first call. Null when it cannot be made.
+// The entry's factory, made on the first call. Null when it cannot be made. Threads that make it at the same time
+// each make one and keep the first published; no lock is taken, so a fork at any moment finds none held.
 IClassFactory* FactoryOf(ObjectMapEntry& entry) {
     IClassFactory* factory = entry.classFactory.load(std::memory_order_acquire);
     if (factory != nullptr) return factory;
-    std::lock_guard lock(AtlModule().ClassFactoryMutex());
-    factory = entry.classFactory.load(std::memory_order_acquire);
-    if (factory != nullptr) return factory;
-    factory = new (std::nothrow) CComObjectNoLock<CComClassFactory>(entry.createInstance);
-    if (factory == nullptr) return nullptr;
-    factory->AddRef();  // the map's reference, kept for the process
-    entry.classFactory.store(factory, std::memory_order_release);
+    IClassFactory* made = new (std::nothrow) CComObjectNoLock<CComClassFactory>(entry.createInstance);
+    if (made == nullptr) return nullptr;
+    made->AddRef();  // the map's reference, kept for the process
+    if (entry.classFactory.compare_exchange_strong(factory, made, std::memory_order_acq_rel,
+                                                   std::memory_order_acquire)) {
+        return made;
+    }
+    made->Release();
     return factory;
 }
 

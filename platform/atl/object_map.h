@@ -28,5 +28,5 @@ ObjectMapEntry ObjectEntry() {
 }
 
 // The class factory of `clsid` queried for `iid`: E_POINTER for a null `object`, CLASS_E_CLASSNOTAVAILABLE
-// for a CLSID not in the map. The factory is created once, under the module critical section.
+// for a CLSID not in the map. The factory is created once, on the first request, and kept.
 HRESULT AtlGetClassObject(std::span<ObjectMapEntry> objectMap, REFCLSID clsid, REFIID iid, void** object);

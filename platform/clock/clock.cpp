@@ -4,8 +4,11 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 
 #include "platform/clock/testing.h"
+#include "platform/sync/fork_safe_mutex.h"
+#include "platform/sync/made_at_load.h"
 
 namespace {
 
@@ -27,6 +30,13 @@ system_clock::time_point WallClock() {
     if (!wallClockHeld) return system_clock::now();
     return system_clock::time_point(std::chrono::duration_cast<system_clock::duration>(nanoseconds(heldWallClock)));
 }
+
+// Never destroyed, as the fork handlers keep taking it.
+ForkSafeMutex& LocalTimeLock() {
+    static ForkSafeMutex& lock = *new ForkSafeMutex();
+    return lock;
+}
+const MadeAtLoad kLocalTimeLockMade(LocalTimeLock);
 
 }  // namespace
 
@@ -60,7 +70,7 @@ void GetLocalTime(SYSTEMTIME* time) {
     const time_t seconds = system_clock::to_time_t(whole);
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now - whole).count();
     struct tm local {};
-    localtime_r(&seconds, &local);
+    LocalTime(seconds, local);
     time->wYear = static_cast<WORD>(local.tm_year + kFirstYear);
     time->wMonth = static_cast<WORD>(local.tm_mon + 1);
     time->wDayOfWeek = static_cast<WORD>(local.tm_wday);
@@ -69,6 +79,12 @@ void GetLocalTime(SYSTEMTIME* time) {
     time->wMinute = static_cast<WORD>(local.tm_min);
     time->wSecond = static_cast<WORD>(local.tm_sec);
     time->wMilliseconds = static_cast<WORD>(milliseconds);
+}
+
+bool LocalTime(int64_t seconds, std::tm& local) {
+    const time_t when = static_cast<time_t>(seconds);
+    std::lock_guard lock(LocalTimeLock());
+    return localtime_r(&when, &local) != nullptr;
 }
 
 namespace clock_testing {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 #include "platform/com/types.h"
 
@@ -28,3 +29,7 @@ int64_t PerformanceCounterNow();
 int64_t CurrentTime();
 // The time of day in the local time zone, to the millisecond.
 void GetLocalTime(SYSTEMTIME* time);
+// `seconds` since the epoch in the local time zone; false when the C library cannot tell it. Every conversion of
+// the driver's into local time goes through here, one at a time under a lock that a fork waits for: the C library's
+// own time-zone lock is not made free in a child of fork, so no thread of the driver may hold it at one.
+bool LocalTime(int64_t seconds, std::tm& local);

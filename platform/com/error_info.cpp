@@ -5,6 +5,7 @@
 
 #include "platform/com/allocation_internal.h"
 #include "platform/com/com_object_internal.h"
+#include "platform/sync/made_at_load.h"
 #include "platform/sync/own_lines.h"
 #include "platform/sync/thread_slot.h"
 
@@ -90,6 +91,7 @@ ThreadSlot<ErrorSlot>& ErrorSlots() {
     static ThreadSlot<ErrorSlot>& slots = MakeOnOwnLines<ThreadSlot<ErrorSlot>>();
     return slots;
 }
+const MadeAtLoad kErrorSlotsMade(ErrorSlots);
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "platform/com/com_object_internal.h"
 #include "platform/com/text_conversion.h"
 #include "platform/registry/registry.h"
+#include "platform/sync/fork_safe_mutex.h"
 
 namespace {
 
@@ -520,7 +521,7 @@ private:
         return nullptr;
     }
 
-    std::mutex mutex_;
+    ForkSafeMutex mutex_;
     std::vector<const TypeLibraryDescription*> libraries_;
 };
 

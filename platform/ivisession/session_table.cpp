@@ -1,5 +1,6 @@
 #include "platform/ivisession/ivi_session.h"
 #include "platform/ivisession/session_table_internal.h"
+#include "platform/sync/made_at_load.h"
 #include "platform/sync/own_lines.h"
 
 namespace ivi_session::detail {
@@ -9,6 +10,10 @@ SessionTable& Sessions() {
     static SessionTable& table = MakeOnOwnLines<SessionTable>();
     return table;
 }
+
+namespace {
+const MadeAtLoad kSessionsMade(Sessions);
+}  // namespace
 
 ViStatus AddSession(ViSession& vi) {
     const ViSession added = Sessions().Add([](Session& session) {

@@ -33,7 +33,7 @@ struct Session {
 
 using SessionTable = HandleTable<Session>;
 
-// The process's sessions: made at the first call and never destroyed, so that a call from the process's last
+// The process's sessions: made when the library loads and never destroyed, so that a call from the process's last
 // moments (an atexit handler, a static destructor) finds them still.
 SessionTable& Sessions();
 

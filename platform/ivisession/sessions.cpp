@@ -5,6 +5,7 @@
 #include "platform/ivisession/session_table_internal.h"
 #include "platform/ivisession/testing.h"
 #include "platform/ivisession/text_buffer.h"
+#include "platform/sync/made_at_load.h"
 #include "platform/sync/thread_slot.h"
 
 namespace {
@@ -25,6 +26,7 @@ ThreadSlot<ErrorRecord>& NullSessionErrors() {
     static ThreadSlot<ErrorRecord>& slot = *new ThreadSlot<ErrorRecord>();
     return slot;
 }
+const MadeAtLoad kNullSessionErrorsMade(NullSessionErrors);
 
 // Runs `body` on the error record of `vi` under the lock that guards it.
 template <typename Body>

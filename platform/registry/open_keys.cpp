@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "platform/sync/fork_safe_mutex.h"
+#include "platform/sync/made_at_load.h"
 
 namespace detail::registry {
 
@@ -34,6 +35,7 @@ OpenKeys& Table() {
     static OpenKeys& table = *new OpenKeys();
     return table;
 }
+const MadeAtLoad kTableMade(Table);
 
 }  // namespace
 

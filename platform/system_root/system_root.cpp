@@ -4,7 +4,11 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <vector>
+
+#include "platform/sync/fork_safe_mutex.h"
+#include "platform/sync/made_at_load.h"
 
 namespace {
 
@@ -18,6 +22,14 @@ std::filesystem::path FromEnvironment(const char* name) {
     return value != nullptr ? std::filesystem::path(value) : std::filesystem::path();
 }
 
+// Taken around every look-up in the user database, which a fork waits for: the modules behind the database keep locks
+// of their own that a child of fork would find held for good. Never destroyed, as the fork handlers keep taking it.
+ForkSafeMutex& UserDatabaseLock() {
+    static ForkSafeMutex& lock = *new ForkSafeMutex();
+    return lock;
+}
+const MadeAtLoad kUserDatabaseLockMade(UserDatabaseLock);
+
 std::filesystem::path HomeFolder() {
     std::filesystem::path home = FromEnvironment("HOME");
     if (!home.empty()) return home;
@@ -25,6 +37,7 @@ std::filesystem::path HomeFolder() {
     passwd entry{};
     passwd* found = nullptr;
     std::vector<char> buffer(kUserRecordBufferSize);
+    const std::lock_guard lock(UserDatabaseLock());
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
         entry.pw_dir == nullptr) {
         return {};

@@ -31,9 +31,12 @@ protected:
     }
 };
 
-TEST_F(CalibrationClockTest, DatesStartTodayAndOneYearOnWithoutCalendarArithmetic) {
+TEST_F(CalibrationClockTest, DatesStartOnTheDayTheObjectIsMadeAndOneYearOnWithoutCalendarArithmetic) {
     ImpDmm dmm;
     ASSERT_EQ(dmm.Initialize(kSimulatedResource, false, false, kSimulated), 0);
+    // The day is the object's, though it is told only when first read.
+    using namespace std::chrono;
+    clock_testing::SetWallClock(sys_days{year{2016} / 3 / 1} + hours{12});
     int32_t day = 0;
     int32_t month = 0;
     int32_t year = 0;

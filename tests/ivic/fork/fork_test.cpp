@@ -1,26 +1,30 @@
-// A child of fork whose parent had threads inside calls (as a process pool that forks its workers does): the child
-// has only the forking thread, and whatever the others held at that moment must not hold it up.
+// Children of fork whose parent had threads inside calls, or forking too (as a process pool that forks its workers
+// does): a child has only the forking thread, and whatever the others held at that moment must not hold it up.
 //
-// A program of its own: this compiler's sanitizer allocator takes no care of fork, so a child would wait for good for
-// an allocator lock that a parent thread held at the fork. The parent's threads here open their sessions first and
-// then only call on them, freeing what each call allocates; without the quarantine of freed memory that takes those
-// locks hardly ever, and what is left to hold a child up is the driver's own. The locks that opening and closing
-// take are held at a fork in tests/platform/sync/fork_safe_mutex_test.cpp.
+// This compiler's sanitizer allocator takes no care of fork, so a child would wait for good for an allocator lock
+// that a parent thread held at the fork. The parent's threads here call only on sessions opened beforehand, freeing
+// what each call allocates (without the quarantine of freed memory that takes those locks hardly ever), or fork
+// themselves; forks beside other threads' inits, the process's first ones included, run in a program built without
+// that allocator (fork/fork_calls.cpp), a new process for each run.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <barrier>
+#include <chrono>
+#include <cstdio>
 #include <latch>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "driver/errors/error_slot_test.h"
 #include "ivic/QUORDmm.h"
 #include "ivic/resource_name.h"
+#include "support/child_exit.h"
+#include "support/watchdog.h"
 
 extern "C" const char* __asan_default_options() {
     return "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
@@ -31,7 +35,9 @@ namespace {
 constexpr const char* kResource = "TCPIP0::127.0.0.1::INSTR";
 constexpr int kThreads = 3;
 constexpr int kForks = 40;
-constexpr int kChildBoundMs = 20'000;
+constexpr std::chrono::seconds kChildBound{20};
+constexpr int kForkingThreads = 2;
+constexpr int kRounds = 100;
 
 ViSession OpenSimulated() {
     ViSession vi = VI_NULL;
@@ -58,20 +64,6 @@ bool UseSessionsOfItsOwn() {
     return QUORDmm_close(vi) == VI_SUCCESS && used && refused;
 }
 
-// The child's exit status, or -1 when it has not ended within the bound (it is then killed).
-int WaitForChild(pid_t child) {
-    const int descriptor = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
-    if (descriptor >= 0) {
-        pollfd ended{descriptor, POLLIN, 0};
-        const int ready = poll(&ended, 1, kChildBoundMs);
-        close(descriptor);
-        if (ready != 1) kill(child, SIGKILL);
-    }
-    int status = 0;
-    if (waitpid(child, &status, 0) != child) return -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 using ForkTest = ErrorSlotTest;
 
 TEST_F(ForkTest, AChildForkedWhileThreadsAreInCallsUsesSessionsOfItsOwn) {
@@ -93,11 +85,81 @@ TEST_F(ForkTest, AChildForkedWhileThreadsAreInCallsUsesSessionsOfItsOwn) {
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) _exit(UseSessionsOfItsOwn() ? 0 : 1);
-        EXPECT_EQ(WaitForChild(child), 0)
-            << "child " << fork << " failed or did not end within " << kChildBoundMs / 1000 << " s";
+        EXPECT_EQ(WaitForChild(child, kChildBound), 0)
+            << "child " << fork << " failed or did not end within " << kChildBound.count() << " s";
     }
     stop = true;
     for (std::thread& thread : threads) thread.join();
 }
+
+// Two threads fork at the same moment, round after round, in a process that has used the driver: each fork keeps
+// what it took to itself, so the parent and every child open, use and close sessions of their own afterwards.
+TEST_F(ForkTest, ThreadsThatForkAtOnceLeaveTheParentAndEveryChildTheirSessions) {
+    const Watchdog watchdog(std::chrono::seconds(120));
+    ASSERT_TRUE(UseSessionsOfItsOwn());
+    std::barrier together(kForkingThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kForkingThreads; ++t) {
+        threads.emplace_back([&] {
+            for (int round = 0; round < kRounds; ++round) {
+                together.arrive_and_wait();
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) _exit(UseSessionsOfItsOwn() ? 0 : 1);
+                EXPECT_EQ(WaitForChild(child, kChildBound), 0)
+                    << "child of round " << round << " failed or did not end within " << kChildBound.count() << " s";
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    EXPECT_TRUE(UseSessionsOfItsOwn());
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+ProgramRun RunForkCalls(const std::string& mode) {
+    ProgramRun run;
+    FILE* pipe = popen((std::string(QUOR_FORK_CALLS) + " " + mode + " 2>&1").c_str(), "r");
+    if (pipe == nullptr) return run;
+    std::array<char, 4096> chunk{};
+    while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) run.output += chunk.data();
+    run.status = pclose(pipe);
+    return run;
+}
+
+// A mode of the fork program (fork/fork_calls.cpp), and how many runs of it: each run forks at other moments of its
+// threads' calls.
+struct ForkMoment {
+    const char* mode;
+    bool inFolder;  // the program is given the test's folder for its files
+    int runs;
+};
+
+class ForkBesideCalls : public ForkTest, public testing::WithParamInterface<ForkMoment> {};
+
+TEST_P(ForkBesideCalls, EveryChildUsesASessionOfItsOwn) {
+    const Watchdog watchdog(std::chrono::seconds(120));
+    const ForkMoment& moment = GetParam();
+    const std::string arguments = std::string(moment.mode) + (moment.inFolder ? " " + root_.path().string() : "");
+    for (int run = 0; run < moment.runs; ++run) {
+        const ProgramRun ran = RunForkCalls(arguments);
+        ASSERT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << "run " << run << ": " << ran.output;
+        ASSERT_NE(ran.output.find(std::string(moment.mode) + ": ok\n"), std::string::npos) << ran.output;
+    }
+}
+
+// Forks while other threads make the process's first calls (a short moment: many runs), while they are inside init
+// and calls on a warm library, and while another thread turns a moment into a local date.
+INSTANTIATE_TEST_SUITE_P(Moments, ForkBesideCalls,
+                         testing::Values(ForkMoment{"first-calls", false, 10}, ForkMoment{"inside-init", false, 4},
+                                         ForkMoment{"local-time", true, 1}),
+                         [](const testing::TestParamInfo<ForkMoment>& info) {
+                             std::string name = info.param.mode;
+                             std::erase(name, '-');
+                             return name;
+                         });
 
 }  // namespace
