@@ -8,16 +8,11 @@
 namespace {
 
 // The lock word, from the lowest bit: held, closed, the first in line told to retry (it tries again by itself, so
-// releases need not wake it), the next release to read the clock for it, the first in line past the bound (the next
-// release hands over), the number of threads in line.
+// releases need not wake it, but each reads the clock for it), the number of threads in line.
 constexpr uint32_t kHeld = 1;
 constexpr uint32_t kClosed = 2;
 constexpr uint32_t kRetrying = 4;
-constexpr uint32_t kCheckNext = 8;
-constexpr uint32_t kHandOverDue = 16;
-constexpr uint32_t kOneWaiter = 32;
-// What concerns the first in line alone, cleared when it leaves the line.
-constexpr uint32_t kFirstsFlags = kRetrying | kCheckNext | kHandOverDue;
+constexpr uint32_t kOneWaiter = 8;
 
 // The calling thread's number: unlike its thread id, which the system gives to a new thread once this one has
 // ended, no other thread of the process ever gets it. Plain thread storage, with nothing to destroy, so it serves
@@ -32,10 +27,9 @@ uint64_t ThisThread() {
 }
 
 // How long the first in line sleeps between tries once it has been told to retry. Releases do not wake it again
-// (that would cost each of them a system call), so this is how late it may see a lock given back for good, or see
-// that it has waited the bound. It starts short, as the call that took the lock from it may be short, and doubles
-// up to the longest; a lock still held after that is held by a long call, and the waiter sleeps until a release
-// wakes it.
+// (that would cost each of them a system call), so this is how late it may see a lock given back for good. It
+// starts short, as the call that took the lock from it may be short, and doubles up to the longest; a lock still
+// held after that is held by a long call, and the waiter sleeps until a release wakes it.
 constexpr std::chrono::microseconds kShortestPoll{20};
 constexpr std::chrono::microseconds kLongestPoll{160};
 
@@ -135,22 +129,11 @@ bool BoundedWaitLock::LockSlowly(uint64_t self) {
                     Own(self);
                     return true;
                 }
-                if (PerformanceCounterNow() - me.since >= kHandOverAfter) {
-                    // Waited the bound: the next release hands the lock over, so releases need not read the clock
-                    // for it; one given back before they could see the flag is taken here.
-                    word_.fetch_or(kHandOverDue, std::memory_order_relaxed);
-                    if (TakeAsFirst()) {
-                        Own(self);
-                        return true;
-                    }
-                    me.signal = Signal::kAsleep;
-                    break;
-                }
                 if (poll > kLongestPoll) {
                     // Held through the longest poll: a long call (a reading, a self test). Releases wake this thread
                     // again from now on, so it does not poll for the length of that call; one given back before
                     // they could see it asleep is taken here.
-                    word_.fetch_and(~(kRetrying | kCheckNext), std::memory_order_relaxed);
+                    word_.fetch_and(~kRetrying, std::memory_order_relaxed);
                     if (TakeAsFirst()) {
                         Own(self);
                         return true;
@@ -172,7 +155,7 @@ bool BoundedWaitLock::LockSlowly(uint64_t self) {
 bool BoundedWaitLock::TakeAsFirst() {
     uint32_t word = word_.load(std::memory_order_relaxed);
     while ((word & (kHeld | kClosed)) == 0) {
-        const uint32_t taken = ((word | kHeld) & ~kFirstsFlags) - kOneWaiter;
+        const uint32_t taken = ((word | kHeld) & ~kRetrying) - kOneWaiter;
         if (word_.compare_exchange_weak(word, taken, std::memory_order_acquire, std::memory_order_relaxed)) {
             PopFirst();
             return true;
@@ -189,19 +172,16 @@ bool BoundedWaitLock::Unlock() {
     if (word == kHeld && word_.compare_exchange_strong(word, 0, std::memory_order_release, std::memory_order_relaxed)) {
         return true;
     }
-    // The first in line tries again by itself: giving the lock back is enough until it has waited the bound. It
-    // looks at its age whenever it tries and then asks for the lock to be handed over, so releases read the clock
-    // only for the first release after it was told to retry: a holder that made a single call meanwhile hands over
-    // at its next release once the bound has passed. Nobody leaves the line while this thread holds the lock, so
-    // firstSince_ stands.
-    bool checked = false;
-    while ((word & (kRetrying | kHandOverDue | kClosed)) == kRetrying) {
-        if ((word & kCheckNext) != 0 && !checked) {
+    // The first in line tries again by itself: giving the lock back is enough while it has waited less than the
+    // bound. Past it, this release hands the lock over, whether or not that thread runs now to see the lock free.
+    // Nobody leaves the line while this thread holds the lock, so firstSince_ stands.
+    bool withinTheBound = false;
+    while ((word & (kRetrying | kClosed)) == kRetrying) {
+        if (!withinTheBound) {
             if (PerformanceCounterNow() - firstSince_.load(std::memory_order_relaxed) >= kHandOverAfter) break;
-            checked = true;
+            withinTheBound = true;
         }
-        if (word_.compare_exchange_weak(word, (word - kHeld) & ~kCheckNext, std::memory_order_release,
-                                        std::memory_order_relaxed)) {
+        if (word_.compare_exchange_weak(word, word - kHeld, std::memory_order_release, std::memory_order_relaxed)) {
             return true;
         }
     }
@@ -214,9 +194,8 @@ bool BoundedWaitLock::UnlockSlowly() {
     if ((word_.load(std::memory_order_relaxed) & kClosed) != 0) return false;
     Waiter* const first = first_;
     // Nobody leaves the line while this thread holds the lock, so the line is not empty.
-    if ((word_.load(std::memory_order_relaxed) & kHandOverDue) != 0 ||
-        PerformanceCounterNow() - first->since >= kHandOverAfter) {
-        word_.fetch_and(~kFirstsFlags, std::memory_order_relaxed);
+    if (PerformanceCounterNow() - first->since >= kHandOverAfter) {
+        word_.fetch_and(~kRetrying, std::memory_order_relaxed);
         word_.fetch_sub(kOneWaiter, std::memory_order_relaxed);
         PopFirst();
         first->signal = Signal::kGranted;
@@ -225,7 +204,7 @@ bool BoundedWaitLock::UnlockSlowly() {
     }
     // Asleep unless the clock went back since the release that sent it here.
     if (first->signal == Signal::kAsleep) {
-        word_.fetch_or(kRetrying | kCheckNext, std::memory_order_relaxed);
+        word_.fetch_or(kRetrying, std::memory_order_relaxed);
         first->signal = Signal::kRetry;
         first->wake.notify_one();
     }

@@ -3,12 +3,13 @@
 // keeps running instead of waiting for a sleeping thread to be woken and scheduled. Threads that have to wait line
 // up in the order they asked. Once the first of them has waited kHandOverAfter, releases hand the lock to it
 // directly, and on down the line while the first in line has waited that long: a waiting thread runs after at
-// most the call in progress plus that bound (and, behind a holder that calls in a loop, the few dozen microseconds
-// until the waiter next looks at its age). The holder may take it again without waiting (a call that calls its own
-// object); it passes on once every hold is given back. A holder is a thread, known by a number that no other thread
-// of the process ever gets, so a thread that ends holding the lock passes it to no later thread. Uncontended, taking
-// and giving it back is one atomic read-modify-write each, and so is a release that passes a waiter within the
-// bound; waiters sleep.
+// most the call in progress plus that bound. The releasing thread reads the clock for the waiter, so the bound
+// holds whether or not the waiter gets the processor meanwhile; a holder that asks again after handing over waits
+// its turn. The holder may take it again without waiting (a call that calls its own object); it passes on once
+// every hold is given back. A holder is a thread, known by a number that no other thread of the process ever gets,
+// so a thread that ends holding the lock passes it to no later thread. Uncontended, taking and giving it back is
+// one atomic read-modify-write each; a release that passes a waiter within the bound adds a reading of the
+// performance counter; waiters sleep.
 #pragma once
 
 #include <atomic>
@@ -47,7 +48,7 @@ private:
     bool LockSlowly(uint64_t self);
     bool UnlockSlowly();
 
-    // Flags (held, closed, and three of the first in line's) and the number of threads in line. Taking the lock
+    // Flags (held, closed, and the first in line's retrying) and the number of threads in line. Taking the lock
     // sets the held flag with acquire order, giving it back clears it with release order; a hand-over keeps it set
     // and passes the order on through line_.
     std::atomic<uint32_t> word_{0};

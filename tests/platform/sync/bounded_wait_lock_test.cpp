@@ -1,12 +1,18 @@
 #include "platform/sync/bounded_wait_lock.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <future>
+#include <iterator>
 #include <latch>
 #include <mutex>
 #include <string>
@@ -76,6 +82,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(lock_.Lock());
         waiter_ = std::thread([this] {
+            waiterId_ = gettid();
             EXPECT_TRUE(lock_.Lock());
             waiterRan_ = true;
             EXPECT_TRUE(lock_.Unlock());
@@ -95,29 +102,123 @@ protected:
 
     BoundedWaitLock lock_;
     std::atomic<bool> waiterRan_{false};
+    std::atomic<pid_t> waiterId_{0};
     std::thread waiter_;
 };
 
-// The holder takes the lock again and again. Within the bound it may keep it; once the waiter has waited the bound,
-// the holder hands it over as soon as the waiter has looked at its age: the waiter runs while the holder keeps
-// calling.
-TEST_F(HeldWithAWaiter, RunsOnceItHasWaitedTheBoundBehindAHolderThatLoops) {
-    constexpr int kCallsWithinTheBound = 1000;
-    for (int call = 0; call < kCallsWithinTheBound && !waiterRan_; ++call) Call();
-    clock_.PassTheBound();
-    EXPECT_TRUE(WaitUntil([this] {
-        Call();
-        return waiterRan_.load();
-    })) << "the holder kept the lock past the bound";
-}
+// The holder calls once or many times within the bound, and the waiter may take the lock whenever it finds it free.
+// Once the waiter has waited the bound, the holder's next release hands it over and its call after that waits.
+class HandOverPastTheBound : public HeldWithAWaiter, public testing::WithParamInterface<int> {};
 
-// The holder makes a single call within the bound: once the bound has passed, its next release hands the lock over,
-// although no release of a holder that loops reads the clock once the waiter looks at its own age.
-TEST_F(HeldWithAWaiter, AfterASingleCallWithinTheBoundTheNextReleasePastItHandsOver) {
-    Call();
+TEST_P(HandOverPastTheBound, TheHoldersNextReleaseHandsOver) {
+    for (int call = 0; call < GetParam() && !waiterRan_; ++call) Call();
     clock_.PassTheBound();
     Call();
     EXPECT_TRUE(waiterRan_) << "the holder took the lock again past the bound";
+}
+
+INSTANTIATE_TEST_SUITE_P(CallsWithinTheBound, HandOverPastTheBound, testing::Values(1, 1000));
+
+// Holds a thread inside a signal handler until resumed: to a lock, a waiter that gets no processor, neither to
+// take the lock when it is free nor to look at its own age.
+class ThreadStop {
+public:
+    ThreadStop() {
+        EXPECT_EQ(pipe(resume_), 0);
+        struct sigaction action {};
+        action.sa_handler = Hold;
+        sigemptyset(&action.sa_mask);
+        EXPECT_EQ(sigaction(kSignal, &action, &previous_), 0);
+    }
+    ~ThreadStop() {
+        Resume();
+        sigaction(kSignal, &previous_, nullptr);
+        close(resume_[0]);
+        close(resume_[1]);
+    }
+    ThreadStop(const ThreadStop&) = delete;
+    ThreadStop& operator=(const ThreadStop&) = delete;
+
+    // Stops `thread`, whose system id is `id`, once it sleeps: a thread asleep in a lock's wait holds none of the
+    // lock's own guards, which it would keep while stopped.
+    [[nodiscard]] bool Stop(std::thread& thread, pid_t id) {
+        if (!WaitUntil([id] { return Sleeps(id); })) return false;
+        sResume = resume_[0];
+        if (pthread_kill(thread.native_handle(), kSignal) != 0) return false;
+        stopped_ = WaitUntil([] { return sHeld.load(); });
+        return stopped_;
+    }
+    void Resume() {
+        if (!stopped_) return;
+        stopped_ = false;
+        EXPECT_EQ(write(resume_[1], "r", 1), 1);
+    }
+
+private:
+    static constexpr int kSignal = SIGUSR1;
+
+    static void Hold(int) {
+        const int error = errno;
+        sHeld = true;
+        char byte = 0;
+        while (read(sResume, &byte, 1) < 0 && errno == EINTR) {
+        }
+        sHeld = false;
+        errno = error;
+    }
+
+    // The state letter of /proc/self/task/<id>/stat, which follows the command name in parentheses.
+    static bool Sleeps(pid_t id) {
+        std::ifstream stat("/proc/self/task/" + std::to_string(id) + "/stat");
+        const std::string line((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const std::size_t name = line.rfind(')');
+        return name != std::string::npos && line.compare(name, 3, ") S") == 0;
+    }
+
+    static inline std::atomic<bool> sHeld{false};
+    static inline int sResume = -1;
+    int resume_[2] = {-1, -1};
+    struct sigaction previous_ {};
+    bool stopped_ = false;
+};
+
+// A holder that loops, with its waiter stopped once it lined up: only the holder's releases can keep the bound.
+class HeldWithAStoppedWaiter : public HeldWithAWaiter {
+protected:
+    void SetUp() override {
+        HeldWithAWaiter::SetUp();
+        ASSERT_TRUE(stop_.Stop(waiter_, waiterId_)) << "the waiter never slept";
+    }
+    void TearDown() override {
+        stop_.Resume();
+        HeldWithAWaiter::TearDown();
+    }
+
+    ThreadStop stop_;
+};
+
+// Within the bound the holder keeps the lock over many calls; its first release past the bound hands it over
+// although the waiter cannot run to see its age, and the holder's next call waits until the waiter has had it.
+TEST_F(HeldWithAStoppedWaiter, IsHandedTheLockAtTheHoldersFirstReleasePastTheBound) {
+    constexpr int kCalls = 1000;
+    for (int call = 0; call < kCalls; ++call) Call();
+    ASSERT_EQ(lock_.Waiting(), 1u) << "handed over within the bound";
+    clock_.PassTheBound();
+    int releases = 0;
+    bool handedOver = false;
+    while (!handedOver && releases < kCalls) {
+        ASSERT_TRUE(lock_.Unlock());
+        ++releases;
+        handedOver = lock_.Waiting() == 0;
+        if (!handedOver) {
+            ASSERT_TRUE(lock_.Lock());
+        }
+    }
+    ASSERT_TRUE(handedOver) << "the holder made " << releases << " calls past the bound";
+    EXPECT_EQ(releases, 1);
+    stop_.Resume();
+    ASSERT_TRUE(lock_.Lock());
+    EXPECT_TRUE(waiterRan_) << "the holder's next call ran before the waiter";
 }
 
 // A thread that ended holding the lock leaves it held by nobody that runs: a later thread, which the system may
