@@ -145,6 +145,8 @@ public:
         return !connection.outgoing.empty() || connection.closed;
     }
 
+    int Available(winsock::SOCKET socket) override { return static_cast<int>(connections_[socket].outgoing.size()); }
+
     // A request the module answered and the record it answered with: once the script is spent, one of no reply
     // or of the close. Requests that reach a closed connection are not answered.
     struct AnsweredRequest {
