@@ -61,18 +61,17 @@ private:
     StackContext* context_ = nullptr;
 };
 
-// Every exchange sends its request, behind a resynchronising query at most.
 inline constexpr int32_t kMostExchanges = 6;
-inline constexpr int32_t kMostAnswers = 2 * kMostExchanges;
-// A reply carries its place in the script in the second byte of its status word; stack codes carry 0xAD there.
+// A reply carries its place in the script in the second byte of its status word; stack codes carry 0xAD there, so
+// the places of replies end short of it.
 inline constexpr size_t kPlaceByte = 1;
-static_assert(kMostAnswers < 0xAD);
+inline constexpr int32_t kMostPlaces = 0xAC;
 
-// The script with the place of each of the first replies written into its status word.
+// The script with the place of each of its first replies written into its status word.
 inline std::string PlacedScript(std::string_view script) {
     std::string placed(script);
     std::string_view rest = placed;
-    for (int32_t place = 1; place <= kMostAnswers && !rest.empty(); ++place) {
+    for (int32_t place = 1; place <= kMostPlaces && !rest.empty(); ++place) {
         const ScriptRecord record = TakeRecord(rest);
         if ((record.mode & ScriptedModule::kRaw) == 0 && record.body.size() >= kStatusWordSize) {
             placed[static_cast<size_t>(record.body.data() - placed.data()) + kPlaceByte] = static_cast<char>(place);

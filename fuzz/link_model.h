@@ -3,11 +3,13 @@
 // goes on. From these it judges each exchange: which requests must have gone out, and what the receive must give.
 //
 // A receive reads past replies that no request waits for any more (late ones, a resynchronising query's answer,
-// one with the request's own opcode) up to its own reply; it fails as a receive that got none at a header refused
-// for its check word (whose argument frame, if announced, the next receive reads as a header and refuses as well),
-// and when nothing more came (a time-out). In one call, a time-out ends the sending for the rest of the call. A
-// closed connection is lost for good: the receive that meets the close fails with the lost connection, and so
-// does every later call, at once and without sending.
+// one with the request's own opcode, one no request was owed) up to its own reply; it fails as a receive that got
+// none at a header refused for its check word (whose argument frame, if announced, the next receive reads as a
+// header and refuses as well), and when nothing more came (a time-out). In one call, a time-out ends the sending
+// for the rest of the call. A closed connection is lost for good: the receive that meets the close fails with the
+// lost connection, and so does every later call, at once and without sending. So is one whose reply announced
+// bytes that never come: the receive that meets it gets what came of its own reply or fails, and every later call
+// fails with the lost connection, at once and without sending.
 #pragma once
 
 #include <algorithm>
@@ -27,10 +29,14 @@ enum class Effect : uint8_t {
     kPassed,   // no answer: none came, or one with the request's own opcode, read whole and passed over
     kRefused,  // a header with a wrong check word: refused, and the frames after it are left to later receives
     kClosed,   // the connection closed
+    // An argument frame that announces a byte more than follows. With nothing after it, the receive that reads it
+    // waits in vain and the connection falls out of step for good; with frames after it, the stack takes its rest
+    // from them, as from forged ones.
+    kCutShort,
     // What could pass for frames of any reply: bytes of the script's own making; an argument frame shorter than
-    // it announced, whose rest the stack may take from the next reply; an argument frame the size of an
-    // operation header behind a refused header, read as the next header; or a reply on another channel, where a
-    // request of the same opcode may take it.
+    // it announced of a reply wrong in another way too; an argument frame the size of an operation header behind a
+    // refused header, read as the next header; or a reply on another channel, where a request of the same opcode
+    // may take it.
     kForged,
 };
 
@@ -39,6 +45,7 @@ inline Effect EffectOf(const ScriptRecord& record) {
     const uint8_t mode = record.mode;
     if ((mode & Module::kClose) != 0) return Effect::kClosed;
     if ((mode & Module::kSilent) != 0) return Effect::kPassed;
+    if (mode == Module::kWithheld) return Effect::kCutShort;
     if ((mode & (Module::kRaw | Module::kOtherChannel)) != 0) return Effect::kForged;
     const bool bare = (mode & Module::kBare) != 0;
     if (!bare && (mode & Module::kWithheld) != 0) return Effect::kForged;
@@ -110,15 +117,30 @@ public:
                 sending_ = Sending::kLost;
                 return Reply{Reply::kLost, {}};
             }
+            if (frames.kind == Frames::kCutShort && unread_.size() > 1) {
+                forged_ = true;
+                return Reply{Reply::kNothing, {}};
+            }
             unread_.pop_front();
             if (frames.kind == Frames::kRefused) return Reply{Reply::kNone, {}};
+            if (frames.kind == Frames::kCutShort) {
+                // The wait for the missing byte runs out: nobody knows where the next frame would start.
+                sending_ = Sending::kLost;
+                if (frames.answer != ownIndex) return Reply{Reply::kNone, {}};
+                return Reply{Reply::kOwnOrFailure, own->record.body};
+            }
             if (frames.kind != Frames::kReply || frames.answer != ownIndex) continue;
             const std::string_view body =
                 (own->record.mode & ScriptedModule::kBare) == 0 ? own->record.body : std::string_view{};
             if (settled) return Reply{Reply::kOwn, body};
-            // It may be taken for the reply to one of them and passed over; the receive then times out.
+            // It may be taken for the reply to one of them and passed over; the receive then times out, or takes
+            // an unasked copy behind it, sent after the request went out.
             if (oneCall_) sending_ = Sending::kUnknown;
-            return Reply{Reply::kOwnOrNone, body};
+            const auto& unasked = answered[ownIndex].unasked;
+            const bool copied = std::any_of(unasked.begin(), unasked.end(), [](const ScriptRecord& r) {
+                return (r.mode & ScriptedModule::kEchoedOpcode) == 0;
+            });
+            return Reply{copied ? Reply::kNothing : Reply::kOwnOrNone, body};
         }
         if (oneCall_) sending_ = Sending::kEndedForTheCall;
         return Reply{Reply::kNone, {}};
@@ -130,11 +152,13 @@ private:
         enum Kind : uint8_t {
             kReply,       // a reply the stack takes for the answer to the request it answers
             kPassedOver,  // a whole reply with the request's own opcode, which no request takes
+            kUnasked,     // a reply no request was owed, which the receives that meet it pass over
             kRefused,     // a header the stack refuses: one with a wrong check word, or an argument frame behind it
+            kCutShort,    // a reply whose argument frame announces more than follows
             kClose,       // the connection closed; it stays unread, as every later receive meets it
         };
         Kind kind;
-        size_t answer;  // of kReply: its place in the module's answers
+        size_t answer;  // of kReply and kCutShort: its place in the module's answers
     };
 
     enum class Sending : uint8_t {
@@ -149,6 +173,16 @@ private:
         switch (EffectOf(record)) {
             case Effect::kTaken:
                 unread_.push_back({Frames::kReply, answer});
+                // An unasked reply goes out right behind one the stack takes, as if it answered that one's request
+                // once more. A request that goes out after it had arrived never takes it, and one that went out
+                // before is answered by the reply ahead of it (unless that one passes for a reply given up on), or
+                // awaits another opcode than that of the query the reply ahead of it answered.
+                for (size_t i = 0; i < module_.Answered()[answer].unasked.size(); ++i) {
+                    unread_.push_back({Frames::kUnasked, answer});
+                }
+                return;
+            case Effect::kCutShort:
+                unread_.push_back({Frames::kCutShort, answer});
                 return;
             case Effect::kPassed:
                 if ((record.mode & ScriptedModule::kSilent) == 0) unread_.push_back({Frames::kPassedOver, answer});

@@ -13,6 +13,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -96,6 +97,11 @@ public:
     bool Readable(winsock::SOCKET socket) override {
         pollfd entry{Connection(socket).fd, POLLIN, 0};
         return ::poll(&entry, 1, kReplyWaitMilliseconds) > 0;
+    }
+
+    int Available(winsock::SOCKET socket) override {
+        int available = 0;
+        return ::ioctl(Connection(socket).fd, FIONREAD, &available) == 0 ? available : 0;
     }
 
     // For each request in the order the driver sent them, the reply its connection brought (silence if none).

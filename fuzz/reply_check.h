@@ -25,9 +25,12 @@ struct Reply {
     enum Judging : uint8_t {
         kNothing,    // the module sent what could pass for frames of any reply: anything may come
         kOwnOrNone,  // the receive gets its own reply or none
-        kOwn,        // the receive gets its own reply
-        kNone,       // the receive gets no reply: its own never came, or it met a refused header first
-        kLost,       // the connection is lost for good: the receive fails with the lost connection
+        // The receive gets its own reply, read as far as the bytes that came, or fails with a code of the stack:
+        // the reply announced more than came, so the decoding may stop at the missing bytes.
+        kOwnOrFailure,
+        kOwn,   // the receive gets its own reply
+        kNone,  // the receive gets no reply: its own never came, or it met a refused header first
+        kLost,  // the connection is lost for good: the receive fails with the lost connection
     };
     Judging judging;
     // The argument bytes of the exchange's own reply, when the receive may get it (none for a reply without
@@ -119,6 +122,10 @@ inline void Judge(const Reply& reply, const char* mismatch, int32_t result, bool
         case Reply::kOwnOrNone:
             Expect(mismatch == nullptr || NoReply(result, preset),
                    "an exchange got neither its own reply nor the failure of a receive that got none");
+            return;
+        case Reply::kOwnOrFailure:
+            Expect(mismatch == nullptr || (result < 0 && stack_status_text(result) != nullptr),
+                   "an exchange that met a reply cut short got neither its own reply nor a failure of the stack");
             return;
         case Reply::kNone:
             Expect(NoReply(result, preset), "an exchange that got no reply did not fail as a receive that got none");

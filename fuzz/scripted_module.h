@@ -1,7 +1,7 @@
 // A module on the memory network that answers each request the driver sends with the next reply of a script,
 // whatever the request's connection, channel or opcode. The script is a list of records, one per reply:
 //
-//   mode (1 byte), length (2 bytes, big-endian; bit 15 ignored), then that many bytes (fewer when the script
+//   mode (1 byte), length (2 bytes, big-endian; bit 15: unasked), then that many bytes (fewer when the script
 //   ends first)
 //
 // Mode 0 is a well-formed reply: on the request's channel, an operation header frame stamped in step with the
@@ -9,6 +9,10 @@
 // argument frame that holds the record's bytes. Each bit of the mode makes the reply go wrong as a misbehaving
 // module's would (see Mode). A request that finds the script spent goes unanswered, and its connection closes or
 // falls silent as the module was told. The module keeps what it answered each request with (Answered).
+//
+// A record with bit 15 of its length set is a reply that no request is owed: the module sends it right after the
+// reply before it, as if it answered that reply's request once more, when that reply went out well-formed or bare;
+// otherwise it is dropped. Of its mode only kEchoedOpcode, kOtherChannel and kBare count.
 #pragma once
 
 #include <algorithm>
@@ -79,13 +83,15 @@ private:
     Operation pending_;
 };
 
-// One reply of a module's script: its mode and its bytes.
+// One reply of a module's script: its mode and its bytes, and whether no request is owed it.
 struct ScriptRecord {
     uint8_t mode = 0;
     std::string_view body;
+    bool unasked = false;
 };
 
 inline constexpr size_t kRecordHeaderSize = 3;
+inline constexpr uint16_t kUnaskedBit = 0x8000;
 
 // Takes the next record off the front of `script`; a record cut short by the script's end keeps what there is.
 inline ScriptRecord TakeRecord(std::string_view& script) {
@@ -93,10 +99,16 @@ inline ScriptRecord TakeRecord(std::string_view& script) {
     const size_t headerBytes = std::min(script.size(), kRecordHeaderSize);
     std::memcpy(header, script.data(), headerBytes);
     script.remove_prefix(headerBytes);
-    const size_t length = std::min<size_t>(load_big_endian<uint16_t>(header + 1) & kMaxFramePayload, script.size());
-    const ScriptRecord record{header[0], script.substr(0, length)};
+    const uint16_t field = load_big_endian<uint16_t>(header + 1);
+    const size_t length = std::min<size_t>(field & kMaxFramePayload, script.size());
+    const ScriptRecord record{header[0], script.substr(0, length), (field & kUnaskedBit) != 0};
     script.remove_prefix(length);
     return record;
+}
+
+// Whether the next record of `script` is one that no request is owed.
+inline bool NextUnasked(std::string_view script) {
+    return script.size() > 1 && (static_cast<uint8_t>(script[1]) & (kUnaskedBit >> 8)) != 0;
 }
 
 class ScriptedModule final : public winsock_testing::MemoryNetwork {
@@ -145,11 +157,15 @@ public:
         return !connection.outgoing.empty() || connection.closed;
     }
 
+    int Available(winsock::SOCKET socket) override { return static_cast<int>(connections_[socket].outgoing.size()); }
+
     // A request the module answered and the record it answered with: once the script is spent, one of no reply
-    // or of the close. Requests that reach a closed connection are not answered.
+    // or of the close. Requests that reach a closed connection are not answered. `unasked`: the replies no request
+    // was owed that went out right after it.
     struct AnsweredRequest {
         OperationReader::Operation request;
         ScriptRecord record;
+        std::vector<ScriptRecord> unasked;
     };
     const std::vector<AnsweredRequest>& Answered() const { return answered_; }
     bool Spent() const { return script_.empty(); }
@@ -166,11 +182,26 @@ private:
 
     void Answer(Connection& connection, const OperationReader::Operation& request) {
         if (connection.closed) return;
+        // Unasked records with no reply before them.
+        while (NextUnasked(script_)) TakeRecord(script_);
         const ScriptRecord record =
             script_.empty() ? ScriptRecord{closes_ ? kClose : kSilent, {}} : TakeRecord(script_);
-        answered_.push_back({request, record});
-        const auto [mode, body] = record;
+        AnsweredRequest& answered = answered_.emplace_back(AnsweredRequest{request, record, {}});
+        const bool wellFormed = (record.mode & ~kBare) == 0;
+        SendReply(connection, request, record.mode, record.body);
+        while (NextUnasked(script_)) {
+            const ScriptRecord unasked = TakeRecord(script_);
+            if (!wellFormed) continue;
+            SendReply(connection, request, static_cast<uint8_t>(unasked.mode & kUnaskedModes), unasked.body);
+            answered.unasked.push_back(unasked);
+        }
+    }
 
+    static constexpr uint8_t kUnaskedModes = kEchoedOpcode | kOtherChannel | kBare;
+
+    // The frames of a reply of `mode` to `request`.
+    static void SendReply(Connection& connection, const OperationReader::Operation& request, uint8_t mode,
+                          std::string_view body) {
         if ((mode & kClose) != 0) {
             connection.closed = true;
             return;

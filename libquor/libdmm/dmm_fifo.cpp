@@ -4,6 +4,7 @@
 #include <cmath>
 #include <iterator>
 #include <span>
+#include <utility>
 
 #include "libquor/buffers/received_array.h"
 #include "libquor/libdmm/dmm_commands.h"
@@ -38,6 +39,7 @@ int32_t DmmFifo::FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* re
     // Signed: kAllWaiting goes out unchanged.
     const int32_t wanted = std::min(count, kMaxBatch);
     const double wait = waitMilliseconds / kMillisecondsPerSecond;
+    const int32_t unsolicited = unsolicited_reply_count(context, dmmSlot_);
     const int32_t sent =
         send_command(wire_, context, dmmSlot_, kOpDmmFetchReadings.opcode, kOpDmmFetchReadings.request, wanted, wait);
     if (sent < 0) return sent;
@@ -46,6 +48,10 @@ int32_t DmmFifo::FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* re
     const int32_t result =
         receive_command(wire_, context, dmmSlot_, kOpDmmFetchReadings.opcode, kOpDmmFetchReadings.reply, batch.unused,
                         batch.readings, batch.seconds, batch.nanoseconds);
+    // A reply the module sent unasked showed up: an earlier batch may have taken it, or the reply it displaced, in
+    // place of its own, so the readings collected so far may be out of place.
+    const bool earlierBatch = std::exchange(batchExchanged_, true);
+    if (earlierBatch && unsolicited_reply_count(context, dmmSlot_) != unsolicited) return kStackResponseMismatch;
     // Nothing can be trusted of a reply whose receive failed; what a reply held whole is kept, whatever its result.
     if (!batch.readings.Arrived()) return result;
 

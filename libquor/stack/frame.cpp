@@ -59,9 +59,7 @@ int32_t write_frame_header(StackContext* context, int32_t channel, int32_t lengt
 int32_t flush_stack_sends(StackContext* context) {
     if (context == nullptr) return kStackBadHandle;
     if (context->pending_send == 0) return 0;
-    context->pending_send = 0;
-    StackTimeout own{};
-    return socket_flush_all(&context->sockets, frame_budget(context, &own));
+    return flush_sockets(context);
 }
 
 int32_t read_frame_header(StackContext* context, StackSocket* s, int32_t* channel) {
@@ -93,6 +91,7 @@ int32_t read_frame_header_within(StackContext* context, StackSocket* s, int32_t*
         return s->buffered > 0 ? fall_out_of_step(context, s, status) : status;
     }
 
+    s->header_offset = s->received_bytes - static_cast<uint64_t>(s->buffered);
     const uint8_t* bytes = s->receive_ring + s->read_position;
     const uint8_t marker = bytes[0];
     const uint8_t id = bytes[1];
@@ -107,6 +106,13 @@ int32_t read_frame_header_within(StackContext* context, StackSocket* s, int32_t*
     ++s->received_frames;
     s->pending_payload = length;
     return 0;
+}
+
+int32_t flush_sockets(StackContext* context) {
+    context->pending_send = 0;
+    stamp_queued_requests(context);
+    StackTimeout own{};
+    return socket_flush_all(&context->sockets, frame_budget(context, &own));
 }
 
 bool gave_up_in_call(const StackContext* context, const StackSocket* s) {

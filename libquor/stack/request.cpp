@@ -28,14 +28,27 @@ void discard_reply(StackContext* context, StackSocket* s, int32_t channel, uint1
     if (announced_arguments(context, s, &channel) == 0) drain_socket_payload(context, s);
 }
 
-// The owed request a reply answers: the first one whose complement it carries, looking past requests given up on
-// (whose replies may never come) but not past one a receive still waits for. kNoOwedReply when none.
-int32_t answered_request(const StackChannel& c, uint32_t reply_opcode) {
+// The owed request a reply whose header starts at `offset` answers: the first one whose complement it carries,
+// looking past requests given up on (whose replies may never come) but not past one a receive still waits for,
+// nor past one that went out after the reply had arrived. kNoOwedReply when none.
+int32_t answered_request(const StackChannel& c, uint32_t reply_opcode, uint64_t offset) {
     for (size_t i = 0; i < c.owed.size(); ++i) {
+        if (offset < c.owed[i].horizon) break;
         if (~c.owed[i].opcode == reply_opcode) return static_cast<int32_t>(i);
         if (c.owed[i].awaited) break;
     }
     return kNoOwedReply;
+}
+
+// Whether a reply that answers no owed request had arrived before the channel's last request went out: the module
+// sent it unasked, or it is an answer whose place an unasked reply took, and it answers nothing sent since.
+bool sent_unasked(const StackChannel& c, uint64_t offset) {
+    return !c.owed.empty() && offset < c.owed.back().horizon;
+}
+
+void owe_reply(StackChannel* c, const OwedReply& reply) {
+    c->owed.push_back(reply);
+    c->socket->requests_queued = true;
 }
 
 bool awaits_any(const StackChannel& c) {
@@ -81,7 +94,14 @@ int32_t read_reply_header(StackContext* context, int32_t* channel, uint16_t* fla
             return kStackBadResponse;
         }
         StackChannel* replied = channel_at(context, working);
-        const int32_t answered = replied == nullptr ? kNoOwedReply : answered_request(*replied, header.opcode);
+        const int32_t answered =
+            replied == nullptr ? kNoOwedReply : answered_request(*replied, header.opcode, s->header_offset);
+        if (answered == kNoOwedReply && replied != nullptr && sent_unasked(*replied, s->header_offset)) {
+            ++replied->unsolicited;
+            discard_reply(context, s, working, header.flags);
+            if ((context->flags & STACK_SKIP_UNMATCHED) == 0) return kStackResponseMismatch;
+            continue;
+        }
         if (answered != kNoOwedReply) {
             // The module answers; the requests before this one will never be answered now.
             s->silent = false;
@@ -128,11 +148,35 @@ int32_t queue_resync(StackContext* context, StackChannel* c, uint32_t opcode) {
     // A header without its argument frame would make the peer take the next frame for them.
     status = send_arguments(context, c->index, "");
     if (status < 0) return break_framing(context, c->socket, status);
-    c->owed.push_back(OwedReply{*query, false, true});
+    owe_reply(c, OwedReply{*query, false, true});
     return 0;
 }
 
 }  // namespace
+
+namespace stack_detail {
+
+void stamp_queued_requests(StackContext* context) {
+    bool queued = false;
+    for (StackSocket* s = context->sockets.first(); s != nullptr; s = context->sockets.after(s)) {
+        if (!s->requests_queued) continue;
+        // One look, without waiting, per connection and flush: what has arrived by now was sent before the module
+        // could read these requests.
+        s->horizon = s->received_bytes + socket_arrived_bytes(s);
+        queued = true;
+    }
+    if (!queued) return;
+    for (StackChannel* c = context->channels.first(); c != nullptr; c = context->channels.after(c)) {
+        if (c->socket == nullptr || !c->socket->requests_queued) continue;
+        for (auto r = c->owed.rbegin(); r != c->owed.rend() && r->horizon == kNotSent; ++r)
+            r->horizon = c->socket->horizon;
+    }
+    for (StackSocket* s = context->sockets.first(); s != nullptr; s = context->sockets.after(s)) {
+        s->requests_queued = false;
+    }
+}
+
+}  // namespace stack_detail
 
 int32_t send_op_header(StackContext* context, int32_t channel, uint32_t opcode) {
     const StackChannel* c = channel_at(context, channel);
@@ -176,7 +220,7 @@ int32_t send_request(StackContext* context, int32_t channel, uint32_t opcode, co
     status = send_arguments(context, channel, format, arguments);
     // The header is queued: without its argument frame the peer would take the next frame for them.
     if (status < 0) return break_framing(context, c->socket, status);
-    c->owed.push_back(OwedReply{opcode, true, false});
+    owe_reply(c, OwedReply{opcode, true, false});
     return status;
 }
 
@@ -207,4 +251,9 @@ int32_t receive_response(StackContext* context, int32_t* channel, uint32_t expec
     // Whatever the format left of the payload goes too, so that the next reply starts at a frame boundary.
     drain_socket_payload(context, s);
     return status;
+}
+
+int32_t unsolicited_reply_count(const StackContext* context, int32_t channel) {
+    const StackChannel* c = channel_at(context, channel);
+    return c == nullptr ? -1 : static_cast<int32_t>(c->unsolicited);
 }

@@ -29,6 +29,14 @@ struct StackSocket : ListLink {
     int32_t turns = 0;                         // selections left before another connection takes the lead
     int32_t pending_payload = 0;               // unconsumed bytes of the current received frame
     int32_t error = 0;                         // connect result, then the outcome of the last send
+    // Bytes taken from the connection so far: the stream offset just past the last byte received.
+    uint64_t received_bytes = 0;
+    // Stream offset of the last frame header read.
+    uint64_t header_offset = 0;
+    // Requests were queued since the last flush, to be stamped with `horizon` before they go out.
+    bool requests_queued = false;
+    // What the stream held, read or not, at the last flush that sent requests.
+    uint64_t horizon = 0;
     bool dropped_from_flush = false;
     // A receive on this connection gave up waiting for a reply it was owed, in call `silent_call`, and no reply
     // to any request has come since: later waits of that call, and of a tear-down, do not wait on it.
@@ -46,6 +54,9 @@ struct StackSocket : ListLink {
     int32_t id_table_size = 0;
 };
 
+// The horizon of a request still queued.
+inline constexpr uint64_t kNotSent = UINT64_MAX;
+
 // A request whose reply has not come yet. Replies on a channel come in request order, but a module may never
 // send one: a reply belongs to the first owed request it can answer, and the requests before that one are
 // settled, answered or lost.
@@ -55,6 +66,9 @@ struct OwedReply {
     bool awaited;
     // A resynchronising query, sent after a give-up; its answer settles every request before it.
     bool resync;
+    // The stream offset up to which bytes had arrived when the request went out. A reply whose header starts
+    // below it was sent before the module had the request: it answers neither this request nor a later one.
+    uint64_t horizon = kNotSent;
 };
 
 struct StackChannel : ListLink {
@@ -63,6 +77,8 @@ struct StackChannel : ListLink {
     int32_t index;
     // The requests sent on this channel whose replies have not come, in request order.
     std::vector<OwedReply> owed;
+    // Replies discarded because they came before the requests they could have answered went out.
+    uint32_t unsolicited = 0;
 };
 
 struct StackContext {
@@ -99,6 +115,8 @@ using SocketList = StackList<StackSocket>;
 // One receive of whatever has arrived, up to `length` bytes: the bytes received (0: nothing yet), or a code
 // (kStackConnectionLost once the peer has closed).
 [[nodiscard]] int32_t socket_receive_available(StackSocket* socket, void* buffer, int32_t length);
+// How many bytes have arrived on the connection that no receive took yet, without waiting (0 when unknown).
+[[nodiscard]] uint64_t socket_arrived_bytes(StackSocket* socket);
 [[nodiscard]] StackSocket* socket_receive_any(SocketList* sockets, StackTimeout* budget);
 [[nodiscard]] int32_t socket_send(StackSocket* socket, const void* bytes, int32_t length);
 [[nodiscard]] int32_t socket_flush_all(SocketList* sockets, StackTimeout* budget);
@@ -166,6 +184,12 @@ int32_t break_framing(StackContext* context, StackSocket* socket, int32_t status
 // Whether a frame may still be written on the connection: never after a half-written one, and on a connection out
 // of step only while the context closes, since a tear-down judges no reply.
 [[nodiscard]] bool can_frame(const StackContext* context, const StackSocket* socket);
+
+// Sends what every connection has buffered (flush_stack_sends without the pending-send test). The requests queued
+// since the last flush are stamped first with what their connection had brought by then.
+[[nodiscard]] int32_t flush_sockets(StackContext* context);
+// Stamps the requests queued since the last flush with the horizon of their connection (request.cpp).
+void stamp_queued_requests(StackContext* context);
 
 // next_payload on a known connection: flushes, then continues its pending payload or reads the next header.
 [[nodiscard]] int32_t next_payload_on(StackContext* context, StackSocket* socket, int32_t* channel);

@@ -248,6 +248,7 @@ int32_t socket_receive_spilling(StackSocket* s, void* buffer, int32_t length, vo
         } else if (n == 0 && readable) {
             return kStackConnectionLost;
         }
+        s->received_bytes += n;
         const auto taken =
             static_cast<int32_t>(std::min<unsigned long>(n, static_cast<unsigned long>(length - received)));
         received += taken;
@@ -277,7 +278,17 @@ int32_t socket_receive_available(StackSocket* s, void* buffer, int32_t length) {
         const int32_t status = last_error_status();
         return status == kStackWouldBlock ? 0 : status;
     }
-    return n == 0 ? kStackConnectionLost : n;
+    if (n == 0) return kStackConnectionLost;
+    s->received_bytes += static_cast<uint64_t>(n);
+    return n;
+}
+
+uint64_t socket_arrived_bytes(StackSocket* s) {
+    u_long arrived = 0;
+    if (s == nullptr || s->socket == INVALID_SOCKET || ioctlsocket(s->socket, FIONREAD, &arrived) == SOCKET_ERROR) {
+        return 0;
+    }
+    return arrived;
 }
 
 StackSocket* socket_receive_any(SocketList* sockets, StackTimeout* budget) {

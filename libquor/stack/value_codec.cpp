@@ -80,9 +80,7 @@ int32_t marshal_values(StackContext* context, StackSocket* s, const void* source
     int32_t written = 0;
     while (remaining > 0) {
         if (s->send_used + size > s->send_capacity) {
-            context->pending_send = 0;
-            StackTimeout own{};
-            const int32_t status = socket_flush_all(&context->sockets, frame_budget(context, &own));
+            const int32_t status = flush_sockets(context);
             if (status != 0) return status;
             if (s->send_used + size > s->send_capacity) return kStackInternal;
         }

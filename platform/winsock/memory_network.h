@@ -19,6 +19,8 @@ public:
     virtual int Receive(winsock::SOCKET connection, char* bytes, int length) = 0;
     // Whether a receive would give bytes or the close.
     virtual bool Readable(winsock::SOCKET connection) = 0;
+    // How many bytes a receive could take now.
+    virtual int Available(winsock::SOCKET connection) = 0;
 };
 
 // The network sockets made from now on belong to; null: the system's sockets again.

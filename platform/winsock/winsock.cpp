@@ -185,6 +185,16 @@ int bind(SOCKET s, const sockaddr* address, int length) {
 }
 
 int ioctlsocket(SOCKET s, unsigned long command, u_long* argument) {
+    if (command == FIONREAD) {
+        if (auto* memory = MemoryOf(s)) {
+            *argument = static_cast<u_long>(memory->Available(s));
+            return 0;
+        }
+        int available = 0;
+        if (::ioctl(s, FIONREAD, &available) != 0) return fail();
+        *argument = static_cast<u_long>(available);
+        return 0;
+    }
     if (MemoryOf(s) != nullptr) return 0;
     int value = *argument != 0 ? 1 : 0;
     return ::ioctl(s, command, &value) == 0 ? 0 : fail();

@@ -96,7 +96,8 @@ SOCKET socket(int family, int type, int protocol);
 int setsockopt(SOCKET s, int level, int name, const char* value, int length);
 int getsockopt(SOCKET s, int level, int name, char* value, int* length);
 int bind(SOCKET s, const sockaddr* address, int length);
-// FIONBIO with a nonzero argument makes the socket non-blocking.
+// FIONBIO with a nonzero argument makes the socket non-blocking; FIONREAD puts in the argument how many bytes a
+// receive could take now, without waiting.
 int ioctlsocket(SOCKET s, unsigned long command, u_long* argument);
 int connect(SOCKET s, const sockaddr* address, int length);
 int send(SOCKET s, const char* bytes, int length, int flags);

@@ -88,19 +88,21 @@ void Connection::queue_reply(const Request& request, const Reply& reply, Clock::
         if (fault.bit15_header) {
             append_frame_header(bytes, {kFrameMarker, channel, static_cast<uint16_t>(kLengthBit15 | kOpHeaderSize)});
         }
-        const OpHeader op{check_word(sent_frames_ + (fault.wrong_check_word ? 1 : 0)),
-                          reply.bare ? uint16_t{0} : kFlagArguments, fault.opcode.value_or(~request.opcode)};
-        append_frame(bytes, channel, encode_op_header(op));
-        if (fault.header_only && !reply.bare) {
-            // The announced frame is counted as the module counts what it owes, so later replies stay in step.
-            ++sent_frames_;
-        } else if (!reply.bare) {
-            std::vector<Value> values{Value::int32(reply.status)};
-            values.insert(values.end(), reply.values.begin(), reply.values.end());
-            std::vector<uint8_t> payload = encode_values(values);
-            const auto size = static_cast<int>(payload.size());
-            payload.resize(static_cast<size_t>(std::max(0, size + fault.payload_delta)));
-            append_frame(bytes, channel, payload, fault.withheld);
+        for (int copy = fault.twice ? 2 : 1; copy > 0; --copy) {
+            const OpHeader op{check_word(sent_frames_ + (fault.wrong_check_word ? 1 : 0)),
+                              reply.bare ? uint16_t{0} : kFlagArguments, fault.opcode.value_or(~request.opcode)};
+            append_frame(bytes, channel, encode_op_header(op));
+            if (fault.header_only && !reply.bare) {
+                // The announced frame is counted as the module counts what it owes, so later replies stay in step.
+                ++sent_frames_;
+            } else if (!reply.bare) {
+                std::vector<Value> values{Value::int32(reply.status)};
+                values.insert(values.end(), reply.values.begin(), reply.values.end());
+                std::vector<uint8_t> payload = encode_values(values);
+                const auto size = static_cast<int>(payload.size());
+                payload.resize(static_cast<size_t>(std::max(0, size + fault.payload_delta)));
+                append_frame(bytes, channel, payload, fault.withheld);
+            }
         }
     }
     output_.push_back(std::move(outgoing));

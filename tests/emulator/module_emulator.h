@@ -37,6 +37,7 @@ struct Fault {
     bool header_only = false;            // the header frame announces an argument frame that never follows
     bool bit15_header = false;           // a stray frame header with bit 15 set goes out first; no frame is counted
     bool byte_by_byte = false;           // every byte leaves in a send of its own, a millisecond after the last
+    bool twice = false;                  // the reply goes out twice in one send, each copy stamped in step
     std::chrono::milliseconds delay{0};  // held back this long; later replies wait behind it
     bool silent = false;                 // no reply at all
     bool close = false;                  // the connection closes instead, after the replies before it went out

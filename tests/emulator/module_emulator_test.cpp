@@ -292,6 +292,20 @@ TEST_F(EmulatorTest, DeliversAReplyByteByByteInSeparateSends) {
     EXPECT_THAT(first + client.receive(expected.size() - first.size()), ElementsAreArray(expected));
 }
 
+// Both copies leave in one send, so a client that has read the first finds the second there already; later replies
+// are stamped past both.
+TEST_F(EmulatorTest, SendsAReplyTwiceInOneSendAndStaysInStep) {
+    emu.answer(kDmmChannel, kOpModuleType, {.status = 0, .values = {Value::int32(kTypeDmm)}});
+    emu.answer_once(kDmmChannel, kOpModuleType,
+                    {.status = 0, .values = {Value::int32(kTypeDmm)}, .fault = {.twice = true}});
+    ASSERT_TRUE(client.send(request(kDmmChannel, 0, kOpModuleType)));
+    const Bytes both =
+        reply(kDmmChannel, 0, kOpModuleType, kTypePayload) + reply(kDmmChannel, 2, kOpModuleType, kTypePayload);
+    EXPECT_THAT(client.receive_some(both.size()), ElementsAreArray(both));
+    const Bytes next = reply(kDmmChannel, 4, kOpModuleType, kTypePayload);
+    EXPECT_THAT(exchange(request(kDmmChannel, 2, kOpModuleType), next), ElementsAreArray(next));
+}
+
 TEST_F(EmulatorTest, StaysSilentAndSendsNoFrame) {
     emu.answer(kDmmChannel, kOpModuleType, {.status = 0, .values = {Value::int32(kTypeDmm)}});
     emu.answer_once(kDmmChannel, kOpModuleType, {.fault = {.silent = true}});

@@ -1,8 +1,9 @@
 // The DMM against a module that misbehaves on the wire: a reply that stalls inside its frames, one that comes
-// after its receive gave up, one that ends before its value, and a request too large for a frame.
+// after its receive gave up, one sent twice, one that ends before its value, and a request too large for a frame.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -12,6 +13,7 @@
 
 #include "dmm_fixture.h"
 #include "libquor/stack/stack_status.h"
+#include "measurement_fixture.h"
 #include "property_access.h"
 
 namespace {
@@ -175,6 +177,65 @@ TEST_P(LateReplyTest, IsDiscardedAndTheRetryGetsItsOwnAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Getters, LateReplyTest, ::testing::ValuesIn(kLate),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Replies sent twice ---------------------------------------------------------------------------------------
+
+// The module sends one reply twice in one go, before its next. The copy had arrived when the next request went
+// out, so it answers nothing; every exchange after the one that met it gets its own answer.
+class TwiceSentReplyTest : public MeasurementTest {
+protected:
+    // Requests answered so far by a handler of the test; the emulator calls a copy of the handler each time.
+    std::atomic<int> answered_{0};
+};
+
+TEST_F(TwiceSentReplyTest, EveryLaterGetterCallGetsTheValueTheModuleGaveIt) {
+    constexpr int kCalls = 20;
+    constexpr double kFirst = 5000.0;
+    chassis_.handle(kDmmChannel, SettingRow(DmmSetting::kRange).get, [this](const emulator::Request&) {
+        const int call = answered_++;
+        return Reply{.values = {Value::real(kFirst + call)}, .fault = {.twice = call == 0}};
+    });
+    for (int call = 0; call < kCalls; ++call) {
+        double value = -1.0;
+        ASSERT_EQ(ThrownCode([&] { dmm_.get_Range(&value); }), 0);
+        EXPECT_EQ(value, kFirst + call);
+    }
+}
+
+TEST_F(TwiceSentReplyTest, ASetRefusedAfterItReportsTheRefusal) {
+    constexpr int32_t kRefused = static_cast<int32_t>(0x80028016);
+    const uint32_t set = SettingRow(DmmSetting::kRange).set;
+    chassis_.answer(kDmmChannel, set, {});
+    chassis_.answer_once(kDmmChannel, set, {.fault = {.twice = true}});
+    chassis_.answer_once(kDmmChannel, set, {.status = kRefused});
+    EXPECT_EQ(ThrownCode([&] { dmm_.put_Range(10.0); }), 0);
+    EXPECT_EQ(ThrownCode([&] { dmm_.put_Range(100.0); }), kRefused);
+    EXPECT_EQ(ThrownCode([&] { dmm_.put_Range(1.0); }), 0);
+    EXPECT_EQ(state().range, 1.0);
+}
+
+// A module that takes two readings for each batch request and answers the first batch twice. The fetch of six
+// readings finds the copy in its second batch: whatever the batches took, the fetch fails rather than hand out
+// readings that may be out of place. The next fetch is whole.
+TEST_F(TwiceSentReplyTest, AFetchThatFindsACopyFailsAndTheNextIsWhole) {
+    constexpr int32_t kReadings = 6;
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kMultiPointCount).get, {.values = {Value::int32(1)}});
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kSampleCount).get, {.values = {Value::int32(kReadings)}});
+    chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [this](const emulator::Request& request) {
+        const int batch = answered_++;
+        const double pair[] = {2 * batch + 0.5, 2 * batch + 1.5};
+        fifo_.push(pair);
+        Reply reply = fifo_.fetch(request);
+        reply.fault.twice = batch == 0;
+        return reply;
+    });
+    std::vector<double> readings;
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->ReadMultiPoint(DmmFifo::kNoLimit, readings); }),
+              kStackResponseMismatch);
+    // Two batches taken before the fetch failed: the next fetch starts at the module's fifth reading.
+    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->ReadMultiPoint(DmmFifo::kNoLimit, readings); }), 0);
+    EXPECT_THAT(readings, ElementsAre(4.5, 5.5, 6.5, 7.5, 8.5, 9.5));
+}
 
 // ---- Replies cut before their value ----------------------------------------------------------------------
 

@@ -90,7 +90,11 @@ TEST_F(RequestTest, CheckWordsFollowBothFrameCounters) {
 // An answered request is owed no more, with or without an argument frame: the owed list does not grow by one per
 // request, which would also spend resync queries on replies that came.
 TEST_F(RequestTest, AnsweredExchangesLeaveNothingOwed) {
-    peer_.write(reply(kId, 0, kQuery, be32(0)) + bare_reply(kId, 2, kQuery)).start();
+    peer_.expect(request(kId, 0, kQuery))
+        .write(reply(kId, 0, kQuery, be32(0)))
+        .expect(request(kId, 2, kQuery))
+        .write(bare_reply(kId, 2, kQuery))
+        .start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     int32_t status = -1;
     EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
@@ -110,7 +114,7 @@ void PrintTo(const BadHeaderCase& c, std::ostream* os) {
 class BadHeaderTest : public RequestTest, public ::testing::WithParamInterface<BadHeaderCase> {};
 
 TEST_P(BadHeaderTest, IsRefused) {
-    peer_.write(GetParam().reply).start();
+    peer_.expect(request(kId, 0, kQuery)).write(GetParam().reply).start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     int32_t status = -1;
     EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackBadResponse);
@@ -127,7 +131,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(RequestTest, ReplyToAnotherOperationIsRefusedUnlessSkipped) {
     // The peer echoes the opcode instead of its complement, then answers properly.
     const auto echoed = [](int32_t counter) { return frame(kId, op_header(counter, 1, kQuery)) + frame(kId, be32(1)); };
-    peer_.write(echoed(0) + reply(kId, 2, kQuery, be32(0)) + echoed(4)).start();
+    peer_.expect(request(kId, 0, kQuery))
+        .write(echoed(0) + reply(kId, 2, kQuery, be32(0)))
+        .expect(request(kId, 2, kQuery))
+        .write(echoed(4))
+        .start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     ASSERT_EQ(set_stack_flags(context_, STACK_SKIP_UNMATCHED), 0);
     int32_t status = -1;
@@ -138,7 +146,7 @@ TEST_F(RequestTest, ReplyToAnotherOperationIsRefusedUnlessSkipped) {
 }
 
 TEST_F(RequestTest, StaleReplyForAnotherChannelIsDrainedAndTheNextAccepted) {
-    peer_.write(reply(2, 0, kQuery, be32(99)) + reply(kId, 2, kQuery, be32(0))).start();
+    peer_.expect(request(kId, 0, kQuery)).write(reply(2, 0, kQuery, be32(99)) + reply(kId, 2, kQuery, be32(0))).start();
     ASSERT_EQ(create({peer_.entry(kId), peer_.entry(2)}), 0);
     ASSERT_EQ(set_stack_flags(context_, STACK_SKIP_UNMATCHED), 0);
     int32_t status = -1;
@@ -380,6 +388,55 @@ TEST_F(RequestTest, TearDownOverTwoConnectionsTakesOneBudgetInAll) {
     EXPECT_LT(Clock::now() - start, kLate + kLate / 2);
 }
 
+// ---- Replies no request was owed -------------------------------------------------------------------------------
+
+// The peer answers the first request twice. The second copy had arrived when the next request went out, so it
+// cannot be that request's answer: it is discarded as unmatched, and every later exchange gets its own reply.
+TEST_F(RequestTest, AReplyThatCameBeforeARequestNeverAnswersIt) {
+    peer_.expect(request(kId, 0, kQuery))
+        .write(reply(kId, 0, kQuery, be32(1)) + reply(kId, 2, kQuery, be32(1)))
+        .expect(request(kId, 2, kQuery))
+        .write(reply(kId, 4, kQuery, be32(2)))
+        .expect(request(kId, 4, kQuery))
+        .write(reply(kId, 6, kQuery, be32(3)))
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId)}, STACK_SKIP_UNMATCHED), 0);
+    for (const int32_t expected : {1, 2, 3}) {
+        int32_t status = -1;
+        EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
+        EXPECT_EQ(status, expected);
+    }
+    EXPECT_EQ(unsolicited_reply_count(context_, kChannel), 1);
+    EXPECT_EQ(unsolicited_reply_count(context_, 7), -1);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+// Two channels share the connection. The second channel's reply has arrived, unread, when a request on the first
+// goes out: it still answers the request it was owed to, which went out before it came.
+TEST_F(RequestTest, AReplyOwedOnAnotherChannelOutlivesALaterRequest) {
+    peer_.expect(request(kId, 0, kQuery) + request(2, 2, kQuery))
+        .write(reply(kId, 0, kQuery, be32(1)) + reply(2, 2, kQuery, be32(2)))
+        .expect(request(kId, 4, kQuery))
+        .write(reply(kId, 4, kQuery, be32(3)))
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId), peer_.entry(2)}), 0);
+    ASSERT_EQ(send_request(context_, 0, kQuery, ""), 0);
+    ASSERT_EQ(send_request(context_, 1, kQuery, ""), 0);
+    int32_t status = -1;
+    int32_t channel = 0;
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), 1);
+    EXPECT_EQ(status, 1);
+    ASSERT_EQ(send_request(context_, 0, kQuery, ""), 0);
+    channel = 1;
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), 1);
+    EXPECT_EQ(status, 2);
+    channel = 0;
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), 1);
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(unsolicited_reply_count(context_, 0), 0);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
 // ---- Connections out of step ----------------------------------------------------------------------------------
 
 struct StallCase {
@@ -449,10 +506,28 @@ TEST_P(StallTest, CostsOneBudgetThenEveryExchangeFailsAtOnce) {
 INSTANTIATE_TEST_SUITE_P(Replies, StallTest, ::testing::ValuesIn(kStalls),
                          [](const auto& info) { return info.param.name; });
 
-// A connection the peer closed brings nothing more: the exchange that meets the close fails with the lost
-// connection, and every later one at once, without sending.
-TEST_F(RequestTest, ClosedConnectionIsLostForGood) {
-    peer_.expect(request(kId, 0, kQuery)).close().start();
+struct CloseCase {
+    const char* name;
+    Bytes reply;  // all that comes of the reply before the peer closes
+};
+
+void PrintTo(const CloseCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const CloseCase kCloses[] = {
+    {"BeforeTheReply", {}},
+    {"InsideAFrameHeader", Bytes{kFrameMarker, kId, 0}},
+    {"AfterAHeaderThatAnnouncesArguments", kArgumentsAnnounced},
+    {"InsideTheAnnouncedArguments", kArgumentsAnnounced + Bytes{kFrameMarker, kId, 0, 4, 0, 0}},
+};
+
+class CloseTest : public RequestTest, public ::testing::WithParamInterface<CloseCase> {};
+
+// A connection the peer closed brings nothing more, wherever the close cuts the reply: the exchange that meets
+// the close fails with the lost connection, and every later one at once, without sending.
+TEST_P(CloseTest, LosesTheConnectionForGood) {
+    peer_.expect(request(kId, 0, kQuery)).write(GetParam().reply).close().start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     int32_t status = -1;
     EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackConnectionLost);
@@ -464,6 +539,9 @@ TEST_F(RequestTest, ClosedConnectionIsLostForGood) {
     EXPECT_TRUE(unsent(kChannel).empty());
     EXPECT_EQ(status, -1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Replies, CloseTest, ::testing::ValuesIn(kCloses),
+                         [](const auto& info) { return info.param.name; });
 
 // A request whose frames cannot all be written leaves the peer a header announcing bytes that never follow:
 // nothing more goes out on that connection, a tear-down's requests included.
@@ -546,10 +624,10 @@ TEST_F(RequestTest, CommandPairTextIntoCallersBufferIsAlwaysTerminated) {
         const char* expected;
     };
     const Case cases[] = {{be32(2) + Bytes{'a', 'b'}, "ab"}, {be32(5) + Bytes{'v', 'w', 'x', 'y', 'z'}, "vwxy"}};
-    int32_t peer_frames = 0;
+    uint32_t frames = 0;
     for (const Case& c : cases) {
-        peer_.write(reply(kId, peer_frames, kQuery, be32(0) + c.sent));
-        peer_frames += 2;
+        peer_.expect(request(kId, frames, kQuery)).write(reply(kId, frames, kQuery, be32(0) + c.sent));
+        frames += 2;
     }
     peer_.start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
@@ -564,7 +642,7 @@ TEST_F(RequestTest, CommandPairTextIntoCallersBufferIsAlwaysTerminated) {
 }
 
 TEST_F(RequestTest, CommandPairWithoutArgumentFrameKeepsPresets) {
-    peer_.write(bare_reply(kId, 0, kQuery)).start();
+    peer_.expect(request(kId, 0, kQuery)).write(bare_reply(kId, 0, kQuery)).start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     ASSERT_EQ(send_command(context_, kChannel, kQuery, ""), 0);
     bool flag = true;
@@ -575,7 +653,10 @@ TEST_F(RequestTest, CommandPairWithoutArgumentFrameKeepsPresets) {
 }
 
 TEST_F(RequestTest, CommandPairRefusesAFormatThatDisagreesWithItsValues) {
-    peer_.write(reply(kId, 0, kQuery, be32(0) + be32(1))).start();
+    // The pair writes the one value its format has before it refuses the other.
+    peer_.expect(frame(kId, op_header(0, 1, kQuery)) + frame(kId, be32(1)))
+        .write(reply(kId, 0, kQuery, be32(0) + be32(1)))
+        .start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     EXPECT_EQ(send_command(context_, kChannel, kQuery, "%4", int32_t{1}, int32_t{2}), kStackArgumentMismatch);
     int32_t value = 0;
@@ -603,7 +684,9 @@ const StatusOnlyCase kStatusOnlyReplies[] = {
 class StatusOnlyReplyTest : public RequestTest, public ::testing::WithParamInterface<StatusOnlyCase> {};
 
 TEST_P(StatusOnlyReplyTest, IsTheResultOnlyWhenItIsAnError) {
-    peer_.write(reply(kId, 0, kQuery, be32(static_cast<uint32_t>(GetParam().status)))).start();
+    peer_.expect(request(kId, 0, kQuery))
+        .write(reply(kId, 0, kQuery, be32(static_cast<uint32_t>(GetParam().status))))
+        .start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     ASSERT_EQ(send_command(context_, kChannel, kQuery, ""), 0);
     int32_t value = 7;

@@ -55,6 +55,7 @@ TEST(Winsock, AMemoryNetworkResolvesNumericAddressesOnly) {
         int Send(SOCKET, const char*, int length) override { return length; }
         int Receive(SOCKET, char*, int) override { return 0; }
         bool Readable(SOCKET) override { return true; }
+        int Available(SOCKET) override { return 0; }
     } network;
     const auto resolves = [](const char* host) {
         addrinfo* result = nullptr;
@@ -69,23 +70,27 @@ TEST(Winsock, AMemoryNetworkResolvesNumericAddressesOnly) {
     EXPECT_TRUE(resolves("localhost"));
 }
 
+// A memory network whose every connection holds the same bytes for the driver to receive.
+class Held final : public winsock_testing::MemoryNetwork {
+public:
+    int Send(SOCKET, const char*, int length) override { return length; }
+    int Receive(SOCKET, char* bytes, int length) override {
+        if (held_.empty()) return closed_ ? 0 : -1;
+        const auto n = std::min(held_.size(), static_cast<size_t>(length));
+        std::memcpy(bytes, held_.data(), n);
+        held_.erase(0, n);
+        return static_cast<int>(n);
+    }
+    bool Readable(SOCKET) override { return !held_.empty() || closed_; }
+    int Available(SOCKET) override { return static_cast<int>(held_.size()); }
+    std::string held_ = "abcdefgh";
+    bool closed_ = false;
+};
+
 // One scatter receive fills its buffers in order, as one receive into their concatenation: over the memory
 // network and over a system socket alike.
 TEST(Winsock, AScatterReceiveFillsItsBuffersInOrder) {
-    class Held final : public winsock_testing::MemoryNetwork {
-    public:
-        int Send(SOCKET, const char*, int length) override { return length; }
-        int Receive(SOCKET, char* bytes, int length) override {
-            if (held_.empty()) return closed_ ? 0 : -1;
-            const auto n = std::min(held_.size(), static_cast<size_t>(length));
-            std::memcpy(bytes, held_.data(), n);
-            held_.erase(0, n);
-            return static_cast<int>(n);
-        }
-        bool Readable(SOCKET) override { return !held_.empty() || closed_; }
-        std::string held_ = "abcdefgh";
-        bool closed_ = false;
-    } network;
+    Held network;
 
     const auto scatter = [](SOCKET s, std::string& first, std::string& second) {
         first.assign(3, '\0');
@@ -121,6 +126,40 @@ TEST(Winsock, AScatterReceiveFillsItsBuffersInOrder) {
     ::close(pair[1]);
     EXPECT_EQ(scatter(pair[0], first, second), 0);
     ::close(pair[0]);
+    EXPECT_EQ(WSACleanup(), 0);
+}
+
+// FIONREAD tells how many bytes a receive could take now, without taking them: over the memory network and over a
+// system socket alike.
+TEST(Winsock, FionreadCountsWhatAReceiveCouldTake) {
+    const auto available = [](SOCKET s) {
+        u_long count = 99;
+        return ioctlsocket(s, FIONREAD, &count) == SOCKET_ERROR ? -1L : static_cast<long>(count);
+    };
+    char bytes[3];
+    WSADATA data{};
+    ASSERT_EQ(WSAStartup(MAKEWORD(2, 0), &data), 0);
+    Held network;
+    winsock_testing::InstallMemoryNetwork(&network);
+    const SOCKET memory = winsock::socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+    EXPECT_EQ(available(memory), 8);
+    EXPECT_EQ(available(memory), 8);
+    EXPECT_EQ(winsock::recv(memory, bytes, sizeof bytes, 0), 3);
+    EXPECT_EQ(available(memory), 5);
+    EXPECT_EQ(closesocket(memory), 0);
+    winsock_testing::InstallMemoryNetwork(nullptr);
+
+    int pair[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, pair), 0);
+    EXPECT_EQ(available(pair[0]), 0);
+    ASSERT_EQ(::write(pair[1], "abcdefgh", 8), 8);
+    EXPECT_EQ(available(pair[0]), 8);
+    EXPECT_EQ(winsock::recv(pair[0], bytes, sizeof bytes, 0), 3);
+    EXPECT_EQ(available(pair[0]), 5);
+    ::close(pair[0]);
+    ::close(pair[1]);
+    EXPECT_EQ(available(pair[0]), -1);
+    EXPECT_EQ(WSAGetLastError(), WSAENOTSOCK);
     EXPECT_EQ(WSACleanup(), 0);
 }
 
