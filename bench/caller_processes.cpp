@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "bench/pipes.h"
 #include "bench/simulated_objects.h"
 
 namespace bench {
@@ -61,12 +62,7 @@ CallerProcesses::CallerProcesses(int count) {
     for (int i = 0; i < count; ++i) {
         std::array<int, 2> request{};
         std::array<int, 2> reply{};
-        if (::pipe(request.data()) != 0) return;
-        if (::pipe(reply.data()) != 0) {
-            ::close(request[0]);
-            ::close(request[1]);
-            return;
-        }
+        if (!MakePipes(request, reply)) return;
         const pid_t pid = ::fork();
         if (pid == 0) {
             // Only its own ends: the other children's pipes must close when the parent closes them.

@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "bench/pipes.h"
 #include "libquor/stack/stack.h"
 
 namespace bench {
@@ -67,12 +68,7 @@ RoundTripChassis::RoundTripChassis() : emu(kCommands, emulator::ModuleEmulator::
 RoundTripChassisProcess::RoundTripChassisProcess() {
     std::array<int, 2> ready{};
     std::array<int, 2> control{};
-    if (::pipe(ready.data()) != 0) return;
-    if (::pipe(control.data()) != 0) {
-        ::close(ready[0]);
-        ::close(ready[1]);
-        return;
-    }
+    if (!MakePipes(ready, control)) return;
     child_ = ::fork();
     if (child_ == 0) {
         ::close(ready[0]);
