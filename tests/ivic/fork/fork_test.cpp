@@ -21,8 +21,10 @@
 #include <vector>
 
 #include "driver/errors/error_slot_test.h"
+#include "emulator/dmm_chassis.h"
 #include "ivic/QUORDmm.h"
 #include "ivic/resource_name.h"
+#include "ivic/session_error.h"
 #include "support/child_exit.h"
 #include "support/watchdog.h"
 
@@ -113,6 +115,38 @@ TEST_F(ForkTest, ThreadsThatForkAtOnceLeaveTheParentAndEveryChildTheirSessions) 
     }
     for (std::thread& thread : threads) thread.join();
     EXPECT_TRUE(UseSessionsOfItsOwn());
+}
+
+// A child calls on a session its parent opened against a chassis, and closes it: both are refused as calls on a
+// closed session are, and nothing goes out on the parent's connection, whose next calls the module answers in step.
+TEST_F(ForkTest, AChildIsRefusedItsParentsSessionWhichKeepsWorking) {
+    const Watchdog watchdog;
+    emulator::DmmChassis chassis;
+    chassis.keep_settings();
+    const std::string options = std::string("Simulate=False,Cache=False,") + emulator::DmmChassis::kDriverSetup;
+    ViSession vi = VI_NULL;
+    ASSERT_EQ(
+        QUORDmm_InitWithOptions(ResourceName(chassis.resource().c_str()), VI_FALSE, VI_FALSE, options.c_str(), &vi),
+        VI_SUCCESS)
+        << TakeSessionError(VI_NULL);
+    chassis.clear_requests();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ViReal64 range = 0.0;
+        const bool refused =
+            QUORDmm_GetAttributeViReal64(vi, "", QUORDMM_ATTR_RANGE, &range) == IVI_ERROR_INVALID_SESSION_HANDLE &&
+            QUORDmm_close(vi) == IVI_ERROR_INVALID_SESSION_HANDLE;
+        _exit(refused ? 0 : 1);
+    }
+    EXPECT_EQ(WaitForChild(child, kChildBound), 0)
+        << "the child's call or close on its parent's session was not refused";
+    EXPECT_TRUE(chassis.requests().empty()) << "the child sent on its parent's connection";
+    ViReal64 range = 0.0;
+    EXPECT_EQ(QUORDmm_SetAttributeViReal64(vi, "", QUORDMM_ATTR_RANGE, 10.0), VI_SUCCESS) << TakeSessionError(vi);
+    EXPECT_EQ(QUORDmm_GetAttributeViReal64(vi, "", QUORDMM_ATTR_RANGE, &range), VI_SUCCESS) << TakeSessionError(vi);
+    EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS) << TakeSessionError(vi);
+    for (const emulator::Request& request : chassis.requests()) EXPECT_TRUE(request.check_ok) << request.opcode;
 }
 
 struct ProgramRun {
