@@ -25,7 +25,9 @@
 #include "ivic/QUORDmm.h"
 #include "ivic/resource_name.h"
 #include "ivic/session_error.h"
+#include "ivic/traced_session.h"
 #include "support/child_exit.h"
+#include "support/temp_folder.h"
 #include "support/watchdog.h"
 
 extern "C" const char* __asan_default_options() {
@@ -147,6 +149,33 @@ TEST_F(ForkTest, AChildIsRefusedItsParentsSessionWhichKeepsWorking) {
     EXPECT_EQ(QUORDmm_GetAttributeViReal64(vi, "", QUORDMM_ATTR_RANGE, &range), VI_SUCCESS) << TakeSessionError(vi);
     EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS) << TakeSessionError(vi);
     for (const emulator::Request& request : chassis.requests()) EXPECT_TRUE(request.check_ok) << request.opcode;
+}
+
+// A child that lives on without a call of its own keeps no share of the trace file its parent writes: once the
+// parent's session is closed, the next one traces to the same file while the child still lives.
+TEST_F(ForkTest, ALivingChildLeavesItsParentTheTraceFile) {
+    const Watchdog watchdog;
+    const TempFolder folder;
+    ViSession vi = VI_NULL;
+    ASSERT_EQ(InitTraced(folder / "session", &vi), VI_SUCCESS);
+    std::array<int, 2> lives{};
+    ASSERT_EQ(pipe(lives.data()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(lives[1]);
+        char end = 0;
+        _exit(read(lives[0], &end, 1) == 0 ? 0 : 1);  // until the parent closes its end
+    }
+    close(lives[0]);
+    EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
+    ViSession again = VI_NULL;
+    EXPECT_EQ(InitTraced(folder / "session", &again), VI_SUCCESS) << TakeSessionError(VI_NULL);
+    if (again != VI_NULL) {
+        EXPECT_EQ(QUORDmm_close(again), VI_SUCCESS);
+    }
+    close(lives[1]);
+    EXPECT_EQ(WaitForChild(child, kChildBound), 0);
 }
 
 struct ProgramRun {
