@@ -183,14 +183,24 @@ struct ProgramRun {
     std::string output;
 };
 
-ProgramRun RunForkCalls(const std::string& mode) {
+ProgramRun RunProgram(const char* program, const std::string& arguments) {
     ProgramRun run;
-    FILE* pipe = popen((std::string(QUOR_FORK_CALLS) + " " + mode + " 2>&1").c_str(), "r");
+    FILE* pipe = popen((std::string(program) + " " + arguments + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return run;
     std::array<char, 4096> chunk{};
     while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) run.output += chunk.data();
     run.status = pclose(pipe);
     return run;
+}
+
+// The program's own fork handlers call the driver, though registered before it loaded the library: they run while
+// the forking thread holds what every fork waits for (fork/fork_handler_calls.cpp).
+TEST_F(ForkTest, TheProgramsForkHandlersCallTheDriverThoughRegisteredBeforeItLoaded) {
+    const Watchdog watchdog(std::chrono::seconds(120));
+    const TempFolder folder;
+    const ProgramRun ran = RunProgram(QUOR_FORK_HANDLER_CALLS, folder.path().string());
+    EXPECT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << ran.output;
+    EXPECT_NE(ran.output.find("handlers: ok\n"), std::string::npos) << ran.output;
 }
 
 // A mode of the fork program (fork/fork_calls.cpp), and how many runs of it: each run forks at other moments of its
@@ -208,7 +218,7 @@ TEST_P(ForkBesideCalls, EveryChildUsesASessionOfItsOwn) {
     const ForkMoment& moment = GetParam();
     const std::string arguments = std::string(moment.mode) + (moment.inFolder ? " " + root_.path().string() : "");
     for (int run = 0; run < moment.runs; ++run) {
-        const ProgramRun ran = RunForkCalls(arguments);
+        const ProgramRun ran = RunProgram(QUOR_FORK_CALLS, arguments);
         ASSERT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << "run " << run << ": " << ran.output;
         ASSERT_NE(ran.output.find(std::string(moment.mode) + ": ok\n"), std::string::npos) << ran.output;
     }
