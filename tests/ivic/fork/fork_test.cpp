@@ -71,6 +71,7 @@ bool UseSessionsOfItsOwn() {
 using ForkTest = ErrorSlotTest;
 
 TEST_F(ForkTest, AChildForkedWhileThreadsAreInCallsUsesSessionsOfItsOwn) {
+    const Watchdog watchdog(std::chrono::seconds(120));
     std::atomic<bool> stop{false};
     std::latch warm(kThreads);
     std::vector<std::thread> threads;
