@@ -37,11 +37,10 @@ CTraceFile::~CTraceFile() {
 HRESULT CTraceFile::Open() {
     if (state_ == State::Open) return E_UNEXPECTED;
     const int64_t now = CurrentTime();
-    const std::string path =
-        settings_.TraceName.empty() ? MakeTimestampedPath(tracePrefix_, now) : MakeNamedPath(settings_.TraceName);
+    path_ = settings_.TraceName.empty() ? MakeTimestampedPath(tracePrefix_, now) : MakeNamedPath(settings_.TraceName);
     // A file that stopped taking records (full, or switched off) is still held: finish it before the next.
     CloseFile();
-    const HRESULT hr = WriteHeader(path);
+    const HRESULT hr = WriteHeader(path_);
     if (SUCCEEDED(hr)) state_ = State::Open;
     return hr;
 }

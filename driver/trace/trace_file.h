@@ -73,8 +73,11 @@ public:
     }
 
     // File life cycle. Open names the file after TraceName, else after the prefix and the local time, in the
-    // current directory unless the name says otherwise; E_UNEXPECTED when open already.
+    // current directory unless the name says otherwise; E_UNEXPECTED when open already, else the system's error
+    // when the file cannot be made.
     HRESULT Open();
+    // The file that the last Open named: the one open now, or the one it could not make.
+    const std::string& Path() const { return path_; }
     HRESULT WriteHeader(const std::string& path);
     // Ends the root element and closes the file. Always 0.
     HRESULT Close();
@@ -121,6 +124,7 @@ private:
 
     Settings settings_;
     std::string tracePrefix_;
+    std::string path_;
     bool closeRequested_ = false;
     int32_t callsInProgress_ = 0;
     int64_t lastSaveTime_ = 0;

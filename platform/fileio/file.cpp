@@ -1,13 +1,13 @@
 #include "platform/fileio/file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/fileio/last_error.h"
+#include "platform/fileio/process_locks.h"
 #include "platform/registry/win32_error.h"
 
 namespace {
@@ -43,9 +43,9 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void*, DWORD
         return INVALID_HANDLE_VALUE;
     }
     const bool exclusive = (shareMode & FILE_SHARE_WRITE) == 0;
-    if ((exclusive && flock(fd, LOCK_EX | LOCK_NB) != 0) || ftruncate(fd, 0) != 0) {
+    if ((exclusive && !detail::LockForThisProcess(fd)) || ftruncate(fd, 0) != 0) {
         detail::FailWithErrno();
-        close(fd);
+        detail::CloseLockedOrNot(fd);
         return INVALID_HANDLE_VALUE;
     }
     return HandleOf(fd);
@@ -96,5 +96,5 @@ BOOL CloseHandle(HANDLE handle) {
     const int fd = DescriptorOf(handle);
     if (fd < 0) return InvalidHandle();
     // The lock goes with the last descriptor of the open file.
-    return close(fd) == 0 ? 1 : detail::FailWithErrno();
+    return detail::CloseLockedOrNot(fd) == 0 ? 1 : detail::FailWithErrno();
 }

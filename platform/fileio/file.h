@@ -1,7 +1,8 @@
 // Files opened for writing through handles, as the trace file uses them. A file opened for writing and shared
 // for reading only is held under an exclusive lock from its opening to CloseHandle, so a second writer, in this
-// process or another, is refused with ERROR_SHARING_VIOLATION; readers are never refused. Failures leave their
-// Win32 error number for GetLastError (platform/fileio/last_error.h).
+// process or another, is refused with ERROR_SHARING_VIOLATION; readers are never refused. The lock is the opening
+// process's alone: a child of fork keeps none of it (platform/fileio/process_locks.h). Failures leave their Win32
+// error number for GetLastError (platform/fileio/last_error.h).
 #pragma once
 
 #include "platform/com/types.h"

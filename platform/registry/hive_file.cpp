@@ -7,11 +7,14 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "platform/json/json_reader.h"
+#include "platform/sync/fork_safe_mutex.h"
+#include "platform/sync/made_at_load.h"
 #include "platform/system_root/system_root.h"
 
 namespace detail::registry {
@@ -127,6 +130,17 @@ LSTATUS ReplaceFile(const std::filesystem::path& folder, const std::filesystem::
     return ERROR_SUCCESS;
 }
 
+// The writers of this process take their turns under this mutex, from opening the lock file to closing it, and a
+// fork waits for the writer in progress. The lock file's lock belongs to the open file, which a child shares through
+// its copy of the descriptor: a child forked amid a write would hold that lock for as long as it lives, the parent's
+// next writers would wait for it, and so would the child's own, for good. Never destroyed, as the fork handlers keep
+// taking it; the writes under it take no other such mutex.
+ForkSafeMutex& ProcessWritersLock() {
+    static ForkSafeMutex& lock = *new ForkSafeMutex();
+    return lock;
+}
+const MadeAtLoad kProcessWritersLockMade(ProcessWritersLock);
+
 // Every writer, in this process or another, holds the lock file's exclusive lock from reading the hive to
 // renaming the new one into place, so no change is lost between two writers.
 LSTATUS LockWriters(const std::filesystem::path& folder, FileDescriptor& lock) {
@@ -172,6 +186,7 @@ LSTATUS UpdateHive(Hive hive, const std::function<LSTATUS(Json&)>& change) {
     std::filesystem::path folder;
     LSTATUS status = RegistryFolder(folder);
     if (status != ERROR_SUCCESS) return status;
+    const std::lock_guard turn(ProcessWritersLock());
     FileDescriptor lock(-1);
     status = LockWriters(folder, lock);
     if (status != ERROR_SUCCESS) return status;

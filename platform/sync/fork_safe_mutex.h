@@ -5,8 +5,11 @@
 // must never be destroyed; none may be taken while another is held, as the fork takes them all in turn.
 //
 // Any number of threads may fork at once: the forks take their turns, each holding every such mutex from its
-// prepare handler to its parent or child handler. All of it is in this header, so that code beneath this folder's
-// library (the clock) can use it too.
+// prepare handler to its parent or child handler. The program's own fork handlers may run in between (all of them
+// when they were registered before the library was loaded: their prepare handlers then run after this one, their
+// child handlers before); the forking thread, which holds every mutex then and whose state they guard is whole,
+// passes through the mutexes it holds, so a call from such a handler does not wait for its own thread. All of it is
+// in this header, so that code beneath this folder's library (the clock) can use it too.
 #pragma once
 
 #include <pthread.h>
@@ -20,15 +23,23 @@ public:
     ForkSafeMutex(const ForkSafeMutex&) = delete;
     ForkSafeMutex& operator=(const ForkSafeMutex&) = delete;
 
-    void lock() { mutex_.lock(); }
-    bool try_lock() { return mutex_.try_lock(); }
-    void unlock() { mutex_.unlock(); }
+    void lock() {
+        if (!HeldByThisFork()) mutex_.lock();
+    }
+    bool try_lock() { return HeldByThisFork() || mutex_.try_lock(); }
+    void unlock() {
+        if (!HeldByThisFork()) mutex_.unlock();
+    }
 
 private:
     friend struct ForkSafeMutexes;
 
+    // Held for the fork that the calling thread is making; only that thread reads takenByFork_.
+    bool HeldByThisFork() const;
+
     std::mutex mutex_;
     ForkSafeMutex* next_ = nullptr;  // the mutex made before this one
+    bool takenByFork_ = false;       // held from the prepare handler of a fork to its parent or child handler
 };
 
 // Every ForkSafeMutex of the process, the newest first, and the fork handlers that take them all.
@@ -39,6 +50,9 @@ struct ForkSafeMutexes {
     static inline constinit std::mutex forking;
     // The mutexes the fork in progress took, so that it gives back exactly those: one made meanwhile is not taken.
     static inline constinit ForkSafeMutex* taken = nullptr;
+    // The calling thread holds every mutex in `taken` for its fork. Plain thread storage in the initial-exec model:
+    // read by every lock, and the child's one thread finds it as the forking thread left it.
+    static inline constinit thread_local __attribute__((tls_model("initial-exec"))) bool tForking = false;
 
     static void Add(ForkSafeMutex& mutex) {
         static const bool registered = pthread_atfork(&TakeAll, &GiveAllBack, &GiveAllBack) == 0;
@@ -52,12 +66,20 @@ struct ForkSafeMutexes {
     static void TakeAll() {
         forking.lock();
         taken = newest.load(std::memory_order_acquire);
-        for (ForkSafeMutex* mutex = taken; mutex != nullptr; mutex = mutex->next_) mutex->mutex_.lock();
+        for (ForkSafeMutex* mutex = taken; mutex != nullptr; mutex = mutex->next_) {
+            mutex->mutex_.lock();
+            mutex->takenByFork_ = true;
+        }
+        tForking = true;
     }
 
     // In the parent and in the child alike: the forking thread holds them all, and the turn of forks.
     static void GiveAllBack() {
-        for (ForkSafeMutex* mutex = taken; mutex != nullptr; mutex = mutex->next_) mutex->mutex_.unlock();
+        tForking = false;
+        for (ForkSafeMutex* mutex = taken; mutex != nullptr; mutex = mutex->next_) {
+            mutex->takenByFork_ = false;
+            mutex->mutex_.unlock();
+        }
         taken = nullptr;
         forking.unlock();
     }
@@ -65,4 +87,8 @@ struct ForkSafeMutexes {
 
 inline ForkSafeMutex::ForkSafeMutex() {
     ForkSafeMutexes::Add(*this);
+}
+
+inline bool ForkSafeMutex::HeldByThisFork() const {
+    return ForkSafeMutexes::tForking && takenByFork_;
 }

@@ -5,17 +5,26 @@
 // a newer object in the same slot. Taking a handle out of use waits for nothing: the object is retired by whoever
 // gives back the slot's last hold, and the slot then serves again.
 //
+// Handles belong to the process that gave them out: a child of fork finds none of its parent's, from its first
+// instruction on, whatever runs first there (a fork handler of the program's own, say). The handle each slot serves
+// is kept apart from the slots, on pages that the system hands a child zeroed (Linux 4.14 and later), so a parent's
+// handle is refused there as a removed one is, at no cost to a lookup; the parent's objects stay in the child
+// untouched, neither retired nor given a new handle, as their holds may belong to threads the child does not have.
+//
 // `T` is default-constructible and has `void Retire() noexcept`, run once per handle when it has been removed and
 // its last hold given back. A table must live as long as the process: its slots are never given back. `Pause` is
 // called between the steps of a lookup, where other threads may remove the handle and add new ones; the tables of
 // the product do nothing there, and a test makes those calls there to play a race step by step.
 #pragma once
 
+#include <sys/mman.h>
+
 #include <array>
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <utility>
 
 #include "platform/sync/fork_safe_mutex.h"
@@ -32,7 +41,8 @@ class HandleTable {
     struct Slot;
 
 public:
-    explicit HandleTable(Pause pause = {}) : pause_(std::move(pause)) {}
+    // Throws std::bad_alloc when the pages of the handles cannot be had.
+    explicit HandleTable(Pause pause = {}) : pause_(std::move(pause)), handles_(MapHandles()) {}
     HandleTable(const HandleTable&) = delete;
     HandleTable& operator=(const HandleTable&) = delete;
 
@@ -52,7 +62,7 @@ public:
         explicit operator bool() const { return slot_ != nullptr; }
         // The handle still names the object: it has not been removed since it was found.
         [[nodiscard]] bool InUse() const {
-            return slot_ != nullptr && slot_->handle.load(std::memory_order_acquire) == handle_;
+            return slot_ != nullptr && slot_->Served().load(std::memory_order_acquire) == handle_;
         }
 
     private:
@@ -77,11 +87,9 @@ public:
             } else if (used_ < kSlots) {
                 std::atomic<Block*>& block = blocks_[used_ / kBlockSlots];
                 if (block.load(std::memory_order_relaxed) == nullptr) {
-                    block.store(new Block(), std::memory_order_release);
+                    block.store(MakeBlock(used_), std::memory_order_release);
                 }
-                slot = &(*block.load(std::memory_order_relaxed))[used_ % kBlockSlots];
-                slot->table = this;
-                slot->index = used_++;
+                slot = &(*block.load(std::memory_order_relaxed))[used_++ % kBlockSlots];
             } else {
                 return 0;
             }
@@ -89,7 +97,7 @@ public:
         }
         prepare(slot->value);
         const uint32_t handle = generation << kIndexBits | slot->index;
-        slot->handle.store(handle, std::memory_order_seq_cst);
+        slot->Served().store(handle, std::memory_order_seq_cst);
         return handle;
     }
 
@@ -103,7 +111,7 @@ public:
         slot->state.fetch_add(1, std::memory_order_seq_cst);
         Hold hold(slot, handle);
         pause_(LookupStep::kHoldCounted);
-        if (slot->handle.load(std::memory_order_seq_cst) != handle) return Hold();
+        if (slot->Served().load(std::memory_order_seq_cst) != handle) return Hold();
         return hold;
     }
 
@@ -115,7 +123,7 @@ public:
         slot->state.fetch_add(1, std::memory_order_seq_cst);
         const Hold own(slot, handle);
         uint32_t expected = handle;
-        if (!slot->handle.compare_exchange_strong(expected, 0, std::memory_order_seq_cst)) return false;
+        if (!slot->Served().compare_exchange_strong(expected, 0, std::memory_order_seq_cst)) return false;
         slot->state.fetch_or(kRetiring, std::memory_order_release);
         return true;
     }
@@ -129,15 +137,40 @@ private:
     static constexpr uint32_t kRetiring = uint32_t{1} << 31;
 
     struct alignas(64) Slot {
-        std::atomic<uint32_t> handle{0};  // 0 while the slot serves no handle
         std::atomic<uint32_t> state{0};
-        HandleTable* table = nullptr;  // set once, when the slot is first used
-        uint32_t index = 0;            // likewise
-        uint32_t generation = 0;       // of the last handle; under mutex_
-        Slot* nextFree = nullptr;      // under mutex_
+        uint32_t* served = nullptr;    // the handle it serves, 0 while none, on the table's pages of handles
+        HandleTable* table = nullptr;  // set once, with `served` and `index`, before the slot's block is published
+        uint32_t index = 0;
+        uint32_t generation = 0;   // of the last handle; under mutex_
+        Slot* nextFree = nullptr;  // under mutex_
         T value;
+
+        std::atomic_ref<uint32_t> Served() const noexcept { return std::atomic_ref(*served); }
     };
     using Block = std::array<Slot, kBlockSlots>;
+
+    // The handle each slot serves, by the slot's index: zero pages, given memory as handles are written, that a
+    // child of fork finds zeroed again.
+    static uint32_t* MapHandles() {
+        constexpr std::size_t kSize = std::size_t{kSlots} * sizeof(uint32_t);
+        void* pages = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+        if (pages == MAP_FAILED) throw std::bad_alloc();
+        // On a system that cannot wipe them, a child keeps its parent's handles.
+        static_cast<void>(madvise(pages, kSize, MADV_WIPEONFORK));
+        return static_cast<uint32_t*>(pages);
+    }
+
+    // The block of slots from index `first` on.
+    Block* MakeBlock(uint32_t first) {
+        auto* block = new Block();
+        for (uint32_t i = 0; i < kBlockSlots; ++i) {
+            Slot& slot = (*block)[i];
+            slot.served = &handles_[first + i];
+            slot.table = this;
+            slot.index = first + i;
+        }
+        return block;
+    }
 
     Slot* SlotOf(uint32_t handle) const noexcept {
         if (handle == 0) return nullptr;
@@ -159,6 +192,11 @@ private:
                 break;
             }
         }
+        RetireAndFree(slot);
+    }
+
+    // Out of the way of the calls, which give back holds that are not the last.
+    [[gnu::noinline, gnu::cold]] static void RetireAndFree(Slot& slot) noexcept {
         slot.value.Retire();
         HandleTable& table = *slot.table;
         std::lock_guard lock(table.mutex_);
@@ -168,6 +206,7 @@ private:
     }
 
     [[no_unique_address]] Pause pause_;
+    uint32_t* const handles_;
     mutable ForkSafeMutex mutex_;
     Slot* free_ = nullptr;  // retired slots, under mutex_
     uint32_t used_ = 0;     // slots ever used, under mutex_

@@ -10,10 +10,13 @@
 #include "driver/module/module.h"
 #include "ivic/QUORDmm.h"
 #include "ivic/session_bridge.h"
+#include "ivic/status_table.h"
 #include "platform/com/activation.h"
 #include "platform/com/testing.h"
 #include "resource_name.h"
 #include "session_error.h"
+#include "support/temp_folder.h"
+#include "traced_session.h"
 
 namespace {
 
@@ -58,6 +61,20 @@ TEST_F(SimulatedSessionTest, ARefusedInitSaysWhyUnderNoSession) {
     EXPECT_EQ(QUORDmm_init(nullptr, VI_FALSE, VI_FALSE, &vi), IVI_ERROR_INVALID_VALUE);
     EXPECT_EQ(TakeSessionError(VI_NULL).code, IVI_ERROR_INVALID_VALUE);
     EXPECT_EQ(DllCanUnloadNow(), S_OK);
+}
+
+// A session whose trace file another session writes is refused with the file and the reason in its text.
+TEST_F(SimulatedSessionTest, ATraceFileInUseIsNamedWithTheReasonInTheRefusal) {
+    const TempFolder folder;
+    ViSession first = VI_NULL;
+    ASSERT_EQ(InitTraced(folder / "session", &first), VI_SUCCESS);
+    ViSession second = 1;
+    EXPECT_EQ(InitTraced(folder / "session", &second), kUnmappedStatus);
+    EXPECT_EQ(second, VI_NULL);
+    EXPECT_EQ(TakeSessionError(VI_NULL),
+              (SessionError{kUnmappedStatus, "QUORDmm: Cannot open the trace file '" + folder / "session.xml" +
+                                                 "': another driver session writes to it."}));
+    EXPECT_EQ(QUORDmm_close(first), VI_SUCCESS);
 }
 
 TEST_F(SimulatedSessionTest, IdentityWithoutASessionComesFromATemporaryObject) {

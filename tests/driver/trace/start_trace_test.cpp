@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string>
 
+#include "driver/errors/error_object.h"
 #include "driver/framework/test_driver.h"
 #include "platform/atl/creator.h"
 #include "test_listener.h"
@@ -79,6 +80,8 @@ TEST_F(StartTraceTest, SecondDriverObjectIsRefusedTheSameTraceName) {
     const std::string written = ReadWholeFile(path);
 
     EXPECT_EQ(second->StartTrace(), kSharingViolation);
+    EXPECT_EQ(TakeErrorDescription(),
+              "QUORDmm: Cannot open the trace file '" + path + "': another driver session writes to it.");
     EXPECT_EQ(second.trace().GetState(), CTraceFile::State::Closed);
     EXPECT_EQ(ReadWholeFile(path), written);
 }

@@ -9,10 +9,7 @@
 // The library is loaded with dlopen, as programs that load drivers do, and never linked: a linked library is loaded,
 // and has built what it builds at load, before anything of the program's own, which would leave the handler that
 // comes first untried.
-#include <QUORDmm.h>
-#include <dlfcn.h>
 #include <pthread.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,67 +17,20 @@
 #include <string>
 #include <thread>
 
+#include "ivic/loaded_driver.h"
+
 namespace {
 
-constexpr const char* kResource = "TCPIP0::127.0.0.1::INSTR";
+using loaded_driver::Expect;
+using loaded_driver::gDmm;
+using loaded_driver::gMode;
+using loaded_driver::Load;
+using loaded_driver::OpenSimulated;
+using loaded_driver::Resource;
+
 constexpr const char* kBadOption = "QUORDmm: The 'bad' value in the option string is unknown.";
 
-const char* gMode = "";
 ViSession gSession = VI_NULL;
-
-// The functions the program calls, found in the loaded library.
-struct Functions {
-    decltype(&QUORDmm_InitWithOptions) InitWithOptions;
-    decltype(&QUORDmm_close) close;
-    decltype(&QUORDmm_GetError) GetError;
-    decltype(&QUORDmm_SetAttributeViReal64) SetAttributeViReal64;
-    decltype(&QUORDmm_GetAttributeViReal64) GetAttributeViReal64;
-    decltype(&QUORDmm_Read) Read;
-} gDmm{};
-
-ViRsrc Resource() {
-    return const_cast<ViRsrc>(kResource);
-}
-
-void Expect(bool holds, const char* what, ViStatus status) {
-    if (holds) return;
-    std::printf("%s: %s gave 0x%08X\n", gMode, what, static_cast<unsigned>(status));
-    std::fflush(stdout);
-    _exit(1);
-}
-
-template <typename Function>
-void Find(void* library, Function& function, const char* name) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    if (function != nullptr) return;
-    std::printf("%s: %s not found\n", gMode, name);
-    _exit(1);
-}
-
-// Loads the library and finds its functions; the handle is the caller's to give back.
-void* Load() {
-    void* library = dlopen(QUOR_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        std::printf("%s: %s\n", gMode, dlerror());
-        _exit(1);
-    }
-#define QUOR_FIND(name) Find(library, gDmm.name, "QUORDmm_" #name)
-    QUOR_FIND(InitWithOptions);
-    QUOR_FIND(close);
-    QUOR_FIND(GetError);
-    QUOR_FIND(SetAttributeViReal64);
-    QUOR_FIND(GetAttributeViReal64);
-    QUOR_FIND(Read);
-#undef QUOR_FIND
-    return library;
-}
-
-ViSession OpenSimulated() {
-    ViSession vi = VI_NULL;
-    const ViStatus status = gDmm.InitWithOptions(Resource(), VI_FALSE, VI_FALSE, "Simulate=True", &vi);
-    Expect(status == VI_SUCCESS, "a simulated init", status);
-    return vi;
-}
 
 void CallsFromCleanUp() {
     ViReal64 range = 0.0;

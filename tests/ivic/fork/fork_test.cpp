@@ -21,9 +21,13 @@
 #include <vector>
 
 #include "driver/errors/error_slot_test.h"
+#include "emulator/dmm_chassis.h"
 #include "ivic/QUORDmm.h"
 #include "ivic/resource_name.h"
+#include "ivic/session_error.h"
+#include "ivic/traced_session.h"
 #include "support/child_exit.h"
+#include "support/temp_folder.h"
 #include "support/watchdog.h"
 
 extern "C" const char* __asan_default_options() {
@@ -67,6 +71,7 @@ bool UseSessionsOfItsOwn() {
 using ForkTest = ErrorSlotTest;
 
 TEST_F(ForkTest, AChildForkedWhileThreadsAreInCallsUsesSessionsOfItsOwn) {
+    const Watchdog watchdog(std::chrono::seconds(120));
     std::atomic<bool> stop{false};
     std::latch warm(kThreads);
     std::vector<std::thread> threads;
@@ -115,19 +120,88 @@ TEST_F(ForkTest, ThreadsThatForkAtOnceLeaveTheParentAndEveryChildTheirSessions) 
     EXPECT_TRUE(UseSessionsOfItsOwn());
 }
 
+// A child calls on a session its parent opened against a chassis, and closes it: both are refused as calls on a
+// closed session are, and nothing goes out on the parent's connection, whose next calls the module answers in step.
+TEST_F(ForkTest, AChildIsRefusedItsParentsSessionWhichKeepsWorking) {
+    const Watchdog watchdog;
+    emulator::DmmChassis chassis;
+    chassis.keep_settings();
+    const std::string options = std::string("Simulate=False,Cache=False,") + emulator::DmmChassis::kDriverSetup;
+    ViSession vi = VI_NULL;
+    ASSERT_EQ(
+        QUORDmm_InitWithOptions(ResourceName(chassis.resource().c_str()), VI_FALSE, VI_FALSE, options.c_str(), &vi),
+        VI_SUCCESS)
+        << TakeSessionError(VI_NULL);
+    chassis.clear_requests();
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ViReal64 range = 0.0;
+        const bool refused =
+            QUORDmm_GetAttributeViReal64(vi, "", QUORDMM_ATTR_RANGE, &range) == IVI_ERROR_INVALID_SESSION_HANDLE &&
+            QUORDmm_close(vi) == IVI_ERROR_INVALID_SESSION_HANDLE;
+        _exit(refused ? 0 : 1);
+    }
+    EXPECT_EQ(WaitForChild(child, kChildBound), 0)
+        << "the child's call or close on its parent's session was not refused";
+    EXPECT_TRUE(chassis.requests().empty()) << "the child sent on its parent's connection";
+    ViReal64 range = 0.0;
+    EXPECT_EQ(QUORDmm_SetAttributeViReal64(vi, "", QUORDMM_ATTR_RANGE, 10.0), VI_SUCCESS) << TakeSessionError(vi);
+    EXPECT_EQ(QUORDmm_GetAttributeViReal64(vi, "", QUORDMM_ATTR_RANGE, &range), VI_SUCCESS) << TakeSessionError(vi);
+    EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS) << TakeSessionError(vi);
+    for (const emulator::Request& request : chassis.requests()) EXPECT_TRUE(request.check_ok) << request.opcode;
+}
+
+// A child that lives on without a call of its own keeps no share of the trace file its parent writes: once the
+// parent's session is closed, the next one traces to the same file while the child still lives.
+TEST_F(ForkTest, ALivingChildLeavesItsParentTheTraceFile) {
+    const Watchdog watchdog;
+    const TempFolder folder;
+    ViSession vi = VI_NULL;
+    ASSERT_EQ(InitTraced(folder / "session", &vi), VI_SUCCESS);
+    std::array<int, 2> lives{};
+    ASSERT_EQ(pipe(lives.data()), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(lives[1]);
+        char end = 0;
+        _exit(read(lives[0], &end, 1) == 0 ? 0 : 1);  // until the parent closes its end
+    }
+    close(lives[0]);
+    EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
+    ViSession again = VI_NULL;
+    EXPECT_EQ(InitTraced(folder / "session", &again), VI_SUCCESS) << TakeSessionError(VI_NULL);
+    if (again != VI_NULL) {
+        EXPECT_EQ(QUORDmm_close(again), VI_SUCCESS);
+    }
+    close(lives[1]);
+    EXPECT_EQ(WaitForChild(child, kChildBound), 0);
+}
+
 struct ProgramRun {
     int status = -1;
     std::string output;
 };
 
-ProgramRun RunForkCalls(const std::string& mode) {
+ProgramRun RunProgram(const char* program, const std::string& arguments) {
     ProgramRun run;
-    FILE* pipe = popen((std::string(QUOR_FORK_CALLS) + " " + mode + " 2>&1").c_str(), "r");
+    FILE* pipe = popen((std::string(program) + " " + arguments + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return run;
     std::array<char, 4096> chunk{};
     while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) run.output += chunk.data();
     run.status = pclose(pipe);
     return run;
+}
+
+// The program's own fork handlers call the driver, though registered before it loaded the library: they run while
+// the forking thread holds what every fork waits for (fork/fork_handler_calls.cpp).
+TEST_F(ForkTest, TheProgramsForkHandlersCallTheDriverThoughRegisteredBeforeItLoaded) {
+    const Watchdog watchdog(std::chrono::seconds(120));
+    const TempFolder folder;
+    const ProgramRun ran = RunProgram(QUOR_FORK_HANDLER_CALLS, folder.path().string());
+    EXPECT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << ran.output;
+    EXPECT_NE(ran.output.find("handlers: ok\n"), std::string::npos) << ran.output;
 }
 
 // A mode of the fork program (fork/fork_calls.cpp), and how many runs of it: each run forks at other moments of its
@@ -145,7 +219,7 @@ TEST_P(ForkBesideCalls, EveryChildUsesASessionOfItsOwn) {
     const ForkMoment& moment = GetParam();
     const std::string arguments = std::string(moment.mode) + (moment.inFolder ? " " + root_.path().string() : "");
     for (int run = 0; run < moment.runs; ++run) {
-        const ProgramRun ran = RunForkCalls(arguments);
+        const ProgramRun ran = RunProgram(QUOR_FORK_CALLS, arguments);
         ASSERT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << "run " << run << ": " << ran.output;
         ASSERT_NE(ran.output.find(std::string(moment.mode) + ": ok\n"), std::string::npos) << ran.output;
     }
