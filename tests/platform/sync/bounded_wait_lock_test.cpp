@@ -143,7 +143,7 @@ public:
     // lock's own guards, which it would keep while stopped.
     [[nodiscard]] bool Stop(std::thread& thread, pid_t id) {
         if (!WaitUntil([id] { return Sleeps(id); })) return false;
-        sResume = resume_[0];
+        sResume.store(resume_[0]);
         if (pthread_kill(thread.native_handle(), kSignal) != 0) return false;
         stopped_ = WaitUntil([] { return sHeld.load(); });
         return stopped_;
@@ -161,7 +161,7 @@ private:
         const int error = errno;
         sHeld = true;
         char byte = 0;
-        while (read(sResume, &byte, 1) < 0 && errno == EINTR) {
+        while (read(sResume.load(), &byte, 1) < 0 && errno == EINTR) {
         }
         sHeld = false;
         errno = error;
@@ -175,8 +175,11 @@ private:
         return name != std::string::npos && line.compare(name, 3, ") S") == 0;
     }
 
+    // Written by the test's thread, read in the handler on the stopped one: atomics, free of locks as a handler
+    // needs them.
+    static_assert(std::atomic<int>::is_always_lock_free);
     static inline std::atomic<bool> sHeld{false};
-    static inline int sResume = -1;
+    static inline std::atomic<int> sResume{-1};
     int resume_[2] = {-1, -1};
     struct sigaction previous_ {};
     bool stopped_ = false;
