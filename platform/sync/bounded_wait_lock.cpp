@@ -4,6 +4,7 @@
 #include <condition_variable>
 
 #include "platform/clock/clock.h"
+#include "platform/sync/blocking_section.h"
 
 namespace {
 
@@ -91,6 +92,8 @@ bool BoundedWaitLock::Lock() {
 }
 
 bool BoundedWaitLock::LockSlowly(uint64_t self) {
+    // The wait may be long, and a cancellation that ended it would leave this thread in line.
+    const BlockingSection blocking;
     std::unique_lock guard(line_);
     // The wait starts before the count shows it (released below), so whoever sees this thread waiting sees it age.
     Waiter me{PerformanceCounterNow()};

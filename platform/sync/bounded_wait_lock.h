@@ -9,7 +9,7 @@
 // every hold is given back. A holder is a thread, known by a number that no other thread of the process ever gets,
 // so a thread that ends holding the lock passes it to no later thread. Uncontended, taking and giving it back is
 // one atomic read-modify-write each; a release that passes a waiter within the bound adds a reading of the
-// performance counter; waiters sleep.
+// performance counter; waiters sleep, and their cancellation waits until they hold the lock or are refused.
 #pragma once
 
 #include <atomic>
