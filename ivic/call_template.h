@@ -53,9 +53,10 @@ ViStatus Call(ViSession vi, [[maybe_unused]] const char* function, Parameters&&.
 
 // The body of an exported function: `Member` of `Interface` (by default the interface that declares it) on the
 // session's driver object, with `parameters` in C order. `function` is the exported name, for the texts that
-// name it. No exception leaves it; every array received is destroyed with its parameter.
+// name it. No exception leaves it, only a cancellation that the call held back (CallOnSession); every array
+// received is destroyed with its parameter.
 template <auto Member, class Interface = c_call::InterfaceOf<Member>, class... Parameters>
-[[nodiscard]] ViStatus CallMember(ViSession vi, const char* function, Parameters&&... parameters) noexcept {
+[[nodiscard]] ViStatus CallMember(ViSession vi, const char* function, Parameters&&... parameters) {
     return CallOnSession(vi, [&] {
         return c_call::Call<Member, Interface>(vi, function, c_call::Kind(std::forward<Parameters>(parameters))...);
     });

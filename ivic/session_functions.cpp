@@ -5,6 +5,30 @@
 #include "ivic/session_bridge.h"
 #include "ivic/status_mapping.h"
 #include "platform/ivisession/ivi_session.h"
+#include "platform/sync/blocking_section.h"
+
+namespace {
+
+// The hold of the session's lock that QUORDmm_LockSession took, given back unless the call returns it to its caller.
+class HoldUntilReturned {
+public:
+    HoldUntilReturned(ViSession vi, ViBoolean* callerHasLock, bool taken)
+        : vi_(vi), callerHasLock_(callerHasLock), taken_(taken) {}
+    ~HoldUntilReturned() {
+        if (taken_) static_cast<void>(IviSession_Unlock(vi_, callerHasLock_));
+    }
+    HoldUntilReturned(const HoldUntilReturned&) = delete;
+    HoldUntilReturned& operator=(const HoldUntilReturned&) = delete;
+
+    void Returned() { taken_ = false; }
+
+private:
+    ViSession vi_;
+    ViBoolean* callerHasLock_;
+    bool taken_;
+};
+
+}  // namespace
 
 extern "C" {
 
@@ -32,8 +56,15 @@ QUOR_EXPORT ViStatus QUORDmm_ClearError(ViSession Vi) {
     return CallAtCBoundary(Vi, [&] { return IviSession_ClearError(Vi); });
 }
 
+// A thread whose cancellation the wait held back ends as the call returns, without the lock: the hold just taken
+// is given back as the cancellation unwinds it, so that no later Lock, call or close waits for a thread that is gone.
 QUOR_EXPORT ViStatus QUORDmm_LockSession(ViSession Vi, ViBoolean* CallerHasLock) {
-    return CallAtCBoundary(Vi, [&] { return IviSession_Lock(Vi, CallerHasLock); });
+    const bool asks = CallerHasLock == nullptr || *CallerHasLock == VI_FALSE;
+    const ViStatus status = c_boundary::Run(Vi, [&] { return IviSession_Lock(Vi, CallerHasLock); });
+    HoldUntilReturned hold(Vi, CallerHasLock, asks && status == VI_SUCCESS);
+    ActOnHeldBackCancellation();
+    hold.Returned();
+    return status;
 }
 
 // An unlock without the lock is recorded on the session as a failed call on it is; the library's other

@@ -3,6 +3,7 @@
 #include "libquor/errors/library_codes.h"
 #include "libquor/session/driver_session.h"
 #include "platform/clock/clock.h"
+#include "platform/sync/blocking_section.h"
 
 namespace {
 
@@ -55,6 +56,7 @@ int32_t TextLog::Open(const std::string& fileName, const std::string& mode) {
         return codes::kLogFileBadMode;
     }
     openedByDriverSetup_ = false;
+    const BlockingSection blocking;
     file_ = std::fopen(fileName.c_str(), mode.c_str());
     return file_ != nullptr ? codes::kSuccess : codes::kCannotOpenFile;
 }
@@ -62,6 +64,7 @@ int32_t TextLog::Open(const std::string& fileName, const std::string& mode) {
 int32_t TextLog::Close() {
     openedByDriverSetup_ = false;
     if (IsOpen()) {
+        const BlockingSection blocking;
         std::fclose(file_);
         file_ = nullptr;
     }
@@ -72,6 +75,7 @@ int32_t TextLog::WriteLine(const std::string& text) {
     if (!IsOpen()) {
         return codes::kLogFileNotOpen;
     }
+    const BlockingSection blocking;
     std::fwrite(text.data(), 1, text.size(), file_);
     std::fputc('\n', file_);
     std::fflush(file_);
@@ -82,6 +86,7 @@ int32_t TextLog::Flush() {
     if (!IsOpen()) {
         return codes::kLogFileNotOpen;
     }
+    const BlockingSection blocking;
     std::fflush(file_);
     return codes::kSuccess;
 }
@@ -176,7 +181,10 @@ int32_t LogFile::DebugPrint(int32_t level, const char* format, ...) {
     va_start(args, format);
     std::string text = FormatVarArgs(format, args);
     va_end(args);
-    std::printf("%s\n", text.c_str());
+    {
+        const BlockingSection blocking;
+        std::printf("%s\n", text.c_str());
+    }
     if (level_ >= level) {
         return WriteLine(text);
     }

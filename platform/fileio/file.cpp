@@ -9,6 +9,7 @@
 #include "platform/fileio/last_error.h"
 #include "platform/fileio/process_locks.h"
 #include "platform/registry/win32_error.h"
+#include "platform/sync/blocking_section.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void*, DWORD
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
+    const BlockingSection blocking;
     // No O_TRUNC: the file is emptied only after the lock shows that no other writer has it.
     const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
     if (fd < 0) {
@@ -60,6 +62,7 @@ BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* 
         return 0;
     }
     const auto* bytes = static_cast<const char*>(data);
+    const BlockingSection blocking;
     DWORD done = 0;
     while (done < size) {
         const ssize_t count = write(fd, bytes + done, size - done);
@@ -76,6 +79,7 @@ BOOL WriteFile(HANDLE file, const void* data, DWORD size, DWORD* written, void* 
 BOOL FlushFileBuffers(HANDLE file) {
     const int fd = DescriptorOf(file);
     if (fd < 0) return InvalidHandle();
+    const BlockingSection blocking;
     return fsync(fd) == 0 ? 1 : detail::FailWithErrno();
 }
 
@@ -95,6 +99,7 @@ BOOL GetFileSizeEx(HANDLE file, LARGE_INTEGER* size) {
 BOOL CloseHandle(HANDLE handle) {
     const int fd = DescriptorOf(handle);
     if (fd < 0) return InvalidHandle();
+    const BlockingSection blocking;
     // The lock goes with the last descriptor of the open file.
     return detail::CloseLockedOrNot(fd) == 0 ? 1 : detail::FailWithErrno();
 }

@@ -9,6 +9,7 @@
 
 #include "platform/com/text_conversion.h"
 #include "platform/ivicfg/store_objects_internal.h"
+#include "platform/sync/blocking_section.h"
 
 namespace ivicfg::detail {
 namespace {
@@ -175,7 +176,10 @@ HRESULT ReadStore(const pugi::xml_document& document, const pugi::xml_parse_resu
 
 HRESULT ReadStoreFile(const std::string& path, StoreContent& content) {
     pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_file(path.c_str());
+    const pugi::xml_parse_result parsed = [&] {
+        const BlockingSection blocking;
+        return document.load_file(path.c_str());
+    }();
     if (parsed.status == pugi::status_file_not_found) return kFileNotFound;
     return ReadStore(document, parsed, content);
 }

@@ -104,7 +104,9 @@ ViStatus IviSession_Lock(ViSession vi, ViBoolean* callerHasLock) noexcept {
     const auto session = FindSession(vi);
     if (!session) return kInvalidSession;
     if (callerHasLock != nullptr && *callerHasLock != VI_FALSE) return VI_SUCCESS;
-    if (!session->lock.Lock()) return kInvalidSession;  // disposed while this thread waited
+    // Held for the caller's series of calls, as long as it takes: a thread that asks late in it gets the lock at
+    // its end, not after the caller's next series.
+    if (!session->lock.LockForSeries()) return kInvalidSession;  // disposed while this thread waited
     if (callerHasLock != nullptr) *callerHasLock = VI_TRUE;
     return VI_SUCCESS;
 }

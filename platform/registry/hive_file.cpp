@@ -13,6 +13,7 @@
 #include <system_error>
 
 #include "platform/json/json_reader.h"
+#include "platform/sync/blocking_section.h"
 #include "platform/sync/fork_safe_mutex.h"
 #include "platform/sync/made_at_load.h"
 #include "platform/system_root/system_root.h"
@@ -177,12 +178,14 @@ LSTATUS ParseHive(std::string_view text, Json& document) {
 }
 
 LSTATUS ReadHive(Hive hive, Json& document) {
+    const BlockingSection blocking;
     std::filesystem::path folder;
     LSTATUS status = RegistryFolder(folder);
     return status == ERROR_SUCCESS ? ReadHiveFile(HivePath(folder, hive), document) : status;
 }
 
 LSTATUS UpdateHive(Hive hive, const std::function<LSTATUS(Json&)>& change) {
+    const BlockingSection blocking;
     std::filesystem::path folder;
     LSTATUS status = RegistryFolder(folder);
     if (status != ERROR_SUCCESS) return status;

@@ -4,15 +4,18 @@
 #include <condition_variable>
 
 #include "platform/clock/clock.h"
+#include "platform/sync/blocking_section.h"
 
 namespace {
 
 // The lock word, from the lowest bit: held, closed, the first in line told to retry (it tries again by itself, so
-// releases need not wake it, but each reads the clock for it), the number of threads in line.
+// releases need not wake it, but each reads the clock for it), the hold a series' (seriesSince_ tells when it
+// began), the number of threads in line.
 constexpr uint32_t kHeld = 1;
 constexpr uint32_t kClosed = 2;
 constexpr uint32_t kRetrying = 4;
-constexpr uint32_t kOneWaiter = 8;
+constexpr uint32_t kSeries = 8;
+constexpr uint32_t kOneWaiter = 16;
 
 // The calling thread's number: unlike its thread id, which the system gives to a new thread once this one has
 // ended, no other thread of the process ever gets it. Plain thread storage, with nothing to destroy, so it serves
@@ -41,6 +44,14 @@ enum class Signal {
     kRefused,  // the lock was closed
 };
 
+// Whether a release hands the lock to the first in line, which asked at `firstAsked`: once it has waited the bound,
+// or once the hold that ends has lasted it (`heldSince`, 0 when unknown), so that a thread that asked late in a long
+// hold does not wait through the holder's next one too.
+bool HandOverDue(int64_t now, int64_t firstAsked, int64_t heldSince) {
+    const int64_t bound = BoundedWaitLock::kHandOverAfter;
+    return now - firstAsked >= bound || (heldSince != 0 && now - heldSince >= bound);
+}
+
 }  // namespace
 
 // A thread in line, on its own stack. Linked, unlinked, signalled and woken only under line_, and a waiter leaves
@@ -57,6 +68,7 @@ struct BoundedWaitLock::Waiter {
 void BoundedWaitLock::Own(uint64_t self) {
     owner_.store(self, std::memory_order_relaxed);
     depth_ = 1;
+    ForgetBlockedSince();
 }
 
 void BoundedWaitLock::PopFirst() {
@@ -91,6 +103,8 @@ bool BoundedWaitLock::Lock() {
 }
 
 bool BoundedWaitLock::LockSlowly(uint64_t self) {
+    // The wait may be long, and a cancellation that ended it would leave this thread in line.
+    const BlockingSection blocking;
     std::unique_lock guard(line_);
     // The wait starts before the count shows it (released below), so whoever sees this thread waiting sees it age.
     Waiter me{PerformanceCounterNow()};
@@ -164,6 +178,15 @@ bool BoundedWaitLock::TakeAsFirst() {
     return false;
 }
 
+bool BoundedWaitLock::LockForSeries() {
+    if (!Lock()) return false;
+    if (depth_ == 1) {
+        seriesSince_ = PerformanceCounterNow();
+        word_.fetch_or(kSeries, std::memory_order_relaxed);
+    }
+    return true;
+}
+
 bool BoundedWaitLock::Unlock() {
     uint32_t word = word_.load(std::memory_order_relaxed);
     if (owner_.load(std::memory_order_relaxed) != ThisThread() || (word & kClosed) != 0) return false;
@@ -172,30 +195,42 @@ bool BoundedWaitLock::Unlock() {
     if (word == kHeld && word_.compare_exchange_strong(word, 0, std::memory_order_release, std::memory_order_relaxed)) {
         return true;
     }
+    return Release(word);
+}
+
+bool BoundedWaitLock::Release(uint32_t word) {
+    // A series' start is known; any other hold has lasted at least since this thread first blocked after its latest
+    // take (blocking_section.h), and a hold that never blocked is taken for a short one.
+    const int64_t heldSince = (word & kSeries) != 0 ? seriesSince_ : BlockedSinceLatestTake();
+    while ((word & ~kSeries) == kHeld) {
+        if (word_.compare_exchange_weak(word, 0, std::memory_order_release, std::memory_order_relaxed)) return true;
+    }
     // The first in line tries again by itself: giving the lock back is enough while it has waited less than the
-    // bound. Past it, this release hands the lock over, whether or not that thread runs now to see the lock free.
-    // Nobody leaves the line while this thread holds the lock, so firstSince_ stands.
+    // bound and the hold that ends lasted less. Past either, this release hands the lock over, whether or not that
+    // thread runs now to see the lock free. Nobody leaves the line while this thread holds the lock, so firstSince_
+    // stands.
     bool withinTheBound = false;
     while ((word & (kRetrying | kClosed)) == kRetrying) {
         if (!withinTheBound) {
-            if (PerformanceCounterNow() - firstSince_.load(std::memory_order_relaxed) >= kHandOverAfter) break;
+            if (HandOverDue(PerformanceCounterNow(), firstSince_.load(std::memory_order_relaxed), heldSince)) break;
             withinTheBound = true;
         }
-        if (word_.compare_exchange_weak(word, word - kHeld, std::memory_order_release, std::memory_order_relaxed)) {
+        if (word_.compare_exchange_weak(word, (word - kHeld) & ~kSeries, std::memory_order_release,
+                                        std::memory_order_relaxed)) {
             return true;
         }
     }
-    return UnlockSlowly();
+    return UnlockSlowly(heldSince);
 }
 
-bool BoundedWaitLock::UnlockSlowly() {
+bool BoundedWaitLock::UnlockSlowly(int64_t heldSince) {
     std::lock_guard guard(line_);
     // Only Close changes the word while this thread holds the lock and line_.
     if ((word_.load(std::memory_order_relaxed) & kClosed) != 0) return false;
     Waiter* const first = first_;
     // Nobody leaves the line while this thread holds the lock, so the line is not empty.
-    if (PerformanceCounterNow() - first->since >= kHandOverAfter) {
-        word_.fetch_and(~kRetrying, std::memory_order_relaxed);
+    if (HandOverDue(PerformanceCounterNow(), first->since, heldSince)) {
+        word_.fetch_and(~(kRetrying | kSeries), std::memory_order_relaxed);
         word_.fetch_sub(kOneWaiter, std::memory_order_relaxed);
         PopFirst();
         first->signal = Signal::kGranted;
@@ -208,7 +243,7 @@ bool BoundedWaitLock::UnlockSlowly() {
         first->signal = Signal::kRetry;
         first->wake.notify_one();
     }
-    word_.fetch_sub(kHeld, std::memory_order_release);
+    word_.fetch_and(~(kHeld | kSeries), std::memory_order_release);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/sync/blocking_section.h"
 #include "platform/sync/fork_safe_mutex.h"
 #include "platform/sync/made_at_load.h"
 
@@ -38,6 +39,8 @@ std::filesystem::path HomeFolder() {
     passwd* found = nullptr;
     std::vector<char> buffer(kUserRecordBufferSize);
     const std::lock_guard lock(UserDatabaseLock());
+    // The database may be a service that answers over a socket.
+    const BlockingSection blocking;
     if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || found == nullptr ||
         entry.pw_dir == nullptr) {
         return {};

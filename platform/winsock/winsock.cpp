@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstring>
 
+#include "platform/sync/blocking_section.h"
 #include "platform/winsock/memory_network.h"
 
 namespace winsock {
@@ -202,6 +203,7 @@ int ioctlsocket(SOCKET s, unsigned long command, u_long* argument) {
 
 int connect(SOCKET s, const sockaddr* address, int length) {
     if (MemoryOf(s) != nullptr) return 0;
+    const BlockingSection blocking;
     // An interrupted connect goes on in the background, just as one in progress.
     if (::connect(s, address, static_cast<socklen_t>(length)) == 0) return 0;
     if (errno == EINTR) errno = EINPROGRESS;
@@ -210,6 +212,7 @@ int connect(SOCKET s, const sockaddr* address, int length) {
 
 int send(SOCKET s, const char* bytes, int length, int flags) {
     if (auto* memory = MemoryOf(s)) return memory->Send(s, bytes, length);
+    const BlockingSection blocking;
     const auto sent =
         retry_interrupted([&] { return ::send(s, bytes, static_cast<size_t>(length), flags | MSG_NOSIGNAL); });
     return sent < 0 ? fail() : static_cast<int>(sent);
@@ -222,6 +225,7 @@ int recv(SOCKET s, char* bytes, int length, int flags) {
         t_last_error = WSAEWOULDBLOCK;
         return SOCKET_ERROR;
     }
+    const BlockingSection blocking;
     const auto received = retry_interrupted([&] { return ::recv(s, bytes, static_cast<size_t>(length), flags); });
     return received < 0 ? fail() : static_cast<int>(received);
 }
@@ -255,6 +259,7 @@ int WSARecv(SOCKET s, WSABUF* buffers, unsigned long count, unsigned long* recei
     message.msg_iov = vectors.data();
     message.msg_iovlen = count;
     const int posix_flags = flags != nullptr ? static_cast<int>(*flags) : 0;
+    const BlockingSection blocking;
     const auto n = retry_interrupted([&] { return ::recvmsg(s, &message, posix_flags); });
     if (n < 0) return fail();
     *received = static_cast<unsigned long>(n);
@@ -263,6 +268,7 @@ int WSARecv(SOCKET s, WSABUF* buffers, unsigned long count, unsigned long* recei
 
 int closesocket(SOCKET s) {
     if (MemoryOf(s) != nullptr) return 0;
+    const BlockingSection blocking;
     return ::close(s) == 0 ? 0 : fail();
 }
 
@@ -279,11 +285,14 @@ int WSAPoll(WSAPOLLFD* sockets, unsigned long count, int timeout_ms) {
         }
         return ready;
     }
+    const BlockingSection blocking;
     const int ready = poll_within(sockets, count, timeout_ms);
     return ready < 0 ? fail() : ready;
 }
 
 int getaddrinfo(const char* node, const char* service, const addrinfo* hints, addrinfo** result) {
+    // The resolver may ask name servers over the network.
+    const BlockingSection blocking;
     if (g_memory == nullptr) return ::getaddrinfo(node, service, hints, result);
     addrinfo numeric = hints != nullptr ? *hints : addrinfo{};
     numeric.ai_flags |= AI_NUMERICHOST;

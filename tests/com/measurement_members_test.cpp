@@ -1,14 +1,16 @@
 // The measurement members on the driver's own implementations, in simulation and against an emulated module,
 // as one table: each member's success, the module refusing it, and its first null pointer. Then what a
-// client gets back in its variables and arrays, and a second thread's call waiting while a Read holds the
-// driver object.
+// client gets back in its variables and arrays, a second thread's call waiting while a Read holds the driver
+// object, and the members of a thread whose cancellation is pending running to their end.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <future>
 #include <limits>
 #include <map>
@@ -18,10 +20,13 @@
 #include <vector>
 
 #include "driver/errors/error_object_reader.h"
+#include "emulator/held_reply.h"
 #include "emulator/reading_fifo.h"
 #include "libquor/errors/error_queue.h"
 #include "member_calls.h"
 #include "platform/com/testing.h"
+#include "support/bstr_argument.h"
+#include "support/cancellable_thread.h"
 #include "support/reading_array.h"
 #include "traced_driver_test.h"
 
@@ -372,39 +377,13 @@ TEST_F(MeasurementTest, RepeatedReadsIntoAnEmptyVariableLeaveNoArrayBehind) {
     }
 }
 
-// Lets a held reply go on every way out of a test.
-class HeldReply {
-public:
-    HeldReply() : released_(release_.get_future().share()) {}
-    HeldReply(const HeldReply&) = delete;
-    HeldReply& operator=(const HeldReply&) = delete;
-    ~HeldReply() { Release(); }
-
-    // Answers every request of `opcode` once the reply is released.
-    void Hold(emulator::ModuleEmulator& chassis, uint32_t opcode) {
-        chassis.handle(kSlot, opcode, [released = released_](const emulator::Request&) {
-            static_cast<void>(released.wait_for(kBound));
-            return emulator::Reply{};
-        });
-    }
-    void Release() {
-        if (!done_) release_.set_value();
-        done_ = true;
-    }
-
-private:
-    std::promise<void> release_;
-    std::shared_future<void> released_;
-    bool done_ = false;
-};
-
 // While a Read waits for the module it holds the driver object: an Abort from a second thread reaches the module
 // only after the Read's last request. (Let through, its request would go out while the Read's Initiate is held,
 // ahead of the Read's fetch.)
 TEST_F(MeasurementTest, AnAbortFromASecondThreadWaitsForTheRead) {
     Open(Module::kEmulated);
-    HeldReply initiate;
-    initiate.Hold(*chassis_, kOpDmmInitiate.opcode);
+    emulator::HeldReply initiate;
+    initiate.Hold(*chassis_, kSlot, kOpDmmInitiate.opcode);
     const std::size_t before = RequestCount();
     auto read = std::async(std::launch::async, [this] {
         double reading = 0.0;
@@ -433,6 +412,32 @@ TEST_F(MeasurementTest, AnAbortFromASecondThreadWaitsForTheRead) {
     EXPECT_EQ(std::count(opcodes.begin(), opcodes.end(), kOpDmmAbort.opcode), 1);
     EXPECT_EQ(opcodes.back(), kOpDmmAbort.opcode);
     EXPECT_NE(std::find(opcodes.begin(), opcodes.end(), SettingRow(DmmSetting::kState).get), opcodes.end());
+}
+
+// A thread whose cancellation is pending runs a session on the object face against the emulated module, with the
+// trace and a log file on: every member runs to its end (files opened, written and closed, requests sent, replies
+// read) and the thread ends at its own next cancellation point. One that acted inside a member would end the whole
+// program, as no member lets an unwinding out.
+TEST_F(MeasurementTest, APendingCancellationWaitsForTheThreadsOwnNextCancellationPoint) {
+    const std::string log = folder_ / "operations.log";
+    std::atomic<bool> membersDone{false};
+    CancellableThread thread([&] {
+        CancelThisThread();
+        Open(Module::kEmulated);
+        const ComRef<IQUORDmmPlatform> platform = Get(Face<IQUORDmm>(*driver_), &IQUORDmm::get_Platform);
+        EXPECT_EQ(platform->OpenLogFile(BstrArgument(log).get(), BstrArgument("w").get()), S_OK);
+        double reading = 0.0;
+        EXPECT_EQ(measurement().Read(1000, &reading), S_OK);
+        EXPECT_EQ(reading, kWaiting.front());
+        EXPECT_EQ(platform->CloseLogFile(), S_OK);
+        EXPECT_EQ(Face<IIviDriver>(*driver_).Close(), S_OK);
+        membersDone = true;
+        pthread_testcancel();
+        ADD_FAILURE() << "the cancellation never acted";
+    });
+    EXPECT_TRUE(thread.Join()) << "the thread was not cancelled";
+    EXPECT_TRUE(membersDone);
+    EXPECT_GT(std::filesystem::file_size(log), 0u) << "the Read wrote nothing to the log";
 }
 
 }  // namespace

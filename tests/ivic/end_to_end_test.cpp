@@ -1,14 +1,18 @@
 // Sessions on the driver's own class through the C functions alone, as a C program uses them: simulated, and
-// against an emulated chassis whose DMM sits in slot 3 and keeps a reading FIFO.
+// against an emulated chassis whose DMM sits in slot 3 and keeps a reading FIFO; last, threads cancelled while
+// their calls wait.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "driver/errors/error_slot_test.h"
 #include "emulator/dmm_commands.h"
+#include "emulator/held_reply.h"
 #include "emulator/module_emulator.h"
 #include "emulator/reading_fifo.h"
 #include "emulator/system_commands.h"
@@ -16,15 +20,20 @@
 #include "ivic/status_mapping.h"
 #include "libquor/libdmm/imp_dmm_measurement.h"
 #include "libquor/session/module_type.h"
+#include "platform/ivisession/testing.h"
 #include "resource_name.h"
 #include "session_error.h"
+#include "support/cancellable_thread.h"
 #include "support/temp_folder.h"
+#include "support/wait_until.h"
+#include "support/watchdog.h"
 
 namespace {
 
 using emulator::Reply;
 using emulator::Request;
 using emulator::Value;
+using ivi_session_testing::LockWaiters;
 using ::testing::AllOf;
 using ::testing::Each;
 using ::testing::ElementsAre;
@@ -397,6 +406,84 @@ TEST_F(LiveTest, AModuleRefusalIsTheCallersErrorWithItsText) {
     const SessionError error = TakeSessionError(vi_);
     EXPECT_EQ(error.code, status);
     EXPECT_THAT(error.text, ::testing::StartsWith("QUORDmm: "));
+}
+
+// ---- Threads cancelled while a call waits ----------------------------------------------------------------
+// The call runs to its end, whether it waits for the session's lock or for the chassis' reply, and the thread ends as
+// the call returns, holding nothing and waiting in no line: the session's next series, call and close work.
+
+constexpr auto kBound = std::chrono::seconds(30);
+
+// Holds `vi` in a series while `call` waits for it on a thread that is cancelled meanwhile, then ends the series.
+template <typename Call>
+void CancelWhileItWaitsForTheSession(ViSession vi, Call call) {
+    ASSERT_EQ(QUORDmm_LockSession(vi, nullptr), VI_SUCCESS);
+    std::atomic<bool> wentOn{false};
+    CancellableThread waiter([&] {
+        call();
+        wentOn = true;
+    });
+    EXPECT_TRUE(WaitUntil([vi] { return LockWaiters(vi) == 1; })) << "the call never queued";
+    waiter.Cancel();
+    ASSERT_EQ(QUORDmm_UnlockSession(vi, nullptr), VI_SUCCESS);
+    EXPECT_TRUE(waiter.Join()) << "the cancellation never acted";
+    EXPECT_FALSE(wentOn) << "the thread went on past the call";
+}
+
+// Nobody is left in line for `vi` or holds it: another thread's series and its call run.
+void ExpectTheSessionFree(ViSession vi) {
+    EXPECT_EQ(LockWaiters(vi), 0u);
+    ViBoolean hasLock = VI_FALSE;
+    EXPECT_EQ(QUORDmm_LockSession(vi, &hasLock), VI_SUCCESS);
+    ViReal64 range = kUnset;
+    EXPECT_EQ(QUORDmm_GetAttributeViReal64(vi, "", IVIDMM_ATTR_RANGE, &range), VI_SUCCESS);
+    EXPECT_EQ(QUORDmm_UnlockSession(vi, &hasLock), VI_SUCCESS);
+}
+
+// The watchdog ends a test whose session is left locked for good.
+class CancelledInSimulationTest : public SimulatedTest {
+protected:
+    const Watchdog watchdog_;
+};
+
+TEST_F(CancelledInSimulationTest, AGetWaitingForTheSessionRunsToItsEnd) {
+    ViReal64 range = kUnset;
+    CancelWhileItWaitsForTheSession(
+        vi_, [&] { static_cast<void>(QUORDmm_GetAttributeViReal64(vi_, "", IVIDMM_ATTR_RANGE, &range)); });
+    EXPECT_NE(range, kUnset) << "the Get did not run";
+    ExpectTheSessionFree(vi_);
+}
+
+// The lock it got is given back as its thread ends, and its flag says so.
+TEST_F(CancelledInSimulationTest, ALockWaitingForTheSessionEndsWithoutTheLock) {
+    ViBoolean hasLock = VI_FALSE;
+    CancelWhileItWaitsForTheSession(vi_, [&] { static_cast<void>(QUORDmm_LockSession(vi_, &hasLock)); });
+    EXPECT_EQ(hasLock, VI_FALSE);
+    ExpectTheSessionFree(vi_);
+}
+
+class CancelledLiveTest : public LiveTest {
+protected:
+    const Watchdog watchdog_;
+};
+
+// An Abort whose reply the module holds back: once the reply comes the call ends, and the connection is in step.
+TEST_F(CancelledLiveTest, AnAbortWaitingForTheChassisRunsToItsEnd) {
+    emulator::HeldReply reply;
+    reply.Hold(chassis_, kSlot, kOpDmmAbort.opcode);
+    std::atomic<bool> wentOn{false};
+    CancellableThread waiter([&] {
+        static_cast<void>(QUORDmm_Abort(vi_));
+        wentOn = true;
+    });
+    EXPECT_TRUE(chassis_.wait_for_requests(1, kBound)) << "the Abort never reached the module";
+    waiter.Cancel();
+    reply.Release();
+    EXPECT_TRUE(waiter.Join()) << "the cancellation never acted";
+    EXPECT_FALSE(wentOn) << "the thread went on past the call";
+    EXPECT_EQ(RequestsFor(kOpDmmAbort.opcode).size(), 1u);
+    EXPECT_EQ(QUORDmm_Abort(vi_), VI_SUCCESS) << TakeSessionError(vi_);
+    ExpectTheSessionFree(vi_);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The session's lock around each C call: a series a thread has locked is its own, a thread that has waited the
-// lock's bound for the session gets it before the holder's next call, a close waits for the call in progress, and
-// other sessions do not wait. Handshakes only; every wait has a bound, so that a fault fails its test instead of
-// hanging it.
+// lock's bound for the session, or asked late in a series that lasted it, gets it before the holder's next call or
+// series, a close waits for the call in progress, and other sessions do not wait. Handshakes only; every wait has a
+// bound, so that a fault fails its test instead of hanging it.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +16,7 @@
 #include "member_double_fixture.h"
 #include "platform/ivisession/ivi_session.h"
 #include "platform/ivisession/testing.h"
+#include "platform/sync/bounded_wait_lock.h"
 #include "resource_name.h"
 #include "session_error.h"
 #include "support/held_lock_clock.h"
@@ -123,6 +124,26 @@ TEST_F(SessionLockTest, ACallThatHasWaitedTheBoundRunsBeforeTheHoldersNextCall) 
     ViReal64 reading = 0.0;
     EXPECT_EQ(QUORDmm_ReadEx(vi_, 0, &reading), VI_SUCCESS);
     EXPECT_EQ(QUORDmm_ReadEx(vi_, 0, &reading), VI_SUCCESS);
+    EXPECT_EQ(abort.get(), VI_SUCCESS);
+    EXPECT_EQ(Members(script_), (std::vector<std::string>{kRead, kAbort, kRead}));
+}
+
+// A call that asks for the session just before the end of a series another thread has locked, a series of the
+// lock's bound, gets it when that series ends, before the holder's next series: the series counts from its
+// QUORDmm_LockSession, however little the call has waited.
+TEST_F(SessionLockTest, ACallThatAsksLateInALongLockedSeriesRunsBeforeTheHoldersNextSeries) {
+    HeldLockClock clock;
+    ASSERT_EQ(QUORDmm_LockSession(vi_, nullptr), VI_SUCCESS);
+    ViReal64 reading = 0.0;
+    EXPECT_EQ(QUORDmm_ReadEx(vi_, 0, &reading), VI_SUCCESS);
+    clock.Pass(BoundedWaitLock::kHandOverAfter - 1);
+    auto abort = std::async(std::launch::async, [this] { return QUORDmm_AbortEx(vi_); });
+    ASSERT_TRUE(WaitUntil([&] { return LockWaiters(vi_) == 1; })) << "the Abort never queued";
+    clock.PassTheBound();
+    ASSERT_EQ(QUORDmm_UnlockSession(vi_, nullptr), VI_SUCCESS);
+    ASSERT_EQ(QUORDmm_LockSession(vi_, nullptr), VI_SUCCESS);
+    EXPECT_EQ(QUORDmm_ReadEx(vi_, 0, &reading), VI_SUCCESS);
+    ASSERT_EQ(QUORDmm_UnlockSession(vi_, nullptr), VI_SUCCESS);
     EXPECT_EQ(abort.get(), VI_SUCCESS);
     EXPECT_EQ(Members(script_), (std::vector<std::string>{kRead, kAbort, kRead}));
 }

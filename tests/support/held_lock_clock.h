@@ -14,8 +14,10 @@ public:
     HeldLockClock(const HeldLockClock&) = delete;
     HeldLockClock& operator=(const HeldLockClock&) = delete;
 
+    // The clock `ticks` past where it was held first.
+    void Pass(int64_t ticks) { clock_testing::SetPerformanceCounter(kStart + ticks); }
     // Every thread waiting now has waited the bound.
-    void PassTheBound() { clock_testing::SetPerformanceCounter(kStart + BoundedWaitLock::kHandOverAfter); }
+    void PassTheBound() { Pass(BoundedWaitLock::kHandOverAfter); }
 
 private:
     static constexpr int64_t kStart = 1'000'000'000;

@@ -15,10 +15,12 @@
 #include <iterator>
 #include <latch>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "platform/sync/blocking_section.h"
 #include "support/held_lock_clock.h"
 #include "support/wait_until.h"
 #include "support/watchdog.h"
@@ -76,11 +78,10 @@ TEST_F(BoundedWaitLockTest, OnceTheFirstInLineHasWaitedTheBoundItHandsOverInTheO
     EXPECT_EQ(lock.Waiting(), 0u);
 }
 
-// A holder with a thread lined up behind it, which says once it got the lock.
-class HeldWithAWaiter : public BoundedWaitLockTest {
+// A lock and a thread that lines up for it once the test's thread holds it, and says once it got it.
+class LockWithAWaiter : public BoundedWaitLockTest {
 protected:
-    void SetUp() override {
-        ASSERT_TRUE(lock_.Lock());
+    void LineUpAWaiter() {
         waiter_ = std::thread([this] {
             waiterId_ = gettid();
             EXPECT_TRUE(lock_.Lock());
@@ -88,6 +89,20 @@ protected:
             EXPECT_TRUE(lock_.Unlock());
         });
         ASSERT_TRUE(WaitUntil([this] { return lock_.Waiting() == 1; })) << "the waiter never lined up";
+    }
+
+    BoundedWaitLock lock_;
+    std::atomic<bool> waiterRan_{false};
+    std::atomic<pid_t> waiterId_{0};
+    std::thread waiter_;
+};
+
+// A holder with a thread lined up behind it.
+class HeldWithAWaiter : public LockWithAWaiter {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(lock_.Lock());
+        ASSERT_NO_FATAL_FAILURE(LineUpAWaiter());
     }
     void TearDown() override {
         ASSERT_TRUE(lock_.Unlock());
@@ -99,11 +114,6 @@ protected:
         ASSERT_TRUE(lock_.Unlock());
         ASSERT_TRUE(lock_.Lock());
     }
-
-    BoundedWaitLock lock_;
-    std::atomic<bool> waiterRan_{false};
-    std::atomic<pid_t> waiterId_{0};
-    std::thread waiter_;
 };
 
 // The holder calls once or many times within the bound, and the waiter may take the lock whenever it finds it free.
@@ -143,7 +153,7 @@ public:
     // lock's own guards, which it would keep while stopped.
     [[nodiscard]] bool Stop(std::thread& thread, pid_t id) {
         if (!WaitUntil([id] { return Sleeps(id); })) return false;
-        sResume = resume_[0];
+        sResume.store(resume_[0]);
         if (pthread_kill(thread.native_handle(), kSignal) != 0) return false;
         stopped_ = WaitUntil([] { return sHeld.load(); });
         return stopped_;
@@ -161,7 +171,7 @@ private:
         const int error = errno;
         sHeld = true;
         char byte = 0;
-        while (read(sResume, &byte, 1) < 0 && errno == EINTR) {
+        while (read(sResume.load(), &byte, 1) < 0 && errno == EINTR) {
         }
         sHeld = false;
         errno = error;
@@ -175,8 +185,11 @@ private:
         return name != std::string::npos && line.compare(name, 3, ") S") == 0;
     }
 
+    // Written by the test's thread, read in the handler on the stopped one: atomics, free of locks as a handler
+    // needs them.
+    static_assert(std::atomic<int>::is_always_lock_free);
     static inline std::atomic<bool> sHeld{false};
-    static inline int sResume = -1;
+    static inline std::atomic<int> sResume{-1};
     int resume_[2] = {-1, -1};
     struct sigaction previous_ {};
     bool stopped_ = false;
@@ -220,6 +233,69 @@ TEST_F(HeldWithAStoppedWaiter, IsHandedTheLockAtTheHoldersFirstReleasePastTheBou
     ASSERT_TRUE(lock_.Lock());
     EXPECT_TRUE(waiterRan_) << "the holder's next call ran before the waiter";
 }
+
+// How a hold began, and what it did, as far as its release can tell.
+enum class Hold {
+    kCall,              // taken for one call that never blocked, though its thread did before: taken for a short one
+    kCallAfterASeries,  // the same, after a series that nobody waited for: taken for a short one too
+    kSeries,            // taken for a series of calls (LockForSeries): known to have lasted from its take
+    kBlocked,           // taken for one call, which blocked at once: known to have lasted since then
+};
+
+struct LongHoldCase {
+    const char* name;
+    Hold hold;
+    bool handsOver;
+};
+
+void PrintTo(const LongHoldCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+// A hold of the bound's length, and a thread that lines up just before its end: a release that knows the hold was
+// that long hands the lock to that thread, although it has hardly waited, so that it does not wait through the
+// holder's next hold as well; one that knows nothing of the hold gives the lock back for the holder to go on. The
+// waiter is stopped, so only a hand-over can take it out of line.
+class LongHold : public LockWithAWaiter, public testing::WithParamInterface<LongHoldCase> {
+protected:
+    void TearDown() override {
+        stop_.Resume();
+        if (waiter_.joinable()) waiter_.join();
+    }
+
+    ThreadStop stop_;
+};
+
+TEST_P(LongHold, AWaiterThatLinesUpJustBeforeItsEndGetsTheLockAtItsEndOnceItIsKnownLong) {
+    const Hold hold = GetParam().hold;
+    const auto block = [] { const BlockingSection blocking; };
+    if (hold == Hold::kCall) block();
+    if (hold == Hold::kCallAfterASeries) {
+        ASSERT_TRUE(lock_.LockForSeries());
+        ASSERT_TRUE(lock_.Unlock());
+    }
+    ASSERT_TRUE(hold == Hold::kSeries ? lock_.LockForSeries() : lock_.Lock());
+    if (hold == Hold::kBlocked) block();
+    clock_.Pass(BoundedWaitLock::kHandOverAfter - 1);
+    ASSERT_NO_FATAL_FAILURE(LineUpAWaiter());
+    ASSERT_TRUE(stop_.Stop(waiter_, waiterId_)) << "the waiter never slept";
+    clock_.PassTheBound();
+    ASSERT_TRUE(lock_.Unlock());
+    EXPECT_EQ(lock_.Waiting() == 0, GetParam().handsOver);
+    if (GetParam().handsOver) {
+        stop_.Resume();
+        ASSERT_TRUE(lock_.Lock());
+        EXPECT_TRUE(waiterRan_) << "the holder's next hold ran before the waiter";
+        ASSERT_TRUE(lock_.Unlock());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Holds, LongHold,
+                         testing::Values(LongHoldCase{"Call", Hold::kCall, false},
+                                         LongHoldCase{"CallAfterASeries", Hold::kCallAfterASeries, false},
+                                         LongHoldCase{"Series", Hold::kSeries, true},
+                                         LongHoldCase{"Blocked", Hold::kBlocked, true}),
+                         [](const testing::TestParamInfo<LongHoldCase>& info) { return info.param.name; });
 
 // A thread that ended holding the lock leaves it held by nobody that runs: a later thread, which the system may
 // give the ended thread's id, can neither give it back nor take it again as its holder would.
