@@ -7,7 +7,7 @@ closes the session. A failure raises QUORDmmError with the status and the driver
 prints in one line before it ends with 1; so it does with a library it cannot load as the driver, naming its path
 and the reason. A resource name or option string that is not UTF-8 text is refused in one line, with 2. Ctrl-C, at
 any moment, ends it with the line "interrupted" and 130 once the driver call in progress has returned and the
-session it opened is closed: the program takes note of Ctrl-C and acts on it after each driver call, and a call
+session it opened is closed: the program takes note of Ctrl-C and acts on it between driver calls, and a call
 returns at the latest when its time limit runs out.
 
     quordmm_example.py [--library PATH] [--resource NAME [--options TEXT]]
@@ -266,8 +266,10 @@ def main():
     else:
         resource, options = arguments.resource, arguments.options or ""
     resource_bytes = utf8(parser, "resource name", resource)
+    if resource_bytes is None:
+        return EXIT_USAGE
     options_bytes = utf8(parser, "option string", options)
-    if resource_bytes is None or options_bytes is None:
+    if options_bytes is None:
         return EXIT_USAGE
 
     try:
