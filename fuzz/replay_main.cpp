@@ -1,7 +1,9 @@
 // Replays corpus files through a fuzz target's entry point, so that the test tree (any compiler, no libFuzzer)
 // runs every seed and every input that once found a fault. Arguments: files or folders (every regular file in
 // them, in name order). Fails when an argument is missing or nothing was replayed; a fault aborts under the
-// sanitizers like any test.
+// sanitizers like any test. The memory network's waits take no time, so a replay takes seconds of its own: one that
+// takes more than QUOR_FUZZ_REPLAY_SECONDS of its own (own_time.h) fails by name, however long a busy machine made
+// it wait for a CPU.
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "own_time.h"
 
 namespace {
 
@@ -25,6 +28,7 @@ bool Replay(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    const fuzz::OwnTime time;
     int replayed = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path argument = argv[i];
@@ -46,8 +50,17 @@ int main(int argc, char** argv) {
                 return 1;
             }
             ++replayed;
+            if (const double own = time.Elapsed().own; own > QUOR_FUZZ_REPLAY_SECONDS) {
+                std::fprintf(stderr,
+                             "%.1f s of its own after %d inputs (the last %s), more than %d s: something "
+                             "waits out real time\n",
+                             own, replayed, file.c_str(), QUOR_FUZZ_REPLAY_SECONDS);
+                return 1;
+            }
         }
     }
-    std::printf("%d inputs replayed\n", replayed);
+    const fuzz::OwnTime::Figures took = time.Elapsed();
+    std::printf("%d inputs replayed in %.1f s of its own (%.1f s, of which %.1f s waiting for a CPU)\n", replayed,
+                took.own, took.wall, took.queued);
     return replayed > 0 ? 0 : 1;
 }

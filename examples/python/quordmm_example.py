@@ -5,8 +5,10 @@ Opens a session and says whether it is simulated or which module it measures wit
 id, reads a text attribute by asking for its size first, takes one reading and a few readings into an array, and
 closes the session. A failure raises QUORDmmError with the status and the driver's text for it, which the program
 prints in one line before it ends with 1; so it does with a library it cannot load as the driver, naming its path
-and the reason. Ctrl-C ends it with the line "interrupted" and 130, once the driver call in progress has returned:
-Python acts on the signal only between calls, and a call returns at the latest when its time limit runs out.
+and the reason. A resource name or option string that is not UTF-8 text is refused in one line, with 2. Ctrl-C, at
+any moment, ends it with the line "interrupted" and 130 once the driver call in progress has returned and the
+session it opened is closed: the program takes note of Ctrl-C and acts on it between driver calls, and a call
+returns at the latest when its time limit runs out.
 
     quordmm_example.py [--library PATH] [--resource NAME [--options TEXT]]
 
@@ -26,6 +28,8 @@ LIBRARY_FILE = "libQUORDmm.so.3"
 LIBRARY_VARIABLE = "QUORDMM_LIBRARY"
 # The exit status of a program that Ctrl-C ended, as shells report it.
 EXIT_INTERRUPTED = 128 + signal.SIGINT
+# The exit status of a command line refused, as argparse ends with.
+EXIT_USAGE = 2
 
 # The IVI-C types of QUORDmm.h.
 ViStatus = ctypes.c_int32
@@ -88,6 +92,26 @@ class LibraryError(Exception):
     """A library that cannot be loaded as the driver: its path and the loader's reason."""
 
 
+class Interrupt:
+    """Ctrl-C, noted when it comes and acted on between driver calls.
+
+    Python's own handling raises KeyboardInterrupt wherever the program is when the call in progress returns: as an
+    open returns, before the session's handle is kept, or inside a close. Noted here, it is raised only where the
+    program can still close what it opened, and it wins over any failure that follows it.
+    """
+
+    noted = False
+
+    @classmethod
+    def note(cls, signal_number, frame):
+        cls.noted = True
+
+    @classmethod
+    def act(cls):
+        if cls.noted:
+            raise KeyboardInterrupt
+
+
 def load_driver(path):
     """The driver library at `path` (the file, or the folder holding it), its functions typed."""
     if os.path.isdir(path):
@@ -116,17 +140,26 @@ def error_text(driver, vi):
 
 
 class Session:
-    """One session of the driver; closed on leaving a `with` block."""
+    """One session of the driver, opened inside a `with` block and closed on leaving it, whatever ends the block.
 
-    def __init__(self, driver, resource, options):
+    The driver writes the handle straight into the session as the open succeeds, so no moment is left at which a
+    session is open that the block's end would not close.
+    """
+
+    def __init__(self, driver):
         self._driver = driver
-        vi = ViSession(VI_NULL)
-        status = driver.QUORDmm_InitWithOptions(
-            resource.encode(), VI_FALSE, VI_FALSE, options.encode(), ctypes.byref(vi)
-        )
+        self._vi = ViSession(VI_NULL)
+
+    @property
+    def vi(self):
+        return self._vi.value
+
+    def open(self, resource, options):
+        """Opens the session with the instrument at `resource` (bytes), `options` (bytes) its option string."""
+        init = self._driver.QUORDmm_InitWithOptions
+        status = self._call(init, resource, VI_FALSE, VI_FALSE, options, ctypes.byref(self._vi))
         if status < 0:
-            raise QUORDmmError(status, error_text(driver, VI_NULL))
-        self.vi = vi.value
+            raise QUORDmmError(status, error_text(self._driver, VI_NULL))
 
     def __enter__(self):
         return self
@@ -140,23 +173,33 @@ class Session:
                 raise
 
     def close(self):
-        if self.vi == VI_NULL:
+        vi = self.vi
+        if vi == VI_NULL:
             return
-        vi, self.vi = self.vi, VI_NULL
         status = self._driver.QUORDmm_close(vi)
+        self._vi.value = VI_NULL
         if status < 0:
             # The session is gone even when closing the instrument failed: its text is then kept under VI_NULL.
             raise QUORDmmError(status, error_text(self._driver, vi) or error_text(self._driver, VI_NULL))
 
-    def _check(self, status):
-        """A negative status raises QUORDmmError; a warning or a size comes back."""
+    @staticmethod
+    def _call(function, *arguments):
+        """The status of one driver call, which neither starts nor returns once Ctrl-C was pressed."""
+        Interrupt.act()
+        status = function(*arguments)
+        Interrupt.act()
+        return status
+
+    def _check(self, function, *arguments):
+        """The call's status: a warning or a size. A negative status raises QUORDmmError."""
+        status = self._call(function, self.vi, *arguments)
         if status < 0:
             raise QUORDmmError(status, error_text(self._driver, self.vi))
         return status
 
     def _get(self, function, value_type, attribute):
         value = value_type()
-        self._check(function(self.vi, None, attribute, ctypes.byref(value)))
+        self._check(function, None, attribute, ctypes.byref(value))
         return value.value
 
     def get_int32(self, attribute):
@@ -170,34 +213,42 @@ class Session:
 
     def get_string(self, attribute):
         """Asks for the size the text needs, then copies it into a buffer of that size."""
-        size = self._check(self._driver.QUORDmm_GetAttributeViString(self.vi, None, attribute, 0, None))
+        size = self._check(self._driver.QUORDmm_GetAttributeViString, None, attribute, 0, None)
         text = ctypes.create_string_buffer(max(size, 1))
-        self._check(self._driver.QUORDmm_GetAttributeViString(self.vi, None, attribute, len(text), text))
+        self._check(self._driver.QUORDmm_GetAttributeViString, None, attribute, len(text), text)
         return text.value.decode(errors="replace")
 
     def set_int32(self, attribute, value):
-        self._check(self._driver.QUORDmm_SetAttributeViInt32(self.vi, None, attribute, value))
+        self._check(self._driver.QUORDmm_SetAttributeViInt32, None, attribute, value)
 
     def set_real64(self, attribute, value):
-        self._check(self._driver.QUORDmm_SetAttributeViReal64(self.vi, None, attribute, value))
+        self._check(self._driver.QUORDmm_SetAttributeViReal64, None, attribute, value)
 
     def set_boolean(self, attribute, value):
         flag = VI_TRUE if value else VI_FALSE
-        self._check(self._driver.QUORDmm_SetAttributeViBoolean(self.vi, None, attribute, flag))
+        self._check(self._driver.QUORDmm_SetAttributeViBoolean, None, attribute, flag)
 
     def read(self):
         reading = ViReal64()
-        self._check(self._driver.QUORDmm_Read(self.vi, MAX_TIME_MILLISECONDS, ctypes.byref(reading)))
+        self._check(self._driver.QUORDmm_Read, MAX_TIME_MILLISECONDS, ctypes.byref(reading))
         return reading.value
 
     def read_multi_point(self, size):
         """Up to `size` readings of a multipoint measurement."""
         readings = (ViReal64 * size)()
         taken = ViInt32()
-        self._check(
-            self._driver.QUORDmm_ReadMultiPoint(self.vi, MAX_TIME_MILLISECONDS, size, readings, ctypes.byref(taken))
-        )
+        self._check(self._driver.QUORDmm_ReadMultiPoint, MAX_TIME_MILLISECONDS, size, readings, ctypes.byref(taken))
         return list(readings[: taken.value])
+
+
+def utf8(parser, what, text):
+    """`text` as the driver takes it; None, once the refusal is printed, for text that is not UTF-8 (bytes of another
+    encoding given on the command line)."""
+    try:
+        return text.encode()
+    except UnicodeEncodeError:
+        print(f"{parser.prog}: the {what} is not UTF-8 text: {os.fsencode(text)!r}", file=sys.stderr)
+        return None
 
 
 def main():
@@ -214,10 +265,17 @@ def main():
         resource, options = SIMULATED_RESOURCE, SIMULATED_OPTIONS
     else:
         resource, options = arguments.resource, arguments.options or ""
+    resource_bytes = utf8(parser, "resource name", resource)
+    if resource_bytes is None:
+        return EXIT_USAGE
+    options_bytes = utf8(parser, "option string", options)
+    if options_bytes is None:
+        return EXIT_USAGE
 
     try:
         driver = load_driver(arguments.library)
-        with Session(driver, resource, options) as dmm:
+        with Session(driver) as dmm:
+            dmm.open(resource_bytes, options_bytes)
             # The session says whether it simulates: the options, or a driver session of the configuration store
             # that the resource name names, may have asked for it.
             print("Simulated DMM" if dmm.get_boolean(IVI_ATTR_SIMULATE) else f"DMM at {resource}")
@@ -234,18 +292,22 @@ def main():
             print("reading:", dmm.read())
             dmm.set_int32(QUORDMM_ATTR_SAMPLE_COUNT, 5)
             print("readings:", dmm.read_multi_point(10))
-    except LibraryError as error:
-        print(error, file=sys.stderr)
-        return 1
-    except QUORDmmError as error:
+    except (LibraryError, QUORDmmError) as error:
+        # A failure after Ctrl-C, a close's included, is not what ended the program.
+        Interrupt.act()
         print(error, file=sys.stderr)
         return 1
     return 0
 
 
 if __name__ == "__main__":
+    signal.signal(signal.SIGINT, Interrupt.note)
     try:
-        sys.exit(main())
+        status = main()
     except KeyboardInterrupt:
+        status = EXIT_INTERRUPTED
+    # Ctrl-C pressed as the program was ending counts too.
+    if Interrupt.noted:
         print("interrupted", file=sys.stderr)
-        sys.exit(EXIT_INTERRUPTED)
+        status = EXIT_INTERRUPTED
+    sys.exit(status)

@@ -16,16 +16,13 @@ ImpDmmCalibration::ImpDmmCalibration(DriverSession& session, ImpDmmState& state)
           ReadWriteProperty<&LibDmmCalibration::get_LowFreqACCalBypassK2, &LibDmmCalibration::put_LowFreqACCalBypassK2>(
               this)),
       link_(session, state, "ImpDmmCalibration"),
-      madeAt_(CurrentTime()) {}
+      dates_(MadeToday()) {}
 
-ImpDmmCalibration::Dates& ImpDmmCalibration::CachedDates() {
-    if (!dates_) {
-        std::tm local{};
-        LocalTime(madeAt_, local);
-        const Date made{local.tm_year + kFirstYear, local.tm_mon + 1, local.tm_mday};
-        dates_ = Dates{made, {made.year + 1, made.month, made.day}};
-    }
-    return *dates_;
+ImpDmmCalibration::Dates ImpDmmCalibration::MadeToday() {
+    std::tm local{};
+    LocalTime(CurrentTime(), local);
+    const Date made{local.tm_year + kFirstYear, local.tm_mon + 1, local.tm_mday};
+    return {made, {made.year + 1, made.month, made.day}};
 }
 
 int32_t ImpDmmCalibration::ReadCachedDate(const char* operation, const CommandRow& command, Date Dates::*cache,
@@ -36,12 +33,12 @@ int32_t ImpDmmCalibration::ReadCachedDate(const char* operation, const CommandRo
         if (day == nullptr) return link_.NullPointer("", operation, "day");
         if (month == nullptr) return link_.NullPointer("", operation, "month");
         if (year == nullptr) return link_.NullPointer("", operation, "year");
-        Date read = CachedDates().*cache;
+        Date read = dates_.*cache;
         const int32_t result = link_.ExchangeIfSent(command, DmmLink::Request(), read.year, read.month, read.day);
         *day = read.day;
         *month = read.month;
         *year = read.year;
-        if (!is_error_status(result)) CachedDates().*cache = read;
+        if (!is_error_status(result)) dates_.*cache = read;
         return result;
     });
 }
@@ -54,7 +51,7 @@ int32_t ImpDmmCalibration::WriteCachedDate(const char* operation, const CommandR
                     {log.FormatInt("day", day), log.FormatInt("month", month), log.FormatInt("year", year)});
         if (const int32_t connected = link_.state().CheckConnected(); connected < 0) return connected;
         const int32_t result = link_.ExchangeIfSent(command, DmmLink::Request(year, month, day));
-        if (!is_error_status(result)) CachedDates().*cache = Date{year, month, day};
+        if (!is_error_status(result)) dates_.*cache = Date{year, month, day};
         return result;
     });
 }

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 
 #include "libquor/inherent/property_entry.h"
 #include "libquor/libdmm/cached_setting.h"
@@ -52,11 +51,9 @@ private:
     int32_t WriteCachedDate(const char* operation, const CommandRow& command, Date Dates::*cache, int32_t day,
                             int32_t month, int32_t year);
     int32_t WriteStoredSet(const char* operation, const CommandRow& command, int32_t calibrationSet);
-    // Both caches, made from `madeAt_` when a caller first needs one: turning a moment into a local date takes the
-    // C library's time-zone lock, which opening a session does not take.
-    Dates& CachedDates();
+    // Both caches as they start: the local date now, through the conversion that a fork waits for.
+    static Dates MadeToday();
 
     DmmLink link_;
-    int64_t madeAt_;  // seconds since the epoch
-    std::optional<Dates> dates_;
+    Dates dates_;
 };

@@ -136,6 +136,22 @@ int32_t open_connection(StackSocket* s, const sockaddr_in& address) {
     return status;
 }
 
+// The addresses of `host`; false when it has none. An address written in numbers is read as such first: no name
+// service, no look-up of the system's interfaces and no sorting of results, whose locks of the C library a fork
+// would leave held in the child. An IPv6 address stays one, even one that wraps an IPv4 address. Any other host is
+// a name, looked up as the system looks names up.
+bool look_up(const char* host, addrinfo*& results) {
+    addrinfo numeric{};
+    numeric.ai_flags = AI_NUMERICHOST;
+    numeric.ai_socktype = SOCK_STREAM;  // one result per address: nothing to sort
+    int status = winsock::getaddrinfo(host, nullptr, &numeric, &results);
+    if (status == EAI_NONAME) status = winsock::getaddrinfo(host, nullptr, nullptr, &results);
+    if (status == 0) return true;
+    if (results != nullptr) freeaddrinfo(results);
+    results = nullptr;
+    return false;
+}
+
 }  // namespace
 
 int32_t socket_startup() {
@@ -166,17 +182,8 @@ int32_t socket_connect(StackSocket* s) {
     if (s == nullptr) return kStackBadHandle;
     // A port beyond 16 bits would otherwise be cut to another, possibly open, port.
     if (s->port <= 0 || s->port > kHighestPort) return kStackBadAddress;
-    // Asked for IPv4 stream addresses alone, an address written in numbers is read as such: without the look-up of
-    // the system's interfaces and the sorting of results that a call without hints makes, whose locks of the C
-    // library a fork would leave held in the child.
-    addrinfo hints{};
-    hints.ai_family = AF_INET;
-    hints.ai_socktype = SOCK_STREAM;
     addrinfo* results = nullptr;
-    if (winsock::getaddrinfo(s->host, nullptr, &hints, &results) != 0) {
-        if (results != nullptr) freeaddrinfo(results);
-        return kStackBadAddress;
-    }
+    if (!look_up(s->host, results)) return kStackBadAddress;
     sockaddr_in address{};
     bool found = false;
     for (const addrinfo* r = results; r != nullptr && !found; r = r->ai_next) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace json_reader {
 namespace {
@@ -27,10 +28,23 @@ public:
     bool end_object() override { return Leave(); }
     bool start_array(std::size_t) override { return Enter(); }
     bool end_array() override { return Leave(); }
-    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& error) override {
+        // The parser's text without its tag: "parse error at line 1, column 2: ...".
+        const std::string_view text = error.what();
+        const std::size_t tagEnd = text.find("] ");
+        problem_ = tagEnd == std::string_view::npos ? text : text.substr(tagEnd + 2);
+        return false;
+    }
+
+    // Why the walk stopped; empty when it did not.
+    const std::string& Problem() const { return problem_; }
 
 private:
-    bool Enter() { return ++depth_ <= maxDepth_; }
+    bool Enter() {
+        if (++depth_ <= maxDepth_) return true;
+        problem_ = "nested more than " + std::to_string(maxDepth_) + " levels deep";
+        return false;
+    }
     bool Leave() {
         --depth_;
         return true;
@@ -38,6 +52,7 @@ private:
 
     const int maxDepth_;
     int depth_ = 0;
+    std::string problem_;
 };
 
 }  // namespace
@@ -46,6 +61,11 @@ Json ParseWithin(std::string_view text, int maxDepth) {
     DepthCheck depth(maxDepth);
     if (!Json::sax_parse(text, &depth)) return Json(Json::value_t::discarded);
     return Json::parse(text, nullptr, /*allow_exceptions=*/false);
+}
+
+std::string WhyDiscarded(std::string_view text, int maxDepth) {
+    DepthCheck check(maxDepth);
+    return Json::sax_parse(text, &check) ? std::string() : check.Problem();
 }
 
 }  // namespace json_reader

@@ -177,6 +177,21 @@ LSTATUS ParseHive(std::string_view text, Json& document) {
     return ERROR_BADDB;
 }
 
+std::string DamagedHive(Hive hive) {
+    std::filesystem::path folder;
+    if (RegistryFolder(folder) != ERROR_SUCCESS) return {};
+    const std::filesystem::path path = HivePath(folder, hive);
+    std::string text;
+    bool missing = false;
+    Json document;
+    if (ReadWholeFile(path, text, missing) != ERROR_SUCCESS || missing || ParseHive(text, document) == ERROR_SUCCESS) {
+        return {};
+    }
+    std::string reason = json_reader::WhyDiscarded(text, kMaxDocumentDepth);
+    if (reason.empty()) reason = "not a hive: keys with \"keys\" and \"values\" tables, at most 512 levels deep";
+    return path.string() + ": " + reason;
+}
+
 LSTATUS ReadHive(Hive hive, Json& document) {
     const BlockingSection blocking;
     std::filesystem::path folder;

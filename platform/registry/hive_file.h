@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <string_view>
 
 #include "platform/registry/key_tree.h"
@@ -17,6 +18,9 @@ LSTATUS ParseHive(std::string_view text, Json& document);
 // Reads the hive; a missing file is an empty hive. ERROR_BADDB when the file does not parse or has the wrong
 // shape. Needs no lock: files are only ever replaced whole.
 LSTATUS ReadHive(Hive hive, Json& document);
+
+// Why the hive's file is refused as a damaged database: "<path>: <reason>"; empty when it reads, or is missing.
+std::string DamagedHive(Hive hive);
 
 // Under the registry's writer lock: reads the hive, runs `change` on it and, when that succeeds and altered the
 // document, writes it to a temporary file and renames it over the hive. Returns the first failure.

@@ -254,3 +254,11 @@ LSTATUS RegDeleteTree(HKEY key, const char* subKey) {
 LSTATUS RegCloseKey(HKEY key) {
     return Guarded([&] { return RemoveOpenKey(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; });
 }
+
+std::vector<std::string> DamagedHives() {
+    std::vector<std::string> damaged;
+    for (const Hive hive : {Hive::kLocalMachine, Hive::kCurrentUser}) {
+        if (std::string text = DamagedHive(hive); !text.empty()) damaged.push_back(std::move(text));
+    }
+    return damaged;
+}

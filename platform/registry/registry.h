@@ -16,6 +16,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/registry/win32_error.h"
 
@@ -85,3 +87,7 @@ LSTATUS RegDeleteKey(HKEY key, const char* subKey);
 LSTATUS RegDeleteTree(HKEY key, const char* subKey);
 
 LSTATUS RegCloseKey(HKEY key);
+
+// The hive files refused as damaged databases (the cause of ERROR_BADDB), each as "<path>: <reason>"; none when every
+// hive reads. For a tool that reports a failure to a person; unlike the functions above it may throw std::bad_alloc.
+std::vector<std::string> DamagedHives();

@@ -4,7 +4,8 @@
 # print the usage on stderr and end with 2.
 # -DPYTHON=<python3> -DSCRIPT=<quordmm_example.py> -DLIBRARY=<libQUORDmm.so.3> [-DPRELOAD=<libraries>]: a library that
 # is not there, or that is not the driver, is named in one line on stderr with the loader's reason, and a resource name
-# that names no chassis in one line with its status and the driver's text; either run ends with 1.
+# that names no chassis in one line with its status and the driver's text; either run ends with 1. A resource name or
+# option string that is not UTF-8 text (a byte 0xFF given on the command line) is refused in one line, with 2.
 cmake_minimum_required(VERSION 3.25)
 
 # expect(<code> <stream: out or err> <lines: ONE or ANY> <start of the answer> <text it holds> <command...>)
@@ -49,5 +50,13 @@ else()
   set(ENV{QUORDMM_SYSTEM_ROOT} ${root})
   expect(1 err ONE "status 0xBFFA0060: QUORDmm: Unknown resource.\n" "" ${PYTHON} ${SCRIPT} --library ${LIBRARY}
          --resource tcpip0::127.0.0.1::instr)
+  # The shell's printf writes the byte 0xFF, which a CMake string cannot carry.
+  get_filename_component(program ${SCRIPT} NAME)
+  expect(2 err ONE "${program}: the resource name is not UTF-8 text: b'TCPIP0::\\xff::INSTR'\n" ""
+         sh -c [[exec "$0" "$1" --library "$2" --resource "$(printf "$3")"]] ${PYTHON} ${SCRIPT} ${LIBRARY}
+         [[TCPIP0::\377::INSTR]])
+  expect(2 err ONE "${program}: the option string is not UTF-8 text: b'\\xff'\n" ""
+         sh -c [[exec "$0" "$1" --library "$2" --resource TCPIP0::127.0.0.1::INSTR --options "$(printf "$3")"]]
+         ${PYTHON} ${SCRIPT} ${LIBRARY} [[\377]])
   file(REMOVE_RECURSE ${root})
 endif()

@@ -3,9 +3,11 @@
 # must end well, say in its first line how it ran, and print its readings. Without arguments it simulates. With
 # -DMODULE=<quor_paced_module> -DPACE_MILLISECONDS=<n> it is given that emulated chassis' resource name, and
 # -DOPTIONS=<text> as its options when set, and must measure with the module there (-DEXPECT=simulated: must
-# simulate, as the options ask). With -DINTERRUPT=ON as well, the module sends the example SIGINT (Ctrl-C) when
-# asked for its first reading and answers only after that: the run (once) must then end with 130 and the one line
-# "interrupted" on stderr, and print no reading. A library built with the sanitizers needs their runtime loaded
+# simulate, as the options ask). With -DINTERRUPT=<open, initiate or close> as well, the module sends the example SIGINT
+# (Ctrl-C) when asked to open its slot (inside the example's init), for its first reading or to close its slot, and
+# answers only after that: the run (once) must then end with 130 and the one line "interrupted" on stderr, having
+# printed nothing (open), how it ran and no reading (initiate), or everything (close); the module checks that the
+# example closed the session it opened. A library built with the sanitizers needs their runtime loaded
 # before anything else, which a Python interpreter is not built for: PRELOAD names it (with the C++ run-time library,
 # which the sanitizer's handling of exceptions looks for as it starts), and leak detection is off for the
 # interpreter's own allocations.
@@ -18,7 +20,7 @@ set(readings "readings: \\[")
 if(MODULE)
   set(runner ${MODULE} ${PACE_MILLISECONDS} ${PYTHON} ${SCRIPT} --resource {resource})
   if(INTERRUPT)
-    list(INSERT runner 1 --interrupt)
+    list(INSERT runner 1 --interrupt=${INTERRUPT})
   endif()
   if(DEFINED OPTIONS)
     list(APPEND runner --options ${OPTIONS})
@@ -40,14 +42,21 @@ if(PRELOAD)
   set(ENV{ASAN_OPTIONS} detect_leaks=0)
 endif()
 
+# What the example prints before Ctrl-C takes effect, for each place of the interrupt, and what it must not print.
+set(printed_open "^$")
+set(printed_initiate "^${first}")
+set(unprinted_initiate "reading")
+set(printed_close "^${first}.*${readings}")
+
 function(run_interrupted_example)
   execute_process(COMMAND ${runner} ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   message(STATUS "${out}${err}")
-  if(NOT result STREQUAL "130" OR NOT err STREQUAL "interrupted\n" OR NOT out MATCHES "^${first}" OR
-     out MATCHES "reading")
+  if(NOT result STREQUAL "130" OR NOT err STREQUAL "interrupted\n" OR NOT out MATCHES "${printed_${INTERRUPT}}" OR
+     (DEFINED unprinted_${INTERRUPT} AND out MATCHES "${unprinted_${INTERRUPT}}"))
     file(REMOVE_RECURSE ${root})
-    message(FATAL_ERROR "interrupted, the example ended with ${result} (wanted 130), or did not say how it ran "
-                        "(${first}) and then 'interrupted' alone on stderr, without a reading:\n${out}\n${err}")
+    message(FATAL_ERROR "interrupted at '${INTERRUPT}', the example ended with ${result} (wanted 130), or did not "
+                        "print what it should have by then (${printed_${INTERRUPT}}) and then 'interrupted' alone "
+                        "on stderr:\n${out}\n${err}")
   endif()
 endfunction()
 

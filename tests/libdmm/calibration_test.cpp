@@ -34,9 +34,12 @@ protected:
 TEST_F(CalibrationClockTest, DatesStartOnTheDayTheObjectIsMadeAndOneYearOnWithoutCalendarArithmetic) {
     ImpDmm dmm;
     ASSERT_EQ(dmm.Initialize(kSimulatedResource, false, false, kSimulated), 0);
-    // The day is the object's, though it is told only when first read.
+    // The day is the object's: neither the clock nor the time zone read later moves it (in UTC+14 the moment the
+    // object was made is already 1 March).
     using namespace std::chrono;
     clock_testing::SetWallClock(sys_days{year{2016} / 3 / 1} + hours{12});
+    setenv("TZ", "ABC-14", 1);
+    tzset();
     int32_t day = 0;
     int32_t month = 0;
     int32_t year = 0;

@@ -3,9 +3,10 @@
 //   first-calls          forks while threads make the process's very first calls (the first init of all, its calls,
 //                        its close and a failed init);
 //   inside-init          forks while threads open, use and close sessions on a library that has served one already;
-//   local-time <folder>  forks while another thread's call turns a moment into a local date, held inside the C
-//                        library's time-zone lock by a time zone read from a pipe in the folder until a while after
-//                        the fork began: a fork that does not wait for the conversion leaves the child that lock held.
+//   local-time <folder>  forks while another thread's init turns a moment into a local date (the DMM's calibration
+//                        date), held inside the C library's time-zone lock by a time zone read from a pipe in the
+//                        folder until a while after the fork began: a fork that does not wait for the conversion
+//                        leaves the child that lock held.
 // Each child opens, uses and closes a session of its own, reads its calibration date (a local date) and fails an
 // init. The program prints "<mode>: ok" once every child has done so within its bound; a child that fails, or has
 // not ended within the bound (it is then killed), ends the program with 1 and a line that says which.
@@ -133,17 +134,16 @@ bool ForkBesideCalls(const char* mode, bool cold) {
     return childrenWell && threadsWell;
 }
 
-// One fork while another thread's calibration read is the process's first conversion into local time (opening a
-// session makes none), held in the C library until the pipe that the time zone is read from is closed.
+// One fork while another thread's init makes the process's first conversion into local time (the calibration date
+// of the session's DMM), held in the C library until the pipe that the time zone is read from is closed.
 bool ForkBesideALocalTime(const char* mode, const std::string& folder) {
-    const ViSession vi = OpenSimulated();
     const std::string zone = folder + "/zone";
     if (mkfifo(zone.c_str(), 0600) != 0 || setenv("TZ", (":" + zone).c_str(), 1) != 0) {
         std::printf("%s: no pipe for the time zone\n", mode);
         return false;
     }
-    std::atomic<bool> read{false};
-    std::thread converting([&] { read = ReadsItsCalibrationDate(vi); });
+    std::atomic<ViSession> vi{VI_NULL};
+    std::thread converting([&] { vi = OpenSimulated(); });
     // The pipe opens for writing once a reader has it: the conversion is then inside the time-zone lock, and stays
     // there until the pipe is closed.
     int writer = -1;
@@ -152,7 +152,7 @@ bool ForkBesideALocalTime(const char* mode, const std::string& folder) {
         std::this_thread::yield();
     }
     if (writer < 0) {
-        std::printf("%s: the calibration read never read the time zone\n", mode);
+        std::printf("%s: the init never read the time zone\n", mode);
         std::fflush(stdout);
         _exit(1);
     }
@@ -168,8 +168,9 @@ bool ForkBesideALocalTime(const char* mode, const std::string& folder) {
     // A child that did not wait keeps the pipe open, and the conversion goes on until that child is gone.
     const bool childWell = AllEndWell(mode, {child}, 0);
     converting.join();
-    if (!read) std::printf("%s: the parent's calibration read failed\n", mode);
-    return QUORDmm_close(vi) == VI_SUCCESS && read && childWell;
+    const bool read = vi != VI_NULL && ReadsItsCalibrationDate(vi);
+    if (!read) std::printf("%s: the parent's init or calibration read failed\n", mode);
+    return read && QUORDmm_close(vi) == VI_SUCCESS && childWell;
 }
 
 }  // namespace

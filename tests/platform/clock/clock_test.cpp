@@ -68,11 +68,19 @@ TEST_F(ClockTest, MillisecondsOfATimeBeforeTheEpochAreNotNegative) {
     EXPECT_EQ(local.wMilliseconds, 500);
 }
 
+// The system's wall clock to the second. Not time(), which reads a coarser clock that may lag up to a second
+// behind this one.
+int64_t SystemSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return now.tv_sec;
+}
+
 TEST_F(ClockTest, RunningWallClockFollowsTheSystem) {
-    const time_t before = time(nullptr);
+    const int64_t before = SystemSeconds();
     const int64_t now = CurrentTime();
     EXPECT_GE(now, before);
-    EXPECT_LE(now, time(nullptr));
+    EXPECT_LE(now, SystemSeconds());
 }
 
 }  // namespace

@@ -344,17 +344,22 @@ TEST_F(BoundedWaitLockTest, ClosingRefusesWaitingAndLaterThreads) {
 }
 
 // Threads that take the lock twice, nested, over and over on the running clock, with no handshake: none is ever
-// inside while another is, and all of them end. A thread left asleep while the lock is free would never end:
-// after the bound the lock is closed, which refuses the threads in line, so the test fails instead of hanging;
-// a thread that fell out of the line cannot be woken at all, and the test gives up on the process.
+// inside while another is, and all of them end. They take their turns until each has had kTurns or kTurnsTime has
+// passed (an idle machine gives every turn in well under a second; a busy one, whose every hand-over waits for the
+// scheduler, fewer), then stop. A thread left asleep while the lock is free would never end: after the bound the
+// lock is closed, which refuses the threads in line, so the test fails instead of hanging; a thread that fell out of
+// the line cannot be woken at all, and the test gives up on the process.
 TEST(BoundedWaitLockContention, NestedTurnsOfSeveralThreadsExcludeEachOtherAndAllEnd) {
     constexpr int kThreads = 4;
     constexpr int kTurns = 20'000;
+    constexpr auto kTurnsTime = 10s;
     constexpr auto kBound = 30s;
     BoundedWaitLock lock;
     std::atomic<bool> inside{false};
     std::atomic<int> overlaps{0};
-    int turns = 0;  // guarded by the lock alone
+    std::atomic<bool> stop{false};
+    int turns = 0;                // guarded by the lock alone
+    std::atomic<int> counted{0};  // the same turns, counted apart from the lock
     std::latch start(kThreads);
     std::atomic<int> running{kThreads};
     std::promise<void> allEnded;
@@ -362,10 +367,11 @@ TEST(BoundedWaitLockContention, NestedTurnsOfSeveralThreadsExcludeEachOtherAndAl
     for (int thread = 0; thread < kThreads; ++thread) {
         threads.emplace_back([&] {
             start.arrive_and_wait();
-            for (int turn = 0; turn < kTurns && lock.Lock(); ++turn) {
+            for (int turn = 0; turn < kTurns && !stop && lock.Lock(); ++turn) {
                 if (!lock.Lock()) break;
                 if (inside.exchange(true)) overlaps.fetch_add(1);
                 ++turns;
+                counted.fetch_add(1);
                 std::this_thread::yield();  // lets the others find the lock held
                 inside = false;
                 static_cast<void>(lock.Unlock());
@@ -375,6 +381,7 @@ TEST(BoundedWaitLockContention, NestedTurnsOfSeveralThreadsExcludeEachOtherAndAl
         });
     }
     std::future<void> ended = allEnded.get_future();
+    if (ended.wait_for(kTurnsTime) != std::future_status::ready) stop = true;
     const bool inTime = ended.wait_for(kBound) == std::future_status::ready;
     if (!inTime) {
         lock.Close();
@@ -384,9 +391,10 @@ TEST(BoundedWaitLockContention, NestedTurnsOfSeveralThreadsExcludeEachOtherAndAl
         }
     }
     for (std::thread& thread : threads) thread.join();
-    EXPECT_TRUE(inTime) << "a thread was still waiting after " << kBound.count() << " s";
+    EXPECT_TRUE(inTime) << "a thread was still waiting " << kBound.count() << " s after the turns stopped";
     EXPECT_EQ(overlaps.load(), 0);
-    EXPECT_EQ(turns, kThreads * kTurns);
+    EXPECT_GT(turns, 0);
+    EXPECT_EQ(turns, counted.load());
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/registry/registry_fixture.h"
@@ -13,9 +16,13 @@ namespace {
 // The CLSID of the driver's class, as its registration writes it.
 constexpr const char* kClassKey = "Software\\Classes\\CLSID\\{3AA8B6D9-7ACC-4401-8775-35456A688D56}\\InprocServer32";
 
-// The tool's exit status; what it prints on standard output goes into `output` when one is given.
-int RunTool(const std::string& arguments, std::string* output = nullptr) {
-    const std::string command = std::string("'") + QUOR_REGISTER_TOOL + "' " + arguments + " 2>/dev/null";
+enum class Stream { kOutput, kErrors };
+
+// The tool's exit status; what it prints on standard output (or on standard error) goes into `output` when one is
+// given.
+int RunTool(const std::string& arguments, std::string* output = nullptr, Stream stream = Stream::kOutput) {
+    const char* redirection = stream == Stream::kOutput ? " 2>/dev/null" : " 2>&1 >/dev/null";
+    const std::string command = std::string("'") + QUOR_REGISTER_TOOL + "' " + arguments + redirection;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) {
         return -1;
@@ -69,5 +76,40 @@ TEST_F(RegisterToolTest, PrintsItsUsageWhenAskedAndRegistersNothing) {
     }
     EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kClassKey, nullptr), "<error 2>");
 }
+
+struct DamagedHiveCase {
+    const char* name;
+    std::string text;
+    const char* reason;
+};
+
+void PrintTo(const DamagedHiveCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class DamagedHiveTest : public RegistryTest, public testing::WithParamInterface<DamagedHiveCase> {};
+
+// A failure that a person must mend names the file and the reason in one line, and the file stays as it was.
+TEST_P(DamagedHiveTest, FailsNamingTheFileAndTheReason) {
+    const std::filesystem::path hive = root_.path() / "registry" / "HKEY_LOCAL_MACHINE.json";
+    std::filesystem::create_directories(hive.parent_path());
+    std::ofstream(hive) << GetParam().text;
+    std::string errors;
+    EXPECT_EQ(RunTool(Library(), &errors, Stream::kErrors), 3);
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_NE(errors.find("damaged registry hive " + hive.string() + ": " + GetParam().reason), std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("HRESULT 0x800703F1"), std::string::npos) << errors;
+    std::ifstream kept(hive);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Hives, DamagedHiveTest,
+    testing::Values(DamagedHiveCase{"CutShort", "{\"keys\": {", "parse error at line 1, column 11: "},
+                    DamagedHiveCase{"NestedTooDeep", std::string(1100, '[') + std::string(1100, ']'),
+                                    "nested more than 1027 levels deep"},
+                    DamagedHiveCase{"NotAHive", "{\"keys\": []}", "not a hive: "}),
+    [](const auto& info) { return info.param.name; });
 
 }  // namespace
