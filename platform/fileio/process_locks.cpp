@@ -11,6 +11,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/sync/blocking_section.h"
 #include "platform/sync/fork_safe_mutex.h"
 #include "platform/sync/made_at_load.h"
 
@@ -46,6 +47,8 @@ const MadeAtLoad kLocksMade(Locks);
 // objects still names it. A child of the child has taken its own locks, which stay. Only calls that a child of a
 // threaded process may make.
 void GiveBackTheParents() {
+    // A cancellation the forking thread had pending must not unwind through fork.
+    const BlockingSection blocking;
     HeldLocks& locks = Locks();
     const std::lock_guard lock(locks.mutex);
     const pid_t self = getpid();
