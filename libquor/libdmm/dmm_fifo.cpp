@@ -15,6 +15,7 @@ namespace {
 
 constexpr double kMillisecondsPerSecond = 1000.0;
 constexpr double kNanosecondsPerSecond = 1e9;
+constexpr uint32_t kBatchReply = ~kOpDmmFetchReadings.opcode;
 
 // One batch reply; the arrays the receive allocated are released with it.
 struct Batch {
@@ -39,7 +40,7 @@ int32_t DmmFifo::FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* re
     // Signed: kAllWaiting goes out unchanged.
     const int32_t wanted = std::min(count, kMaxBatch);
     const double wait = waitMilliseconds / kMillisecondsPerSecond;
-    const int32_t unsolicited = unsolicited_reply_count(context, dmmSlot_);
+    const int32_t strays = stray_reply_count(context, dmmSlot_, kBatchReply);
     const int32_t sent =
         send_command(wire_, context, dmmSlot_, kOpDmmFetchReadings.opcode, kOpDmmFetchReadings.request, wanted, wait);
     if (sent < 0) return sent;
@@ -48,10 +49,10 @@ int32_t DmmFifo::FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* re
     const int32_t result =
         receive_command(wire_, context, dmmSlot_, kOpDmmFetchReadings.opcode, kOpDmmFetchReadings.reply, batch.unused,
                         batch.readings, batch.seconds, batch.nanoseconds);
-    // A reply the module sent unasked showed up: an earlier batch may have taken it, or the reply it displaced, in
-    // place of its own, so the readings collected so far may be out of place.
+    // A batch reply that no batch could own showed up: an earlier batch may have taken it, or the reply it
+    // displaced, in place of its own, so the readings collected so far may be out of place.
     const bool earlierBatch = std::exchange(batchExchanged_, true);
-    if (earlierBatch && unsolicited_reply_count(context, dmmSlot_) != unsolicited) return kStackResponseMismatch;
+    if (earlierBatch && stray_reply_count(context, dmmSlot_, kBatchReply) != strays) return kStackResponseMismatch;
     // Nothing can be trusted of a reply whose receive failed; what a reply held whole is kept, whatever its result.
     if (!batch.readings.Arrived()) return result;
 

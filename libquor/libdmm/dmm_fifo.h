@@ -34,8 +34,8 @@ public:
 protected:
     // Every reading of a reply that was received is appended, also more than were asked; time stamps pair up
     // whole seconds with nanoseconds as far as both arrays reach, so their number may differ from the readings'.
-    // A reply cut short keeps what it held and gives 0xBAAD002C. A batch after the first that finds a reply the
-    // module sent unasked appends nothing and gives 0xBAAD0026.
+    // A reply cut short keeps what it held and gives 0xBAAD002C. A batch after the first that finds a batch reply
+    // that no batch could own appends nothing and gives 0xBAAD0026.
     [[nodiscard]] int32_t FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* received) override;
     // Always 0: a failed exchange leaves the count as the reader preset it.
     [[nodiscard]] int32_t GetFifoCount(int32_t* fifoCount) override;

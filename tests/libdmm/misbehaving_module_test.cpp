@@ -178,6 +178,24 @@ TEST_P(LateReplyTest, IsDiscardedAndTheRetryGetsItsOwnAnswer) {
 INSTANTIATE_TEST_SUITE_P(Getters, LateReplyTest, ::testing::ValuesIn(kLate),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A reply that comes after its getter gave up, sent twice, once the retry went out behind the resynchronising
+// query: neither copy answers the retry, which gets the value the module holds now.
+TEST_F(MisbehavingModuleTest, ALateReplySentTwiceNeverAnswersTheRetry) {
+    const uint32_t range = SettingRow(DmmSetting::kRange).get;
+    InitializeLive();
+    chassis_.answer_once(kDmmChannel, range,
+                         {.values = {Value::real(4321.0)}, .fault = {.twice = true, .held_for_requests = 2}});
+    chassis_.answer(kDmmChannel, range, {.values = {Value::real(5000.0)}});
+    ShortenTimeout(StackTimeout{0, 1});
+    double value = -1.0;
+    EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&value); }), kStackTimeout);
+    ShortenTimeout(StackTimeout{5, 0});
+    ASSERT_EQ(ThrownCode([&] { dmm_.get_Range(&value); }), 0);
+    EXPECT_EQ(value, 5000.0);
+    // The query and the retry are what released the late reply.
+    EXPECT_THAT(Opcodes(), ElementsAre(range, kStackResyncQueries[0], range));
+}
+
 // ---- Replies sent twice ---------------------------------------------------------------------------------------
 
 // The module sends one reply twice in one go, before its next. The copy had arrived when the next request went
