@@ -4,7 +4,6 @@
 #include <cmath>
 #include <iterator>
 #include <span>
-#include <utility>
 
 #include "libquor/buffers/received_array.h"
 #include "libquor/libdmm/dmm_commands.h"
@@ -27,20 +26,30 @@ struct Batch {
 
 }  // namespace
 
-DmmFifo::DmmFifo(DriverSession& session, const ImpDmmState& state, std::vector<double>& readings, TimeStamps* stamps)
+void BatchReplyWatch::Start(const StackContext* context, int32_t channel) {
+    channel_ = channel;
+    mark_ = stray_reply_count(context, channel, kBatchReply);
+}
+
+bool BatchReplyWatch::Met(const StackContext* context) const {
+    return Started() && stray_reply_count(context, channel_, kBatchReply) != mark_;
+}
+
+DmmFifo::DmmFifo(DriverSession& session, const ImpDmmState& state, std::vector<double>& readings, TimeStamps* stamps,
+                 BatchReplyWatch& watch)
     : FifoReader(session, kPerCallMilliseconds, kMaxTimeExceeded),
       session_(session),
       wire_(*state.wire),
       dmmSlot_(state.dmmSlot),
       readings_(readings),
-      stamps_(stamps) {}
+      stamps_(stamps),
+      watch_(watch) {}
 
 int32_t DmmFifo::FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* received) {
     StackContext* context = session_.GetConnectionManager().GetContext(0);
     // Signed: kAllWaiting goes out unchanged.
     const int32_t wanted = std::min(count, kMaxBatch);
     const double wait = waitMilliseconds / kMillisecondsPerSecond;
-    const int32_t strays = stray_reply_count(context, dmmSlot_, kBatchReply);
     const int32_t sent =
         send_command(wire_, context, dmmSlot_, kOpDmmFetchReadings.opcode, kOpDmmFetchReadings.request, wanted, wait);
     if (sent < 0) return sent;
@@ -51,12 +60,17 @@ int32_t DmmFifo::FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* re
                         batch.readings, batch.seconds, batch.nanoseconds);
     // A batch reply that no batch could own showed up: an earlier batch may have taken it, or the reply it
     // displaced, in place of its own, so the readings collected so far may be out of place.
-    const bool earlierBatch = std::exchange(batchExchanged_, true);
-    if (earlierBatch && stray_reply_count(context, dmmSlot_, kBatchReply) != strays) return kStackResponseMismatch;
+    if (!watch_.Started()) {
+        watch_.Start(context, dmmSlot_);
+    } else if (watch_.Met(context)) {
+        return kStackResponseMismatch;
+    }
     // Nothing can be trusted of a reply whose receive failed; what a reply held whole is kept, whatever its result.
     if (!batch.readings.Arrived()) return result;
 
     const std::span<const double> readings = batch.readings.Elements();
+    // Signed: a request for all that waits takes any number.
+    if (wanted >= 0 && readings.size() > static_cast<size_t>(wanted)) return kStackResponseMismatch;
     readings_.insert(readings_.end(), readings.begin(), readings.end());
     if (stamps_ != nullptr) AppendStamps(batch.seconds.Elements(), batch.nanoseconds.Elements());
     *received = static_cast<int32_t>(readings.size());

@@ -255,6 +255,58 @@ TEST_F(TwiceSentReplyTest, AFetchThatFindsACopyFailsAndTheNextIsWhole) {
     EXPECT_THAT(readings, ElementsAre(4.5, 5.5, 6.5, 7.5, 8.5, 9.5));
 }
 
+struct CopiedBatchCase {
+    const char* name;
+    int32_t readings;  // asked for by the multipoint Read, in batches of at most 2000
+    int batch;         // whose reply the module sends again once the next batch request has come
+};
+
+void PrintTo(const CopiedBatchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const CopiedBatchCase kCopiedBatches[] = {
+    {"FirstOfThree", 5000, 0},
+    {"SecondOfThree", 5000, 1},
+    {"FirstOfTwo", 4000, 0},
+};
+
+class CopiedBatchTest : public TwiceSentReplyTest, public ::testing::WithParamInterface<CopiedBatchCase> {
+protected:
+    // Readings first, first + 1, ... wait in the module's FIFO.
+    std::vector<double> Push(int32_t count, double first) {
+        std::vector<double> readings;
+        for (int32_t i = 0; i < count; ++i) readings.push_back(first + i);
+        fifo_.push(readings);
+        return readings;
+    }
+};
+
+// The copy lands after the next batch request went out, so that batch takes it, and every later batch the reply
+// before its own: whatever the batches took, the fetch fails rather than hand out readings out of place. The next
+// fetch is whole.
+TEST_P(CopiedBatchTest, FailsTheFetchAndTheNextIsWhole) {
+    const CopiedBatchCase& c = GetParam();
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kMultiPointCount).get, {.values = {Value::int32(1)}});
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kSampleCount).get, {.values = {Value::int32(c.readings)}});
+    chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [this, c](const emulator::Request& request) {
+        Reply reply = fifo_.fetch(request);
+        reply.fault.copied_after_next_request = answered_++ == c.batch;
+        return reply;
+    });
+    Push(c.readings, 0.0);
+    std::vector<double> readings;
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->ReadMultiPoint(DmmFifo::kNoLimit, readings); }),
+              kStackResponseMismatch);
+
+    const std::vector<double> next = Push(c.readings, 100000.0);
+    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->ReadMultiPoint(DmmFifo::kNoLimit, readings); }), 0);
+    EXPECT_EQ(readings, next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, CopiedBatchTest, ::testing::ValuesIn(kCopiedBatches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Replies cut before their value ----------------------------------------------------------------------
 
 struct CutCase {
