@@ -35,6 +35,12 @@ bool BatchReplyWatch::Met(const StackContext* context) const {
     return Started() && stray_reply_count(context, channel_, kBatchReply) != mark_;
 }
 
+int32_t BatchReplyWatch::Displaced(StackContext* context) const {
+    // Without the entry the displaced reply could answer the next batch request; the fetch fails either way.
+    static_cast<void>(owe_displaced_reply(context, channel_, kOpDmmFetchReadings.opcode));
+    return kStackResponseMismatch;
+}
+
 DmmFifo::DmmFifo(DriverSession& session, const ImpDmmState& state, std::vector<double>& readings, TimeStamps* stamps,
                  BatchReplyWatch& watch)
     : FifoReader(session, kPerCallMilliseconds, kMaxTimeExceeded),
@@ -63,14 +69,14 @@ int32_t DmmFifo::FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* re
     if (!watch_.Started()) {
         watch_.Start(context, dmmSlot_);
     } else if (watch_.Met(context)) {
-        return kStackResponseMismatch;
+        return watch_.Displaced(context);
     }
     // Nothing can be trusted of a reply whose receive failed; what a reply held whole is kept, whatever its result.
     if (!batch.readings.Arrived()) return result;
 
     const std::span<const double> readings = batch.readings.Elements();
     // Signed: a request for all that waits takes any number.
-    if (wanted >= 0 && readings.size() > static_cast<size_t>(wanted)) return kStackResponseMismatch;
+    if (wanted >= 0 && readings.size() > static_cast<size_t>(wanted)) return watch_.Displaced(context);
     readings_.insert(readings_.end(), readings.begin(), readings.end());
     if (stamps_ != nullptr) AppendStamps(batch.seconds.Elements(), batch.nanoseconds.Elements());
     *received = static_cast<int32_t>(readings.size());

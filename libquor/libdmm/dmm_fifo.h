@@ -28,6 +28,10 @@ public:
     [[nodiscard]] bool Started() const { return channel_ >= 0; }
     // Whether one showed up since Start; never before it.
     [[nodiscard]] bool Met(const StackContext* context) const;
+    // A batch took a reply that was not its own: the reply it displaced may still come, and is owed on the channel
+    // as one given up on, so that it answers nothing and the next request waits for no reply before its own. The
+    // fetch's result: 0xBAAD0026.
+    [[nodiscard]] int32_t Displaced(StackContext* context) const;
 
 private:
     int32_t channel_ = -1;

@@ -5,7 +5,6 @@
 
 #include "libquor/libdmm/dmm_commands.h"
 #include "libquor/libdmm/imp_dmm.h"
-#include "libquor/stack/stack_status.h"
 
 namespace {
 
@@ -202,7 +201,7 @@ int32_t ImpDmmMeasurement::AfterRead(int32_t result) {
     int32_t state = ImpDmmPlatform::kStateIdle;
     static_cast<void>(dmm_.GetPlatform().get_State(&state));
     // The state query ends the fetch: the reply a copy displaced from the last batch shows up before its answer.
-    if (lastFetch_.Met(link_.Context())) return kStackResponseMismatch;
+    if (lastFetch_.Met(link_.Context())) return lastFetch_.Displaced(link_.Context());
     return state == ImpDmmPlatform::kStateIdle ? result : DmmFifo::kMaxTimeExceeded;
 }
 

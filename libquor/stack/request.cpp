@@ -274,6 +274,19 @@ int32_t receive_response(StackContext* context, int32_t* channel, uint32_t expec
     return status;
 }
 
+int32_t owe_displaced_reply(StackContext* context, int32_t channel, uint32_t opcode) {
+    if (context == nullptr) return kStackBadHandle;
+    StackChannel* c = channel_at(context, channel);
+    if (c == nullptr) return kStackBadIndex;
+    try {
+        // It may have come already, waiting unread: no horizon keeps it from answering this entry.
+        c->owed.push_back(OwedReply{opcode, false, false, 0});
+    } catch (const std::bad_alloc&) {
+        return kStackNoMemory;
+    }
+    return 0;
+}
+
 int32_t stray_reply_count(const StackContext* context, int32_t channel, uint32_t reply_opcode) {
     const StackChannel* c = channel_at(context, channel);
     if (c == nullptr) return -1;

@@ -272,3 +272,8 @@ template <typename... Results>
 // opcode), or -1 without a channel. Opcodes alone cannot tell a copy of a reply from the one a receive awaits, so
 // an exchange that took a reply of that opcode before such a one showed up may have taken it in place of its own.
 [[nodiscard]] int32_t stray_reply_count(const StackContext* context, int32_t channel, uint32_t reply_opcode);
+
+// The channel owes a reply to `opcode` that no receive waits for: one that a copy of another reply displaced, which
+// may still come. It is owed as a reply given up on is, so it answers nothing when it comes, and the next request
+// on the channel goes out behind a resynchronising query. 0, or a code.
+[[nodiscard]] int32_t owe_displaced_reply(StackContext* context, int32_t channel, uint32_t opcode);

@@ -255,6 +255,29 @@ TEST_F(TwiceSentReplyTest, AFetchThatFindsACopyFailsAndTheNextIsWhole) {
     EXPECT_THAT(readings, ElementsAre(4.5, 5.5, 6.5, 7.5, 8.5, 9.5));
 }
 
+// The first batch's reply, of two readings, comes again once the second batch request has come, which asked for
+// one: the second batch takes the copy, and the fetch fails. Its own reply, which the copy displaced, comes only
+// once the next request has come: it must not answer the next fetch.
+TEST_F(TwiceSentReplyTest, AReplyACopyDisplacedNeverAnswersTheNextFetch) {
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kMultiPointCount).get, {.values = {Value::int32(1)}});
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kSampleCount).get, {.values = {Value::int32(3)}});
+    chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [this](const emulator::Request& request) {
+        const int batch = answered_++;
+        const std::vector<double> waiting = batch == 0 ? std::vector{0.5, 1.5} : std::vector{batch + 1.5};
+        fifo_.push(waiting);
+        Reply reply = fifo_.fetch(request);
+        reply.fault.copied_after_next_request = batch == 0;
+        reply.fault.held_for_requests = batch == 1 ? 1 : 0;
+        return reply;
+    });
+    std::vector<double> readings;
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->ReadMultiPoint(DmmFifo::kNoLimit, readings); }),
+              kStackResponseMismatch);
+    double reading = -1.0;
+    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(DmmFifo::kNoLimit, &reading); }), 0);
+    EXPECT_EQ(reading, 3.5);
+}
+
 struct CopiedBatchCase {
     const char* name;
     int32_t readings;  // asked for by the multipoint Read, in batches of at most 2000
