@@ -641,21 +641,18 @@ INSTANTIATE_TEST_SUITE_P(Split, StraddledHeaderTest, ::testing::Values(size_t{1}
 // the first connection brought more bytes, once after the second did: each reply answers its own request.
 TEST_F(RequestTest, EachConnectionKeepsItsOwnOffsets) {
     const auto text = [](uint16_t length) { return be32(0) + be32(length) + Bytes(length, 't'); };
+    // A peer that answers one request after another with these values.
+    const auto serve = [](LoopbackPeer& peer, const std::vector<Bytes>& replies) {
+        uint32_t counter = 0;
+        for (const Bytes& values : replies) {
+            peer.expect(request(kId, counter, kQuery)).write(reply(kId, counter, kQuery, values));
+            counter += 2;
+        }
+        peer.start();
+    };
     LoopbackPeer other;
-    peer_.expect(request(kId, 0, kQuery))
-        .write(reply(kId, 0, kQuery, text(3000)))
-        .expect(request(kId, 2, kQuery))
-        .write(reply(kId, 2, kQuery, be32(1)))
-        .expect(request(kId, 4, kQuery))
-        .write(reply(kId, 4, kQuery, be32(3)))
-        .start();
-    other.expect(request(kId, 0, kQuery))
-        .write(reply(kId, 0, kQuery, be32(2)))
-        .expect(request(kId, 2, kQuery))
-        .write(reply(kId, 2, kQuery, text(6000)))
-        .expect(request(kId, 4, kQuery))
-        .write(reply(kId, 4, kQuery, be32(4)))
-        .start();
+    serve(peer_, {text(3000), be32(1), be32(3)});
+    serve(other, {be32(2), text(6000), be32(4)});
     ASSERT_EQ(create({peer_.entry(kId), other.entry(kId)}), 0);
     const auto long_exchange = [this](int32_t channel) {
         int32_t status = -1;
