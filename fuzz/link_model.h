@@ -133,14 +133,10 @@ public:
             const std::string_view body =
                 (own->record.mode & ScriptedModule::kBare) == 0 ? own->record.body : std::string_view{};
             if (settled) return Reply{Reply::kOwn, body};
-            // It may be taken for the reply to one of them and passed over; the receive then times out, or takes
-            // an unasked copy behind it, sent after the request went out.
+            // It may be taken for the reply to one of them and passed over; the receive then times out, as the
+            // copies behind it come before the query's answer too and answer nothing.
             if (oneCall_) sending_ = Sending::kUnknown;
-            const auto& unasked = answered[ownIndex].unasked;
-            const bool copied = std::any_of(unasked.begin(), unasked.end(), [](const ScriptRecord& r) {
-                return (r.mode & ScriptedModule::kEchoedOpcode) == 0;
-            });
-            return Reply{copied ? Reply::kNothing : Reply::kOwnOrNone, body};
+            return Reply{Reply::kOwnOrNone, body};
         }
         if (oneCall_) sending_ = Sending::kEndedForTheCall;
         return Reply{Reply::kNone, {}};
@@ -175,8 +171,9 @@ private:
                 unread_.push_back({Frames::kReply, answer});
                 // An unasked reply goes out right behind one the stack takes, as if it answered that one's request
                 // once more. A request that goes out after it had arrived never takes it, and one that went out
-                // before is answered by the reply ahead of it (unless that one passes for a reply given up on), or
-                // awaits another opcode than that of the query the reply ahead of it answered.
+                // before is answered by the reply ahead of it, or awaits another opcode than that of the query the
+                // reply ahead of it answered; if the reply ahead of it passes for a reply given up on, both come
+                // before the answer to the query sent ahead of that request.
                 for (size_t i = 0; i < module_.Answered()[answer].unasked.size(); ++i) {
                     unread_.push_back({Frames::kUnasked, answer});
                 }

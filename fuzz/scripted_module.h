@@ -83,6 +83,16 @@ private:
     Operation pending_;
 };
 
+// Moves what one receive takes off the front of a connection's `outgoing` bytes into `bytes`: at most `length`,
+// and at most `chunk` (0: no limit). Their number.
+inline int TakeOutgoing(std::string& outgoing, char* bytes, int length, size_t chunk) {
+    size_t count = std::min(outgoing.size(), static_cast<size_t>(length));
+    if (chunk > 0) count = std::min(count, chunk);
+    std::memcpy(bytes, outgoing.data(), count);
+    outgoing.erase(0, count);
+    return static_cast<int>(count);
+}
+
 // One reply of a module's script: its mode and its bytes, and whether no request is owed it.
 struct ScriptRecord {
     uint8_t mode = 0;
@@ -145,11 +155,7 @@ public:
     int Receive(winsock::SOCKET socket, char* bytes, int length) override {
         Connection& connection = connections_[socket];
         if (connection.outgoing.empty()) return connection.closed ? 0 : -1;
-        size_t count = std::min(connection.outgoing.size(), static_cast<size_t>(length));
-        if (chunk_ > 0) count = std::min(count, chunk_);
-        std::memcpy(bytes, connection.outgoing.data(), count);
-        connection.outgoing.erase(0, count);
-        return static_cast<int>(count);
+        return TakeOutgoing(connection.outgoing, bytes, length, chunk_);
     }
 
     bool Readable(winsock::SOCKET socket) override {

@@ -153,8 +153,9 @@ int32_t ImpDmmMeasurement::FetchFirst(int32_t maxTimeMilliseconds, SingleReading
 int32_t ImpDmmMeasurement::FetchReadings(int32_t maxTimeMilliseconds, int32_t count, std::vector<double>& readings,
                                          TimeStamps* stamps) {
     Empty(readings, stamps);
+    lastFetch_ = BatchReplyWatch{};
     if (link_.session().IsSimulating()) return Simulate(count, readings, stamps);
-    DmmFifo fifo(link_.session(), link_.state(), readings, stamps);
+    DmmFifo fifo(link_.session(), link_.state(), readings, stamps, lastFetch_);
     return fifo.Read(count, maxTimeMilliseconds);
 }
 
@@ -199,6 +200,8 @@ int32_t ImpDmmMeasurement::MultiPointCount(int32_t* count) {
 int32_t ImpDmmMeasurement::AfterRead(int32_t result) {
     int32_t state = ImpDmmPlatform::kStateIdle;
     static_cast<void>(dmm_.GetPlatform().get_State(&state));
+    // The state query ends the fetch: the reply a copy displaced from the last batch shows up before its answer.
+    if (lastFetch_.Met(link_.Context())) return lastFetch_.Displaced(link_.Context());
     return state == ImpDmmPlatform::kStateIdle ? result : DmmFifo::kMaxTimeExceeded;
 }
 

@@ -83,11 +83,14 @@ private:
     [[nodiscard]] int32_t Simulate(int32_t count, std::vector<double>& readings, TimeStamps* stamps);
     // Trigger count x sample count, each clamped to kMaxMultiPointCount.
     [[nodiscard]] int32_t MultiPointCount(int32_t* count);
-    // What a Read whose readings are in gives: `result`, or 0x80020001 unless the module is back in Idle.
+    // What a Read whose readings are in gives: `result`, or 0x80020001 unless the module is back in Idle, or
+    // 0xBAAD0026 once the fetch met a batch reply that none of its batches could own.
     [[nodiscard]] int32_t AfterRead(int32_t result);
 
     DmmLink link_;
     ImpDmm& dmm_;
     int32_t input_ = kDefaultInput;
     ReadingGenerator generator_;
+    // The last fetch's, which the state query of a Read closes.
+    BatchReplyWatch lastFetch_;
 };

@@ -30,20 +30,36 @@ void discard_reply(StackContext* context, StackSocket* s, int32_t channel, uint1
 
 // The owed request a reply whose header starts at `offset` answers: the first one whose complement it carries,
 // looking past requests given up on (whose replies may never come) but not past one a receive still waits for,
-// nor past one that went out after the reply had arrived. kNoOwedReply when none.
+// nor past one that went out after the reply had arrived. Behind a resynchronising query it answers only a
+// query: whatever comes before that query's answer belongs to the requests before it. kNoOwedReply when none.
 int32_t answered_request(const StackChannel& c, uint32_t reply_opcode, uint64_t offset) {
+    bool behind_query = false;
     for (size_t i = 0; i < c.owed.size(); ++i) {
-        if (offset < c.owed[i].horizon) break;
-        if (~c.owed[i].opcode == reply_opcode) return static_cast<int32_t>(i);
-        if (c.owed[i].awaited) break;
+        const OwedReply& r = c.owed[i];
+        if (offset < r.horizon) break;
+        if (~r.opcode == reply_opcode) return behind_query && !r.resync ? kNoOwedReply : static_cast<int32_t>(i);
+        if (r.awaited) break;
+        behind_query = behind_query || r.resync;
     }
     return kNoOwedReply;
 }
 
-// Whether a reply that answers no owed request had arrived before the channel's last request went out: the module
-// sent it unasked, or it is an answer whose place an unasked reply took, and it answers nothing sent since.
-bool sent_unasked(const StackChannel& c, uint64_t offset) {
-    return !c.owed.empty() && offset < c.owed.back().horizon;
+// The place of `reply_opcode` among the opcodes whose strays the channel counts apart: stray_opcodes when none.
+size_t stray_slot(const StackChannel& c, uint32_t reply_opcode) {
+    size_t i = 0;
+    while (i < c.stray_opcodes && c.strays[i].opcode != reply_opcode) ++i;
+    return i;
+}
+
+void count_stray(StackChannel* c, uint32_t reply_opcode) {
+    const size_t i = stray_slot(*c, reply_opcode);
+    if (i < c->stray_opcodes) {
+        ++c->strays[i].count;
+    } else if (i < c->strays.size()) {
+        c->strays[c->stray_opcodes++] = StrayReplies{reply_opcode, 1};
+    } else {
+        ++c->strays_of_any_opcode;
+    }
 }
 
 void owe_reply(StackChannel* c, const OwedReply& reply) {
@@ -96,8 +112,12 @@ int32_t read_reply_header(StackContext* context, int32_t* channel, uint16_t* fla
         StackChannel* replied = channel_at(context, working);
         const int32_t answered =
             replied == nullptr ? kNoOwedReply : answered_request(*replied, header.opcode, s->header_offset);
-        if (answered == kNoOwedReply && replied != nullptr && sent_unasked(*replied, s->header_offset)) {
-            ++replied->unsolicited;
+        // A reply that none of the requests its channel owes can own (one the module sent unasked, one that had
+        // arrived before they went out, or one ahead of a resynchronising query's answer) answers nothing,
+        // whatever its opcode.
+        const bool stray = answered == kNoOwedReply && replied != nullptr;
+        if (stray && !replied->owed.empty()) {
+            count_stray(replied, header.opcode);
             discard_reply(context, s, working, header.flags);
             if ((context->flags & STACK_SKIP_UNMATCHED) == 0) return kStackResponseMismatch;
             continue;
@@ -118,6 +138,7 @@ int32_t read_reply_header(StackContext* context, int32_t* channel, uint16_t* fla
             return 0;
         }
         // The reply of another request: discard it whole.
+        if (stray) count_stray(replied, header.opcode);
         discard_reply(context, s, working, header.flags);
         if ((context->flags & STACK_SKIP_UNMATCHED) == 0) return kStackResponseMismatch;
     }
@@ -253,7 +274,22 @@ int32_t receive_response(StackContext* context, int32_t* channel, uint32_t expec
     return status;
 }
 
-int32_t unsolicited_reply_count(const StackContext* context, int32_t channel) {
+int32_t owe_displaced_reply(StackContext* context, int32_t channel, uint32_t opcode) {
+    if (context == nullptr) return kStackBadHandle;
+    StackChannel* c = channel_at(context, channel);
+    if (c == nullptr) return kStackBadIndex;
+    try {
+        // It may have come already, waiting unread: no horizon keeps it from answering this entry.
+        c->owed.push_back(OwedReply{opcode, false, false, 0});
+    } catch (const std::bad_alloc&) {
+        return kStackNoMemory;
+    }
+    return 0;
+}
+
+int32_t stray_reply_count(const StackContext* context, int32_t channel, uint32_t reply_opcode) {
     const StackChannel* c = channel_at(context, channel);
-    return c == nullptr ? -1 : static_cast<int32_t>(c->unsolicited);
+    if (c == nullptr) return -1;
+    const size_t i = stray_slot(*c, reply_opcode);
+    return static_cast<int32_t>((i < c->stray_opcodes ? c->strays[i].count : 0) + c->strays_of_any_opcode);
 }

@@ -253,10 +253,11 @@ template <typename... Values>
 // The number of reply fields decoded (0 when the reply had no argument frame, or when simulating), or a code.
 // Whatever the format leaves of the reply's payload is discarded. A reply that arrives after its receive gave
 // up waiting is discarded by a later receive on its channel, which goes on to the reply it awaits; one that never
-// comes is settled by the answer to a later request. A reply that had arrived before a request went out never
-// answers it: one that answers no request sent before it is discarded as unsolicited (and counted), as a reply
-// for another request is. A receive on a channel whose owed replies were all given up on gives kStackTimeout at
-// once.
+// comes is settled by the answer to a later request. A reply that had arrived by the last look before a request
+// went out never answers it, nor does one that comes before the answer to the resynchronising query sent ahead of
+// it: a reply that none of the requests its channel owes can own is discarded as a stray (and counted), as a
+// reply for another request is. A receive on a channel whose owed replies were all given up on gives
+// kStackTimeout at once.
 [[nodiscard]] int32_t receive_response(StackContext* context, int32_t* channel, uint32_t expected_opcode,
                                        const char* format, ArgumentList arguments);
 template <typename... Results>
@@ -266,7 +267,13 @@ template <typename... Results>
     return receive_response(context, channel, expected_opcode, format, ArgumentList{items, sizeof...(Results)});
 }
 
-// The replies discarded on the channel as unsolicited so far (counted modulo 2^32, read as int32), or -1 without
-// a channel. Opcodes alone cannot tell an unsolicited reply from the one a receive awaits, so an exchange that
-// took a reply before such a one showed up may have taken it in place of its own.
-[[nodiscard]] int32_t unsolicited_reply_count(const StackContext* context, int32_t channel);
+// The replies carrying `reply_opcode` that the channel discarded as strays so far, none of its requests able to
+// own them (counted modulo 2^32, read as int32; beyond the first few opcodes met, a stray counts for every
+// opcode), or -1 without a channel. Opcodes alone cannot tell a copy of a reply from the one a receive awaits, so
+// an exchange that took a reply of that opcode before such a one showed up may have taken it in place of its own.
+[[nodiscard]] int32_t stray_reply_count(const StackContext* context, int32_t channel, uint32_t reply_opcode);
+
+// The channel owes a reply to `opcode` that no receive waits for: one that a copy of another reply displaced, which
+// may still come. It is owed as a reply given up on is, so it answers nothing when it comes, and the next request
+// on the channel goes out behind a resynchronising query. 0, or a code.
+[[nodiscard]] int32_t owe_displaced_reply(StackContext* context, int32_t channel, uint32_t opcode);

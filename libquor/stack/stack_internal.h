@@ -1,6 +1,8 @@
 // The records behind the stack's handles and the helpers its modules share.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -71,14 +73,26 @@ struct OwedReply {
     uint64_t horizon = kNotSent;
 };
 
+// How many replies of one opcode a channel discarded because none of its requests could own them.
+struct StrayReplies {
+    uint32_t opcode;
+    uint32_t count;
+};
+
+// Opcodes whose stray replies a channel counts apart.
+inline constexpr size_t kStrayOpcodes = 8;
+
 struct StackChannel : ListLink {
     StackSocket* socket;
     uint8_t id;
     int32_t index;
     // The requests sent on this channel whose replies have not come, in request order.
     std::vector<OwedReply> owed;
-    // Replies discarded because they came before the requests they could have answered went out.
-    uint32_t unsolicited = 0;
+    // Stray replies, counted by opcode for the first opcodes met; those of opcodes met once the table is full
+    // count for every opcode, so no stray goes uncounted.
+    std::array<StrayReplies, kStrayOpcodes> strays{};
+    size_t stray_opcodes = 0;
+    uint32_t strays_of_any_opcode = 0;
 };
 
 struct StackContext {

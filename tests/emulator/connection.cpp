@@ -76,43 +76,56 @@ void Connection::append_frame(std::vector<uint8_t>& out, uint8_t channel, std::s
     ++sent_frames_;
 }
 
+void Connection::append_reply(std::vector<uint8_t>& out, const Request& request, const Reply& reply) {
+    const Fault& fault = reply.fault;
+    const uint8_t channel = fault.channel.value_or(request.channel);
+    const OpHeader op{check_word(sent_frames_ + (fault.wrong_check_word ? 1 : 0)),
+                      reply.bare ? uint16_t{0} : kFlagArguments, fault.opcode.value_or(~request.opcode)};
+    append_frame(out, channel, encode_op_header(op));
+    if (reply.bare) return;
+    if (fault.header_only) {
+        // The announced frame is counted as the module counts what it owes, so later replies stay in step.
+        ++sent_frames_;
+        return;
+    }
+    std::vector<Value> values{Value::int32(reply.status)};
+    values.insert(values.end(), reply.values.begin(), reply.values.end());
+    std::vector<uint8_t> payload = encode_values(values);
+    const auto size = static_cast<int>(payload.size());
+    payload.resize(static_cast<size_t>(std::max(0, size + fault.payload_delta)));
+    append_frame(out, channel, payload, fault.withheld);
+}
+
 void Connection::queue_reply(const Request& request, const Reply& reply, Clock::time_point now) {
+    for (Outgoing& held : output_) {
+        if (held.held_for_requests > 0) --held.held_for_requests;
+    }
     const Fault& fault = reply.fault;
     if (fault.silent) {
         return;
     }
-    Outgoing outgoing{{}, 0, now + fault.delay, fault.byte_by_byte, fault.close};
+    Outgoing outgoing{{}, 0, now + fault.delay, fault.byte_by_byte, fault.close, fault.held_for_requests};
     if (!fault.close) {
-        const uint8_t channel = fault.channel.value_or(request.channel);
-        std::vector<uint8_t>& bytes = outgoing.bytes;
         if (fault.bit15_header) {
-            append_frame_header(bytes, {kFrameMarker, channel, static_cast<uint16_t>(kLengthBit15 | kOpHeaderSize)});
+            const uint8_t channel = fault.channel.value_or(request.channel);
+            append_frame_header(outgoing.bytes,
+                                {kFrameMarker, channel, static_cast<uint16_t>(kLengthBit15 | kOpHeaderSize)});
         }
-        for (int copy = fault.twice ? 2 : 1; copy > 0; --copy) {
-            const OpHeader op{check_word(sent_frames_ + (fault.wrong_check_word ? 1 : 0)),
-                              reply.bare ? uint16_t{0} : kFlagArguments, fault.opcode.value_or(~request.opcode)};
-            append_frame(bytes, channel, encode_op_header(op));
-            if (fault.header_only && !reply.bare) {
-                // The announced frame is counted as the module counts what it owes, so later replies stay in step.
-                ++sent_frames_;
-            } else if (!reply.bare) {
-                std::vector<Value> values{Value::int32(reply.status)};
-                values.insert(values.end(), reply.values.begin(), reply.values.end());
-                std::vector<uint8_t> payload = encode_values(values);
-                const auto size = static_cast<int>(payload.size());
-                payload.resize(static_cast<size_t>(std::max(0, size + fault.payload_delta)));
-                append_frame(bytes, channel, payload, fault.withheld);
-            }
-        }
+        for (int copy = fault.twice ? 2 : 1; copy > 0; --copy) append_reply(outgoing.bytes, request, reply);
     }
     output_.push_back(std::move(outgoing));
+    if (fault.copied_after_next_request && !fault.close) {
+        Outgoing copy{{}, 0, now + fault.delay, fault.byte_by_byte, false, fault.held_for_requests + 1};
+        append_reply(copy.bytes, request, reply);
+        output_.push_back(std::move(copy));
+    }
 }
 
 bool Connection::pump(Clock::time_point now) {
     blocked_ = false;
     while (!output_.empty()) {
         Outgoing& front = output_.front();
-        if (front.due > now) {
+        if (front.held_for_requests > 0 || front.due > now) {
             return true;
         }
         if (front.close) {
@@ -138,7 +151,8 @@ bool Connection::pump(Clock::time_point now) {
 }
 
 std::optional<Clock::time_point> Connection::next_due() const {
-    if (output_.empty() || blocked_) {
+    // A reply held for requests goes when they come, which wakes the emulator anyway.
+    if (output_.empty() || blocked_ || output_.front().held_for_requests > 0) {
         return std::nullopt;
     }
     return output_.front().due;

@@ -42,7 +42,11 @@ private:
         Clock::time_point due;
         bool byte_by_byte = false;
         bool close = false;
+        int held_for_requests = 0;  // requests still to come before it may go
     };
+
+    // The frames of one copy of `reply` to `request`, stamped with the frames sent before them.
+    void append_reply(std::vector<uint8_t>& out, const Request& request, const Reply& reply);
 
     // A frame whose header announces `withheld` bytes more than the payload that follows it.
     void append_frame(std::vector<uint8_t>& out, uint8_t channel, std::span<const uint8_t> payload, int withheld = 0);

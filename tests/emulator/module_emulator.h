@@ -41,6 +41,11 @@ struct Fault {
     std::chrono::milliseconds delay{0};  // held back this long; later replies wait behind it
     bool silent = false;                 // no reply at all
     bool close = false;                  // the connection closes instead, after the replies before it went out
+    // A copy of the reply, stamped in step behind it, goes out in a send of its own once the connection's next
+    // request has arrived, ahead of that request's reply: it lands after the next request went out.
+    bool copied_after_next_request = false;
+    // Held back until this many more requests have arrived on the connection; their replies wait behind it.
+    int held_for_requests = 0;
 };
 
 struct Reply {

@@ -20,6 +20,8 @@ using ::testing::ElementsAreArray;
 using Bytes = std::vector<uint8_t>;
 
 constexpr auto kTimeout = 2s;
+// How long a test watches for bytes that must not come yet.
+constexpr auto kQuiet = 100ms;
 constexpr uint8_t kDmmChannel = 5;
 constexpr uint8_t kChassisChannel = 0;
 constexpr uint32_t kOpSlotOpen = 0x7FFF0001;
@@ -304,6 +306,34 @@ TEST_F(EmulatorTest, SendsAReplyTwiceInOneSendAndStaysInStep) {
     EXPECT_THAT(client.receive_some(both.size()), ElementsAreArray(both));
     const Bytes next = reply(kDmmChannel, 4, kOpModuleType, kTypePayload);
     EXPECT_THAT(exchange(request(kDmmChannel, 2, kOpModuleType), next), ElementsAreArray(next));
+}
+
+// The copy waits for the next request and goes out ahead of its reply, stamped in step with both.
+TEST_F(EmulatorTest, SendsACopyOfAReplyOnlyOnceTheNextRequestCame) {
+    emu.answer(kDmmChannel, kOpModuleType, {.status = 0, .values = {Value::int32(kTypeDmm)}});
+    emu.answer_once(kDmmChannel, kOpModuleType,
+                    {.status = 0, .values = {Value::int32(kTypeDmm)}, .fault = {.copied_after_next_request = true}});
+    const Bytes first = reply(kDmmChannel, 0, kOpModuleType, kTypePayload);
+    EXPECT_THAT(exchange(request(kDmmChannel, 0, kOpModuleType), first), ElementsAreArray(first));
+    EXPECT_TRUE(client.quiet_for(kQuiet));
+    const Bytes both =
+        reply(kDmmChannel, 2, kOpModuleType, kTypePayload) + reply(kDmmChannel, 4, kOpModuleType, kTypePayload);
+    EXPECT_THAT(exchange(request(kDmmChannel, 2, kOpModuleType), both), ElementsAreArray(both));
+}
+
+// A reply held for two requests goes out when the second has come, ahead of both their replies.
+TEST_F(EmulatorTest, HoldsAReplyBackUntilTheRequestsItWaitsFor) {
+    emu.answer(kDmmChannel, kOpModuleType, {.status = 0, .values = {Value::int32(kTypeDmm)}});
+    emu.answer_once(kDmmChannel, kOpModuleType,
+                    {.status = 0, .values = {Value::int32(7)}, .fault = {.held_for_requests = 2}});
+    for (int counter : {0, 2}) {
+        ASSERT_TRUE(client.send(request(kDmmChannel, counter, kOpModuleType)));
+        EXPECT_TRUE(client.quiet_for(kQuiet));
+    }
+    const Bytes all = reply(kDmmChannel, 0, kOpModuleType, word32(0) + word32(7)) +
+                      reply(kDmmChannel, 2, kOpModuleType, kTypePayload) +
+                      reply(kDmmChannel, 4, kOpModuleType, kTypePayload);
+    EXPECT_THAT(exchange(request(kDmmChannel, 4, kOpModuleType), all), ElementsAreArray(all));
 }
 
 TEST_F(EmulatorTest, StaysSilentAndSendsNoFrame) {

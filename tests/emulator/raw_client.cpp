@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -101,6 +102,11 @@ std::vector<uint8_t> RawClient::receive_some(size_t limit) {
 bool RawClient::peer_closed() {
     uint8_t byte = 0;
     return retrying([&] { return ::recv(fd_, &byte, 1, 0); }) == 0;
+}
+
+bool RawClient::quiet_for(std::chrono::milliseconds time) {
+    pollfd waited{fd_, POLLIN, 0};
+    return retrying([&] { return ::poll(&waited, 1, static_cast<int>(time.count())); }) == 0;
 }
 
 }  // namespace emulator

@@ -29,6 +29,8 @@ public:
     std::vector<uint8_t> receive_some(size_t limit);
     // Waits for the end of the stream: true when the peer closed, false when a byte came or time ran out.
     [[nodiscard]] bool peer_closed();
+    // Whether nothing arrives (and the peer does not close) for `time`; nothing is read.
+    [[nodiscard]] bool quiet_for(std::chrono::milliseconds time);
 
 private:
     int fd_;

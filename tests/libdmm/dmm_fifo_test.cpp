@@ -183,6 +183,8 @@ const MalformedCase kMalformed[] = {
          return Reply{.values = {Value::real(0.0), Value::int32(-5)}};
      },
      kStackDecodeFailed},
+    // The answer to another batch request, which asked for more.
+    {"MoreReadingsThanAsked", [] { return Batch(2, 2, 2); }, kStackResponseMismatch},
 };
 
 class MalformedTest : public MeasurementTest, public ::testing::WithParamInterface<MalformedCase> {};
@@ -230,7 +232,6 @@ void PrintTo(const KeptCase& c, std::ostream* out) {
 }
 
 const KeptCase kKept[] = {
-    {"MoreReadingsThanAsked", 1, [] { return Batch(2, 2, 2); }, 2, 2, 0},
     {"FewerSecondsThanReadings", 2, [] { return Batch(2, 1, 2); }, 2, 1, 0},
     {"FewerNanosecondsThanSeconds", 2, [] { return Batch(2, 2, 0); }, 2, 0, 0},
     {"MoreStampsThanReadings", 1, [] { return Batch(1, 3, 2); }, 1, 2, 0},
@@ -274,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KeptTest, ::testing::ValuesIn(kKept),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MeasurementTest, ASingleReadingWithoutItsTimeStampIsNotHandedOut) {
-    chassis_.answer(kDmmChannel, kOpDmmFetchReadings.opcode, Batch(2, 0, 2));
+    chassis_.answer(kDmmChannel, kOpDmmFetchReadings.opcode, Batch(1, 0, 1));
     double reading = -1.0;
     double seconds = -1.0;
     double fraction = -1.0;

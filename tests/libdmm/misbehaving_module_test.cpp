@@ -178,6 +178,24 @@ TEST_P(LateReplyTest, IsDiscardedAndTheRetryGetsItsOwnAnswer) {
 INSTANTIATE_TEST_SUITE_P(Getters, LateReplyTest, ::testing::ValuesIn(kLate),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A reply that comes after its getter gave up, sent twice, once the retry went out behind the resynchronising
+// query: neither copy answers the retry, which gets the value the module holds now.
+TEST_F(MisbehavingModuleTest, ALateReplySentTwiceNeverAnswersTheRetry) {
+    const uint32_t range = SettingRow(DmmSetting::kRange).get;
+    InitializeLive();
+    chassis_.answer_once(kDmmChannel, range,
+                         {.values = {Value::real(4321.0)}, .fault = {.twice = true, .held_for_requests = 2}});
+    chassis_.answer(kDmmChannel, range, {.values = {Value::real(5000.0)}});
+    ShortenTimeout(StackTimeout{0, 1});
+    double value = -1.0;
+    EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&value); }), kStackTimeout);
+    ShortenTimeout(StackTimeout{5, 0});
+    ASSERT_EQ(ThrownCode([&] { dmm_.get_Range(&value); }), 0);
+    EXPECT_EQ(value, 5000.0);
+    // The query and the retry are what released the late reply.
+    EXPECT_THAT(Opcodes(), ElementsAre(range, kStackResyncQueries[0], range));
+}
+
 // ---- Replies sent twice ---------------------------------------------------------------------------------------
 
 // The module sends one reply twice in one go, before its next. The copy had arrived when the next request went
@@ -236,6 +254,81 @@ TEST_F(TwiceSentReplyTest, AFetchThatFindsACopyFailsAndTheNextIsWhole) {
     ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->ReadMultiPoint(DmmFifo::kNoLimit, readings); }), 0);
     EXPECT_THAT(readings, ElementsAre(4.5, 5.5, 6.5, 7.5, 8.5, 9.5));
 }
+
+// The first batch's reply, of two readings, comes again once the second batch request has come, which asked for
+// one: the second batch takes the copy, and the fetch fails. Its own reply, which the copy displaced, comes only
+// once the next request has come: it must not answer the next fetch.
+TEST_F(TwiceSentReplyTest, AReplyACopyDisplacedNeverAnswersTheNextFetch) {
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kMultiPointCount).get, {.values = {Value::int32(1)}});
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kSampleCount).get, {.values = {Value::int32(3)}});
+    chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [this](const emulator::Request& request) {
+        const int batch = answered_++;
+        const std::vector<double> waiting = batch == 0 ? std::vector{0.5, 1.5} : std::vector{batch + 1.5};
+        fifo_.push(waiting);
+        Reply reply = fifo_.fetch(request);
+        reply.fault.copied_after_next_request = batch == 0;
+        reply.fault.held_for_requests = batch == 1 ? 1 : 0;
+        return reply;
+    });
+    std::vector<double> readings;
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->ReadMultiPoint(DmmFifo::kNoLimit, readings); }),
+              kStackResponseMismatch);
+    double reading = -1.0;
+    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(DmmFifo::kNoLimit, &reading); }), 0);
+    EXPECT_EQ(reading, 3.5);
+}
+
+struct CopiedBatchCase {
+    const char* name;
+    int32_t readings;  // asked for by the multipoint Read, in batches of at most 2000
+    int batch;         // whose reply the module sends again once the next batch request has come
+};
+
+void PrintTo(const CopiedBatchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const CopiedBatchCase kCopiedBatches[] = {
+    {"FirstOfThree", 5000, 0},
+    {"SecondOfThree", 5000, 1},
+    {"FirstOfTwo", 4000, 0},
+};
+
+class CopiedBatchTest : public TwiceSentReplyTest, public ::testing::WithParamInterface<CopiedBatchCase> {
+protected:
+    // Readings first, first + 1, ... wait in the module's FIFO.
+    std::vector<double> Push(int32_t count, double first) {
+        std::vector<double> readings;
+        for (int32_t i = 0; i < count; ++i) readings.push_back(first + i);
+        fifo_.push(readings);
+        return readings;
+    }
+};
+
+// The copy lands after the next batch request went out, so that batch takes it, and every later batch the reply
+// before its own: whatever the batches took, the fetch fails rather than hand out readings out of place. The next
+// fetch is whole.
+TEST_P(CopiedBatchTest, FailsTheFetchAndTheNextIsWhole) {
+    const CopiedBatchCase& c = GetParam();
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kMultiPointCount).get, {.values = {Value::int32(1)}});
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kSampleCount).get, {.values = {Value::int32(c.readings)}});
+    chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [this, c](const emulator::Request& request) {
+        Reply reply = fifo_.fetch(request);
+        reply.fault.copied_after_next_request = answered_++ == c.batch;
+        return reply;
+    });
+    Push(c.readings, 0.0);
+    std::vector<double> readings;
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->ReadMultiPoint(DmmFifo::kNoLimit, readings); }),
+              kStackResponseMismatch);
+
+    const std::vector<double> next = Push(c.readings, 100000.0);
+    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->ReadMultiPoint(DmmFifo::kNoLimit, readings); }), 0);
+    EXPECT_EQ(readings, next);
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, CopiedBatchTest, ::testing::ValuesIn(kCopiedBatches),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Replies cut before their value ----------------------------------------------------------------------
 

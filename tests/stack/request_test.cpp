@@ -1,6 +1,7 @@
 #include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "emulator/module_emulator.h"
@@ -46,6 +47,17 @@ protected:
         const int32_t sent = send_request(context_, channel, opcode, "");
         if (sent != 0) return sent;
         return receive_response(context_, &channel, ~opcode, "%4", status);
+    }
+
+    // Waits until `count` bytes wait unread on the channel's connection, so that they are in the driver's look
+    // when the next request goes out.
+    [[nodiscard]] bool arrived(int32_t channel, uint64_t count) {
+        const auto deadline = Clock::now() + std::chrono::seconds(kDataTimeout.seconds);
+        while (socket_arrived_bytes(socket_of(channel)) < count) {
+            if (Clock::now() > deadline) return false;
+            std::this_thread::yield();
+        }
+        return true;
     }
 
     LoopbackPeer peer_;
@@ -245,6 +257,49 @@ TEST_F(RequestTest, ReplyThatComesAfterItsReceiveGaveUpIsDiscarded) {
     EXPECT_EQ(peer_.finish(), "");
 }
 
+// The late reply comes three times over, all before the query's answer: no copy passes for the answer to the
+// request behind the query, and each is counted as a stray.
+TEST_F(RequestTest, CopiesOfALateReplyNeverAnswerTheRequestBehindTheQuery) {
+    timeout_ = kShortTimeout;
+    const Bytes late = reply(kId, 0, kQuery, be32(1)) + reply(kId, 2, kQuery, be32(1)) + reply(kId, 4, kQuery, be32(1));
+    peer_.expect(request(kId, 0, kQuery))
+        .expect(request(kId, 2, kResync) + request(kId, 4, kQuery))
+        .write(late + reply(kId, 6, kResync, be32(0)) + reply(kId, 8, kQuery, be32(2)))
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId)}, STACK_SKIP_UNMATCHED), 0);
+    int32_t status = -1;
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+    begin_stack_call(context_);
+    lengthen();
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(stray_reply_count(context_, kChannel, ~kQuery), 2);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+// A query whose answer never came (the peer echoed its opcode) bars nothing once a later query is answered: the
+// request behind the later one gets its own reply.
+TEST_F(RequestTest, AQueryLeftUnansweredGivesWayToALaterOne) {
+    constexpr uint32_t kSecondResync = kStackResyncQueries[1];
+    timeout_ = kShortTimeout;
+    peer_.expect(request(kId, 0, kQuery))
+        .expect(request(kId, 2, kResync) + request(kId, 4, kQuery))
+        .write(frame(kId, op_header(0, 1, kResync)) + frame(kId, be32(0)))
+        .expect(request(kId, 6, kSecondResync) + request(kId, 8, kQuery))
+        .write(reply(kId, 2, kQuery, be32(1)) + reply(kId, 4, kSecondResync, be32(0)) + reply(kId, 6, kQuery, be32(3)))
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId)}, STACK_SKIP_UNMATCHED), 0);
+    int32_t status = -1;
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+    begin_stack_call(context_);
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+    begin_stack_call(context_);
+    lengthen();
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
 // The reply to the first request never comes. The next call's request goes out behind a resync query, whose
 // answer settles the lost one; that call and every later one get their own answers at once.
 TEST_F(RequestTest, LostReplyCostsOnlyItsOwnExchange) {
@@ -406,8 +461,50 @@ TEST_F(RequestTest, AReplyThatCameBeforeARequestNeverAnswersIt) {
         EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
         EXPECT_EQ(status, expected);
     }
-    EXPECT_EQ(unsolicited_reply_count(context_, kChannel), 1);
-    EXPECT_EQ(unsolicited_reply_count(context_, 7), -1);
+    EXPECT_EQ(stray_reply_count(context_, kChannel, ~kQuery), 1);
+    EXPECT_EQ(stray_reply_count(context_, 7, ~kQuery), -1);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+// Strays of more opcodes than the channel counts apart: those of the opcodes met after the table filled count for
+// every opcode, so none goes uncounted.
+TEST_F(RequestTest, StraysOfManyOpcodesAreAllCounted) {
+    constexpr uint32_t kOpcodes = kStrayOpcodes + 1;
+    Bytes strays;
+    for (uint32_t i = 0; i < kOpcodes; ++i) strays = strays + reply(kId, 2 * i, kQuery + 1 + i, be32(0));
+    peer_.expect(request(kId, 0, kQuery)).write(strays + reply(kId, 2 * kOpcodes, kQuery, be32(1))).start();
+    ASSERT_EQ(create({peer_.entry(kId)}, STACK_SKIP_UNMATCHED), 0);
+    int32_t status = -1;
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(stray_reply_count(context_, kChannel, ~(kQuery + 1)), 2);
+    EXPECT_EQ(stray_reply_count(context_, kChannel, ~(kQuery + kOpcodes)), 1);
+    EXPECT_EQ(stray_reply_count(context_, kChannel, ~kQuery), 1);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+// The copy comes behind a reply longer than the ring, so it still waits in the connection, not in the ring, when
+// the next request goes out: what had arrived there counts as arrived too.
+TEST_F(RequestTest, ACopyStillWaitingInTheConnectionAnswersNothing) {
+    constexpr uint16_t kLength = 6000;
+    const Bytes text = be32(1) + be32(kLength) + Bytes(kLength, 't');
+    peer_.expect(request(kId, 0, kQuery))
+        .write(reply(kId, 0, kQuery, text) + reply(kId, 2, kQuery, text))
+        .expect(request(kId, 2, kQuery))
+        .write(reply(kId, 4, kQuery, be32(2)))
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId)}, STACK_SKIP_UNMATCHED), 0);
+    for (const int32_t expected : {1, 2}) {
+        ASSERT_EQ(send_request(context_, kChannel, kQuery, ""), 0);
+        int32_t status = -1;
+        int32_t count = 0;
+        char* received = nullptr;
+        int32_t channel = kChannel;
+        EXPECT_GE(receive_response(context_, &channel, ~kQuery, "%4 %a1", &status, &count, &received), 1);
+        free_received_array(received);
+        EXPECT_EQ(status, expected);
+    }
+    EXPECT_EQ(stray_reply_count(context_, kChannel, ~kQuery), 1);
     EXPECT_EQ(peer_.finish(), "");
 }
 
@@ -433,8 +530,155 @@ TEST_F(RequestTest, AReplyOwedOnAnotherChannelOutlivesALaterRequest) {
     channel = 0;
     EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), 1);
     EXPECT_EQ(status, 3);
-    EXPECT_EQ(unsolicited_reply_count(context_, 0), 0);
+    EXPECT_EQ(stray_reply_count(context_, 0, ~kQuery), 0);
     EXPECT_EQ(peer_.finish(), "");
+}
+
+// Two operations are owed on the channel, each sent in a flush of its own. A reply of the second one's opcode had
+// arrived, ahead of the first one's reply, when the second went out: it answers neither, and is counted as a
+// stray of its opcode.
+TEST_F(RequestTest, AReplyThatCameBeforeTheLastOfTwoRequestsAnswersNeither) {
+    const Bytes stray = reply(kId, 0, kSlotOpen, be32(9));
+    const Bytes first = reply(kId, 2, kQuery, be32(1));
+    peer_.expect(request(kId, 0, kQuery))
+        .write(stray + first)
+        .expect(request(kId, 2, kSlotOpen))
+        .write(reply(kId, 4, kSlotOpen, be32(2)))
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId)}, STACK_SKIP_UNMATCHED), 0);
+    ASSERT_EQ(send_request(context_, kChannel, kQuery, ""), 0);
+    ASSERT_EQ(flush_stack_sends(context_), 0);
+    ASSERT_TRUE(arrived(kChannel, stray.size() + first.size()));
+    ASSERT_EQ(send_request(context_, kChannel, kSlotOpen, ""), 0);
+    int32_t status = -1;
+    int32_t channel = kChannel;
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), 1);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(receive_response(context_, &channel, ~kSlotOpen, "%4", &status), 1);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(stray_reply_count(context_, kChannel, ~kSlotOpen), 1);
+    EXPECT_EQ(stray_reply_count(context_, kChannel, ~kQuery), 0);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+// The bytes a receive takes are counted wherever they go: the next request's reply, which went out behind a long
+// reply that had arrived whole, starts past what was there at that request's flush.
+struct LongReplyCase {
+    const char* name;
+    uint16_t length;     // of the text the reply carries
+    uint16_t trailing;   // bytes behind the text, which no field takes
+    const char* format;  // the receive's: a text decoded, or all of it drained
+};
+
+void PrintTo(const LongReplyCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const LongReplyCase kLongReplies[] = {
+    // Past what the ring holds, the rest of a text comes straight into the caller's array, and what follows it
+    // into the ring with its last bytes.
+    {"TakenStraightIntoTheText", 12000, 100, "%4 %a1"},
+    {"TakenThroughTheRing", 6000, 0, "%4 %a1"},
+    {"Drained", 6000, 0, "%4"},
+};
+
+class LongReplyTest : public RequestTest, public ::testing::WithParamInterface<LongReplyCase> {};
+
+TEST_P(LongReplyTest, CountsEveryByteItTakes) {
+    const LongReplyCase& c = GetParam();
+    const Bytes first = reply(kId, 0, kQuery, be32(1) + be32(c.length) + Bytes(c.length, 't') + Bytes(c.trailing, 'x'));
+    peer_.expect(request(kId, 0, kQuery))
+        .write(first)
+        .expect(request(kId, 2, kQuery))
+        .write(reply(kId, 2, kQuery, be32(2)))
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    ASSERT_EQ(send_request(context_, kChannel, kQuery, ""), 0);
+    ASSERT_EQ(flush_stack_sends(context_), 0);
+    ASSERT_TRUE(arrived(kChannel, first.size()));
+    ASSERT_EQ(send_request(context_, kChannel, kQuery, ""), 0);
+    int32_t status = -1;
+    int32_t count = 0;
+    char* text = nullptr;
+    int32_t channel = kChannel;
+    const int32_t fields = std::strlen(c.format) == 2 ? 1 : 3;
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, c.format, &status, &count, &text), fields);
+    free_received_array(text);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), 1);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, LongReplyTest, ::testing::ValuesIn(kLongReplies),
+                         [](const auto& info) { return info.param.name; });
+
+// A copy of the reply to the first request follows it; its frame header had begun to arrive, a byte or three of
+// it, when the second request went out. Having arrived in part, it answers nothing sent after.
+class StraddledHeaderTest : public RequestTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(StraddledHeaderTest, CountsAsArrived) {
+    const Bytes copy = reply(kId, 2, kQuery, be32(1));
+    const auto split = static_cast<std::ptrdiff_t>(GetParam());
+    peer_.expect(request(kId, 0, kQuery))
+        .write(reply(kId, 0, kQuery, be32(1)) + Bytes(copy.begin(), copy.begin() + split))
+        .expect(request(kId, 2, kQuery))
+        .write(Bytes(copy.begin() + split, copy.end()) + reply(kId, 4, kQuery, be32(2)))
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId)}, STACK_SKIP_UNMATCHED), 0);
+    for (const int32_t expected : {1, 2}) {
+        int32_t status = -1;
+        EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
+        EXPECT_EQ(status, expected);
+    }
+    EXPECT_EQ(stray_reply_count(context_, kChannel, ~kQuery), 1);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Split, StraddledHeaderTest, ::testing::Values(size_t{1}, size_t{2}, size_t{3}));
+
+// Each connection's stream has offsets of its own. Requests on two connections leave in one flush, once after
+// the first connection brought more bytes, once after the second did: each reply answers its own request.
+TEST_F(RequestTest, EachConnectionKeepsItsOwnOffsets) {
+    const auto text = [](uint16_t length) { return be32(0) + be32(length) + Bytes(length, 't'); };
+    // A peer that answers one request after another with these values.
+    const auto serve = [](LoopbackPeer& peer, const std::vector<Bytes>& replies) {
+        uint32_t counter = 0;
+        for (const Bytes& values : replies) {
+            peer.expect(request(kId, counter, kQuery)).write(reply(kId, counter, kQuery, values));
+            counter += 2;
+        }
+        peer.start();
+    };
+    LoopbackPeer other;
+    serve(peer_, {text(3000), be32(1), be32(3)});
+    serve(other, {be32(2), text(6000), be32(4)});
+    ASSERT_EQ(create({peer_.entry(kId), other.entry(kId)}), 0);
+    const auto long_exchange = [this](int32_t channel) {
+        int32_t status = -1;
+        char* received = nullptr;
+        int32_t count = 0;
+        ASSERT_EQ(send_request(context_, channel, kQuery, ""), 0);
+        EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4 %a1", &status, &count, &received), 3);
+        free_received_array(received);
+    };
+    const auto both = [this](int32_t first, int32_t second) {
+        ASSERT_EQ(send_request(context_, 0, kQuery, ""), 0);
+        ASSERT_EQ(send_request(context_, 1, kQuery, ""), 0);
+        int32_t status = -1;
+        int32_t channel = 0;
+        EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), 1);
+        EXPECT_EQ(status, first);
+        channel = 1;
+        EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), 1);
+        EXPECT_EQ(status, second);
+    };
+    long_exchange(0);
+    both(1, 2);
+    long_exchange(1);
+    both(3, 4);
+    EXPECT_EQ(peer_.finish(), "");
+    EXPECT_EQ(other.finish(), "");
 }
 
 // ---- Connections out of step ----------------------------------------------------------------------------------
@@ -542,6 +786,41 @@ TEST_P(CloseTest, LosesTheConnectionForGood) {
 
 INSTANTIATE_TEST_SUITE_P(Replies, CloseTest, ::testing::ValuesIn(kCloses),
                          [](const auto& info) { return info.param.name; });
+
+// A text longer than the ring whose bytes stop coming partway, the peer silent or gone, while the receive takes
+// them straight into the text: the waiting ends with that one budget, and since nobody knows where the next frame
+// starts, nothing more goes out or is read.
+class LongTextCutTest : public RequestTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LongTextCutTest, CostsOneBudgetAndPutsTheConnectionOutOfStep) {
+    constexpr uint16_t kLength = 12000;
+    constexpr auto kBudget = std::chrono::milliseconds(500);
+    const bool closes = GetParam();
+    timeout_ = StackTimeout{0, 500'000'000};
+    const Bytes cut = kArgumentsAnnounced + Bytes{kFrameMarker, kId} + be16(8 + kLength) + be32(0) + be32(kLength) +
+                      Bytes(kLength / 2, 't');
+    peer_.expect(request(kId, 0, kQuery)).write(cut);
+    if (closes) peer_.close();
+    peer_.start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    ASSERT_EQ(send_request(context_, kChannel, kQuery, ""), 0);
+    int32_t status = -1;
+    int32_t count = 0;
+    char* text = nullptr;
+    int32_t channel = kChannel;
+    const auto start = Clock::now();
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4 %a1", &status, &count, &text),
+              closes ? kStackConnectionLost : kStackTimeout);
+    EXPECT_LT(Clock::now() - start, 2 * kBudget);
+    free_received_array(text);
+    EXPECT_EQ(send_request(context_, kChannel, kQuery, ""), kStackOutOfStep);
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackOutOfStep);
+    EXPECT_EQ(sent_frame_count(context_, kChannel), 2);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Peers, LongTextCutTest, ::testing::Bool(),
+                         [](const auto& info) { return info.param ? "Closes" : "FallsSilent"; });
 
 // A request whose frames cannot all be written leaves the peer a header announcing bytes that never follow:
 // nothing more goes out on that connection, a tear-down's requests included.

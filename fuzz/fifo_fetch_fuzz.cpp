@@ -1,0 +1,78 @@
+// Fetches of the reading FIFO in several batches, through the DMM library's reader, against a module that sends a
+// batch reply twice, holds one back or drops it (fifo_module.h). A fetch that succeeds must hand out exactly the
+// readings of the replies to its own batch requests, in order: never a copy, nor the reply of another batch. A
+// fetch in the Read form ends with the module's state query, as the library's Read does; one in the Fetch form ends
+// with its last batch. Where README.md says a fetch cannot tell, once a copy landed after one of its requests went
+// out, neither that fetch nor any later one of the run is judged: when it ends in the Fetch form, when a batch
+// request of its own got no reply (which the copy makes up for), or when it fails otherwise than by meeting the
+// copy (the reply the copy displaced may then still come). Each fetch is a call of its own. Input: one byte of
+// module behaviour (bits 0-5: the most bytes one receive takes, 0 for no limit), one byte per fetch (bit 7: the
+// Read form; bits 0-6: the readings asked for, 0 for all that wait), then the module's script.
+#include <cstdlib>
+#include <vector>
+
+#include "fifo_module.h"
+#include "fuzz_support.h"
+#include "libquor/libdmm/dmm_commands.h"
+#include "libquor/libdmm/dmm_fifo.h"
+#include "libquor/session/driver_session.h"
+#include "libquor/stack/command_pair.h"
+#include "libquor/stack/stack_status.h"
+#include "reply_check.h"
+
+namespace {
+
+constexpr int32_t kFetches = 3;
+constexpr size_t kPreamble = 1 + kFetches;
+constexpr uint8_t kChunkMask = 0x3F;
+constexpr uint8_t kReadForm = 0x80;
+constexpr uint8_t kCountMask = 0x7F;
+// Every batch lets the module wait no time, so the first that brings nothing ends the fetch.
+constexpr int32_t kBudget = 0;
+
+// The state query that ends a Read's fetch, and what it makes of the fetch's result.
+int32_t CloseAsARead(StackContext* context, const BatchReplyWatch& watch, int32_t result) {
+    const SettingCommands& row = SettingRow(DmmSetting::kState);
+    int32_t state = 0;
+    if (send_command(context, 0, row.get, GetRequestFormat(row)) == 0) {
+        static_cast<void>(receive_command(context, 0, row.get, row.reply, state));
+    }
+    return watch.Met(context) ? kStackResponseMismatch : result;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size < kPreamble) return 0;
+    fuzz::FifoModule module(fuzz::Text(data + kPreamble, size - kPreamble), data[0] & kChunkMask);
+    DriverSession session;
+    ConnectionManager& connections = session.GetConnectionManager();
+    if (connections.Connect({SlotRecord("127.0.0.9", kModuleTypeDmm, 3)}, ConnectionManager::kSkipTypeCheck, 1) != 0) {
+        std::abort();
+    }
+    ImpDmmState state;
+    state.dmmSlot = 0;
+    bool blind = false;
+    for (int32_t fetch = 0; fetch < kFetches; ++fetch) {
+        const uint8_t plan = data[1 + fetch];
+        const int32_t count = (plan & kCountMask) == 0 ? FifoReader::kAllWaiting : plan & kCountMask;
+        const size_t first = module.Requests();
+        const ConnectionManager::Call call(connections);
+        std::vector<double> readings;
+        BatchReplyWatch watch;
+        DmmFifo fifo(session, state, readings, nullptr, watch);
+        int32_t result = fifo.Read(count, kBudget);
+        if ((plan & kReadForm) != 0 && result >= 0) result = CloseAsARead(connections.GetContext(0), watch, result);
+        const bool unseen =
+            (plan & kReadForm) == 0 || module.DroppedSince(first) || (result < 0 && result != kStackResponseMismatch);
+        blind = blind || (module.CopiedLaterSince(first) && unseen);
+        if (result < 0 || blind) continue;
+
+        std::vector<double> own;
+        for (const fuzz::FifoModule::Batch& batch : module.Batches()) {
+            if (batch.request >= first) own.insert(own.end(), batch.readings.begin(), batch.readings.end());
+        }
+        fuzz::Expect(readings == own, "a fetch that succeeded handed out readings that its batches were not sent");
+    }
+    return 0;
+}
