@@ -321,7 +321,7 @@ TEST_F(BridgeTest, ALockedSessionHoldsAnotherThreadsCallUntilUnlocked) {
         return QUORDmm_close(vi);
     });
     asking.get_future().wait();
-    for (int i = 0; i < 1000; ++i) std::this_thread::yield();
+    EXPECT_TRUE(WaitUntil([vi] { return LockWaiters(vi) == 1; })) << "the close never waited for the lock";
     unlocked = true;
     ASSERT_EQ(QUORDmm_UnlockSession(vi, &hasLock), VI_SUCCESS);
     EXPECT_EQ(closing.get(), VI_SUCCESS);

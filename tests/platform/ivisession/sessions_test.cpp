@@ -200,12 +200,12 @@ struct HeldSession {
     std::atomic<bool> afterRelease{false};
     std::promise<void> asking;
 
-    // The holder's side: once the other thread is about to ask, let it wait a little while, then give the lock
-    // back with `release`.
+    // The holder's side: once the other thread waits in the lock's line, give the lock back with `release`.
     template <typename Release>
     void ReleaseWhenAsked(Release release) {
         asking.get_future().wait();
-        for (int i = 0; i < 1000; ++i) std::this_thread::yield();
+        EXPECT_TRUE(WaitUntil([this] { return ivi_session_testing::LockWaiters(vi) == 1; }))
+            << "the other thread never waited for the lock";
         afterRelease = true;
         release();
     }
