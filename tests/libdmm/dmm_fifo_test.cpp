@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -246,11 +247,18 @@ class KeptTest : public MeasurementTest, public ::testing::WithParamInterface<Ke
 protected:
     void SetUp() override {
         MeasurementTest::SetUp();
-        const Reply reply = GetParam().reply();
-        chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [reply](const emulator::Request&) { return reply; });
+        chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [this](const emulator::Request&) {
+            // Readings of their own for each fetch: a reply that repeats the one before, stamps and all, is a copy.
+            Reply reply = GetParam().reply();
+            reply.values[1] = Value::reals(std::vector<double>(reply.values[1].elements().size(), 1.0 + fetches_++));
+            return reply;
+        });
         chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kFifoCount).get,
                         {.values = {Value::int32(GetParam().asked)}});
     }
+
+    // The emulator calls a copy of the handler each time.
+    std::atomic<int> fetches_{0};
 };
 
 // Time stamps pair up as far as both arrays reach; the object face then checks the three lengths.

@@ -280,8 +280,10 @@ TEST_F(TwiceSentReplyTest, AReplyACopyDisplacedNeverAnswersTheNextFetch) {
 
 struct CopiedBatchCase {
     const char* name;
-    int32_t readings;  // asked for by the multipoint Read, in batches of at most 2000
+    int32_t readings;  // waiting in the module's FIFO, in batches of at most 2000
     int batch;         // whose reply the module sends again once the next batch request has come
+    bool read;         // the multipoint Read, which asks for them all and ends with the module's state query; else
+                       // the multipoint Fetch, which takes all that wait and ends with its last batch
 };
 
 void PrintTo(const CopiedBatchCase& c, std::ostream* out) {
@@ -289,25 +291,37 @@ void PrintTo(const CopiedBatchCase& c, std::ostream* out) {
 }
 
 const CopiedBatchCase kCopiedBatches[] = {
-    {"FirstOfThree", 5000, 0},
-    {"SecondOfThree", 5000, 1},
-    {"FirstOfTwo", 4000, 0},
+    {"FirstOfThree", 5000, 0, true},     {"SecondOfThree", 5000, 1, true},       {"FirstOfTwo", 4000, 0, true},
+    {"FetchFirstOfTwo", 4000, 0, false}, {"FetchSecondOfThree", 6000, 1, false},
 };
 
 class CopiedBatchTest : public TwiceSentReplyTest, public ::testing::WithParamInterface<CopiedBatchCase> {
 protected:
-    // Readings first, first + 1, ... wait in the module's FIFO.
-    std::vector<double> Push(int32_t count, double first) {
+    // Readings first, first + 1, ... wait in the module's FIFO, after those pushed before.
+    void Push(int32_t count, double first) {
         std::vector<double> readings;
         for (int32_t i = 0; i < count; ++i) readings.push_back(first + i);
         fifo_.push(readings);
-        return readings;
+        pushed_.insert(pushed_.end(), readings.begin(), readings.end());
     }
+
+    int32_t Fetch(std::vector<double>& readings) {
+        return ThrownCode([&] {
+            if (GetParam().read) {
+                dmm_.Measurement->ReadMultiPoint(DmmFifo::kNoLimit, readings);
+            } else {
+                dmm_.Measurement->FetchMultiPoint(DmmFifo::kNoLimit, readings);
+            }
+        });
+    }
+
+    std::vector<double> pushed_;
+    std::atomic<size_t> handedOut_{0};  // readings the module's batch replies carried
 };
 
 // The copy lands after the next batch request went out, so that batch takes it, and every later batch the reply
 // before its own: whatever the batches took, the fetch fails rather than hand out readings out of place. The next
-// fetch is whole.
+// fetch is whole: it gets the readings the module hands out next, in order.
 TEST_P(CopiedBatchTest, FailsTheFetchAndTheNextIsWhole) {
     const CopiedBatchCase& c = GetParam();
     chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kMultiPointCount).get, {.values = {Value::int32(1)}});
@@ -315,16 +329,37 @@ TEST_P(CopiedBatchTest, FailsTheFetchAndTheNextIsWhole) {
     chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [this, c](const emulator::Request& request) {
         Reply reply = fifo_.fetch(request);
         reply.fault.copied_after_next_request = answered_++ == c.batch;
+        handedOut_ += reply.values[1].elements().size();
         return reply;
     });
     Push(c.readings, 0.0);
     std::vector<double> readings;
-    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->ReadMultiPoint(DmmFifo::kNoLimit, readings); }),
-              kStackResponseMismatch);
+    EXPECT_EQ(Fetch(readings), kStackResponseMismatch);
 
-    const std::vector<double> next = Push(c.readings, 100000.0);
-    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->ReadMultiPoint(DmmFifo::kNoLimit, readings); }), 0);
-    EXPECT_EQ(readings, next);
+    const size_t handed = handedOut_;
+    Push(c.readings, 100000.0);
+    const size_t next = c.read ? static_cast<size_t>(c.readings) : pushed_.size() - handed;
+    ASSERT_EQ(Fetch(readings), 0);
+    EXPECT_EQ(readings, std::vector<double>(pushed_.begin() + handed, pushed_.begin() + handed + next));
+}
+
+// The reply to a fetch of one reading comes again once the next fetch's request has come, ahead of that fetch's own
+// reply: that fetch takes the copy, a reading already handed out, and fails rather than hand it out again. The reply
+// the copy displaced answers nothing, and the fetch after gets the module's next reading.
+TEST_F(TwiceSentReplyTest, AFetchThatTakesACopyOfTheFetchBeforeFails) {
+    chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [this](const emulator::Request& request) {
+        Reply reply = fifo_.fetch(request);
+        reply.fault.copied_after_next_request = answered_++ == 0;
+        return reply;
+    });
+    const double waiting[] = {0.5, 1.5, 2.5};
+    fifo_.push(waiting);
+    double reading = -1.0;
+    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(DmmFifo::kNoLimit, &reading); }), 0);
+    EXPECT_EQ(reading, 0.5);
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(DmmFifo::kNoLimit, &reading); }), kStackResponseMismatch);
+    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(DmmFifo::kNoLimit, &reading); }), 0);
+    EXPECT_EQ(reading, 2.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, CopiedBatchTest, ::testing::ValuesIn(kCopiedBatches),
