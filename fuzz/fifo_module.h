@@ -148,17 +148,10 @@ private:
     // The frames of a reply to `request` with the argument bytes `values`, stamped in step.
     static std::string Reply(Connection& connection, const OperationReader::Operation& request,
                              const std::string& values) {
-        std::string frames = Frame(connection, request.channel,
-                                   Word(op_check_word(connection.sentFrames)).substr(2) +
-                                       Word(kOpHeaderArgumentsFollow).substr(2) + Word(~request.opcode));
-        return frames + Frame(connection, request.channel, values);
-    }
-
-    static std::string Frame(Connection& connection, uint8_t channel, const std::string& payload) {
-        uint8_t header[kFrameHeaderSize];
-        encode_frame_header({channel, static_cast<uint16_t>(payload.size())}, 0, header);
-        ++connection.sentFrames;
-        return std::string(reinterpret_cast<const char*>(header), sizeof header) + payload;
+        std::string frames;
+        AppendOpHeader(frames, connection.sentFrames, request.channel, connection.sentFrames, true, ~request.opcode);
+        AppendFrame(frames, connection.sentFrames, request.channel, values, values.size());
+        return frames;
     }
 
     std::string_view script_;

@@ -93,6 +93,28 @@ inline int TakeOutgoing(std::string& outgoing, char* bytes, int length, size_t c
     return static_cast<int>(count);
 }
 
+// Appends to `out` a frame on `channel` that holds `payload` and announces `announced` bytes; `sentFrames` counts the
+// frames sent on the connection, whose check words follow them.
+inline void AppendFrame(std::string& out, uint32_t& sentFrames, uint8_t channel, std::string_view payload,
+                        size_t announced) {
+    uint8_t header[kFrameHeader];
+    encode_frame_header({channel, static_cast<uint16_t>(announced)}, 0, header);
+    out.append(reinterpret_cast<const char*>(header), sizeof header);
+    out.append(payload);
+    ++sentFrames;
+}
+
+// The operation header frame of a reply: the check word of the connection's frame `stamp`, whether an argument frame
+// follows, and `opcode`.
+inline void AppendOpHeader(std::string& out, uint32_t& sentFrames, uint8_t channel, uint32_t stamp, bool arguments,
+                           uint32_t opcode) {
+    uint8_t op[kOpHeader];
+    store_big_endian(op, op_check_word(stamp));
+    store_big_endian(op + 2, arguments ? kOpHeaderArgumentsFollow : uint16_t{0});
+    store_big_endian(op + 4, opcode);
+    AppendFrame(out, sentFrames, channel, {reinterpret_cast<const char*>(op), sizeof op}, sizeof op);
+}
+
 // One reply of a module's script: its mode and its bytes, and whether no request is owed it.
 struct ScriptRecord {
     uint8_t mode = 0;
@@ -219,23 +241,12 @@ private:
         }
         const uint8_t channel = static_cast<uint8_t>(request.channel + ((mode & kOtherChannel) != 0 ? 1 : 0));
         const bool bare = (mode & kBare) != 0;
-        uint8_t op[kOpHeader];
         const uint32_t stamp = connection.sentFrames + ((mode & kWrongCheckWord) != 0 ? 1 : 0);
-        store_big_endian(op, op_check_word(stamp));
-        store_big_endian(op + 2, bare ? uint16_t{0} : kOpHeaderArgumentsFollow);
-        store_big_endian(op + 4, (mode & kEchoedOpcode) != 0 ? request.opcode : ~request.opcode);
-        AppendFrame(connection, channel, {reinterpret_cast<const char*>(op), sizeof op}, sizeof op);
+        AppendOpHeader(connection.outgoing, connection.sentFrames, channel, stamp, !bare,
+                       (mode & kEchoedOpcode) != 0 ? request.opcode : ~request.opcode);
         if (bare) return;
         const size_t announced = std::min<size_t>(body.size() + ((mode & kWithheld) != 0 ? 1 : 0), kMaxFramePayload);
-        AppendFrame(connection, channel, body, announced);
-    }
-
-    static void AppendFrame(Connection& connection, uint8_t channel, std::string_view payload, size_t announced) {
-        uint8_t header[kFrameHeader];
-        encode_frame_header({channel, static_cast<uint16_t>(announced)}, 0, header);
-        connection.outgoing.append(reinterpret_cast<const char*>(header), sizeof header);
-        connection.outgoing.append(payload);
-        ++connection.sentFrames;
+        AppendFrame(connection.outgoing, connection.sentFrames, channel, body, announced);
     }
 
     std::string_view script_;

@@ -183,12 +183,14 @@ std::string DamagedHive(Hive hive) {
     const std::filesystem::path path = HivePath(folder, hive);
     std::string text;
     bool missing = false;
-    Json document;
-    if (ReadWholeFile(path, text, missing) != ERROR_SUCCESS || missing || ParseHive(text, document) == ERROR_SUCCESS) {
-        return {};
-    }
+    if (ReadWholeFile(path, text, missing) != ERROR_SUCCESS || missing) return {};
     std::string reason = json_reader::WhyDiscarded(text, kMaxDocumentDepth);
-    if (reason.empty()) reason = "not a hive: keys with \"keys\" and \"values\" tables, at most 512 levels deep";
+    if (reason.empty()) {
+        Json document;
+        if (ParseHive(text, document) == ERROR_SUCCESS) return {};
+        reason = "not a hive: keys with \"keys\" and \"values\" tables, at most " + std::to_string(kMaxKeyDepth) +
+                 " levels deep";
+    }
     return path.string() + ": " + reason;
 }
 

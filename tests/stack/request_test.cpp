@@ -1,12 +1,12 @@
 #include <chrono>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "emulator/module_emulator.h"
 #include "libquor/stack/command_pair.h"
 #include "stack/stack_fixture.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -52,12 +52,7 @@ protected:
     // Waits until `count` bytes wait unread on the channel's connection, so that they are in the driver's look
     // when the next request goes out.
     [[nodiscard]] bool arrived(int32_t channel, uint64_t count) {
-        const auto deadline = Clock::now() + std::chrono::seconds(kDataTimeout.seconds);
-        while (socket_arrived_bytes(socket_of(channel)) < count) {
-            if (Clock::now() > deadline) return false;
-            std::this_thread::yield();
-        }
-        return true;
+        return WaitUntil([&] { return socket_arrived_bytes(socket_of(channel)) >= count; });
     }
 
     LoopbackPeer peer_;
