@@ -120,7 +120,10 @@ ViStatus InitSession(ViRsrc resourceName, ViBoolean idQuery, ViBoolean reset, Vi
 ViStatus RegisterComDriverSession(IIviDriver* driver, ViSession* vi) noexcept {
     *vi = VI_NULL;
     ViSession session = VI_NULL;
-    if (const ViStatus status = IviSession_New(&session); status != VI_SUCCESS) return status;
+    if (const ViStatus status = IviSession_New(&session); status != VI_SUCCESS) {
+        // The session library records nothing; no session for want of memory reads as any such failure of a call.
+        return status == IVI_ERROR_OUT_OF_MEMORY ? SetSessionError(VI_NULL, status, GetStatusMessage(status)) : status;
+    }
     ViStatus status = VI_SUCCESS;
     bool registered = false;
     DWORD cookie = 0;

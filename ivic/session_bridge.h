@@ -39,7 +39,8 @@ template <class Interface>
 
 // A new session whose data pointer is the cookie of `driver` in the Global Interface Table. A failure after the
 // session was made leaves nothing behind: the entry revoked, the session disposed, `vi` VI_NULL, and a text this
-// layer recorded moved to VI_NULL.
+// layer recorded moved to VI_NULL. No session for want of memory (IVI_ERROR_OUT_OF_MEMORY) is recorded under VI_NULL
+// with its standard text; another failure of the session library, with nothing.
 [[nodiscard]] ViStatus RegisterComDriverSession(IIviDriver* driver, ViSession* vi) noexcept;
 
 // The body of QUORDmm_close: the driver closed, then its entry revoked and the session disposed whatever

@@ -5,19 +5,17 @@
 // a newer object in the same slot. Taking a handle out of use waits for nothing: the object is retired by whoever
 // gives back the slot's last hold, and the slot then serves again.
 //
-// Handles belong to the process that gave them out: a child of fork finds none of its parent's, from its first
-// instruction on, whatever runs first there (a fork handler of the program's own, say). The handle each slot serves
-// is kept apart from the slots, on pages that the system hands a child zeroed (Linux 4.14 and later), so a parent's
-// handle is refused there as a removed one is, at no cost to a lookup; the parent's objects stay in the child
-// untouched, neither retired nor given a new handle, as their holds may belong to threads the child does not have.
+// Handles belong to the process that gave them out: a child of fork finds none of its parent's. The handle each slot
+// serves is kept apart from the slots, on pages that a child finds zeroed (platform/sync/handle_pages.h), so a
+// parent's handle is refused there as a removed one is, at no cost to a lookup; the parent's objects stay in the
+// child untouched, neither retired nor given a new handle, as their holds may belong to threads the child does not
+// have.
 //
 // `T` is default-constructible and has `void Retire() noexcept`, run once per handle when it has been removed and
 // its last hold given back. A table must live as long as the process: its slots are never given back. `Pause` is
 // called between the steps of a lookup, where other threads may remove the handle and add new ones; the tables of
 // the product do nothing there, and a test makes those calls there to play a race step by step.
 #pragma once
-
-#include <sys/mman.h>
 
 #include <array>
 #include <atomic>
@@ -28,6 +26,7 @@
 #include <utility>
 
 #include "platform/sync/fork_safe_mutex.h"
+#include "platform/sync/handle_pages.h"
 
 // The steps of a lookup: the handle's slot found, nothing counted; its hold counted, the handle not compared yet.
 enum class LookupStep { kSlotFound, kHoldCounted };
@@ -41,8 +40,7 @@ class HandleTable {
     struct Slot;
 
 public:
-    // Throws std::bad_alloc when the pages of the handles cannot be had.
-    explicit HandleTable(Pause pause = {}) : pause_(std::move(pause)), handles_(MapHandles()) {}
+    explicit HandleTable(Pause pause = {}) : pause_(std::move(pause)) {}
     HandleTable(const HandleTable&) = delete;
     HandleTable& operator=(const HandleTable&) = delete;
 
@@ -74,7 +72,8 @@ public:
     };
 
     // A new handle, its object made ready by `prepare(T&)` (which must not throw) before anyone can find it; 0 when
-    // every handle has been given out. Throws std::bad_alloc when a new block of slots cannot be had.
+    // every handle has been given out. Throws std::bad_alloc when a new block of slots, or the pages of the handles
+    // at the first, cannot be had.
     template <typename Prepare>
     uint32_t Add(Prepare&& prepare) {
         Slot* slot = nullptr;
@@ -131,6 +130,7 @@ public:
 private:
     static constexpr unsigned kIndexBits = 20;
     static constexpr uint32_t kSlots = uint32_t{1} << kIndexBits;
+    static_assert(kSlots == HandlePages::kPlaces);
     static constexpr uint32_t kLastGeneration = (uint32_t{1} << (32 - kIndexBits)) - 1;
     static constexpr uint32_t kBlockSlots = 256;
     // The slot's state: its holds, and above them whether its handle was removed and awaits the last of them.
@@ -149,23 +149,13 @@ private:
     };
     using Block = std::array<Slot, kBlockSlots>;
 
-    // The handle each slot serves, by the slot's index: zero pages, given memory as handles are written, that a
-    // child of fork finds zeroed again.
-    static uint32_t* MapHandles() {
-        constexpr std::size_t kSize = std::size_t{kSlots} * sizeof(uint32_t);
-        void* pages = mmap(nullptr, kSize, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-        if (pages == MAP_FAILED) throw std::bad_alloc();
-        // On a system that cannot wipe them, a child keeps its parent's handles.
-        static_cast<void>(madvise(pages, kSize, MADV_WIPEONFORK));
-        return static_cast<uint32_t*>(pages);
-    }
-
-    // The block of slots from index `first` on.
+    // The block of slots from index `first` on; under mutex_.
     Block* MakeBlock(uint32_t first) {
+        if (!handles_.Reserve()) throw std::bad_alloc();
         auto* block = new Block();
         for (uint32_t i = 0; i < kBlockSlots; ++i) {
             Slot& slot = (*block)[i];
-            slot.served = &handles_[first + i];
+            slot.served = handles_.Place(first + i);
             slot.table = this;
             slot.index = first + i;
         }
@@ -206,7 +196,7 @@ private:
     }
 
     [[no_unique_address]] Pause pause_;
-    uint32_t* const handles_;
+    HandlePages handles_;  // under mutex_
     mutable ForkSafeMutex mutex_;
     Slot* free_ = nullptr;  // retired slots, under mutex_
     uint32_t used_ = 0;     // slots ever used, under mutex_

@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
          },
          kUnmappedStatus, SessionError{kUnmappedStatus, "odd"}, 1, 1},
         {"NoNewSession", [](Script&) { FailNextCall(Call::kNew, -77); }, -77, std::nullopt, 1},
+        {"NoMemoryForASession", [](Script&) { FailNextCall(Call::kNew, IVI_ERROR_OUT_OF_MEMORY); },
+         IVI_ERROR_OUT_OF_MEMORY, SessionError{IVI_ERROR_OUT_OF_MEMORY, "Could not allocate necessary memory."}, 1},
         {"TableRefusesTheDriver", [](Script&) { com_testing::FailNextRegisterInterfaceInGlobal(); },
          IVI_ERROR_CANNOT_RECOVER,
          SessionError{IVI_ERROR_CANNOT_RECOVER, "Could not register IVI-COM driver pointer in global interface table."},

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -33,6 +34,22 @@ TEST(HandleTable, AHandleIsNeverGivenOutTwiceThoughItsSlotServesAgainAndAgain) {
     int found = 0;
     for (const uint32_t handle : given) found += table.Find(handle) ? 1 : 0;
     EXPECT_EQ(found, 0) << "closed handles found an object";
+}
+
+// More objects at once than a block of slots holds (256): each handle finds the object it was given for, those of the
+// first block included, as the slots of every block have handles of their own.
+TEST(HandleTable, EachOfManyHandlesAtOnceFindsItsOwnObject) {
+    constexpr int kObjects = 600;
+    auto& table = *new HandleTable<Probe>();
+    std::vector<uint32_t> handles;
+    for (int object = 0; object < kObjects; ++object) {
+        handles.push_back(table.Add([object](Probe& probe) { probe.value = object; }));
+    }
+    for (int object = 0; object < kObjects; ++object) {
+        const auto hold = table.Find(handles[object]);
+        ASSERT_TRUE(hold) << "the handle of object " << object << " was refused";
+        EXPECT_EQ(hold->value, object);
+    }
 }
 
 // What other threads do while a lookup stands between two of its steps: played on the lookup's own thread, inside
