@@ -39,13 +39,14 @@ HANDLE CreateFileA(const char* name, DWORD access, DWORD shareMode, void*, DWORD
     }
     const BlockingSection blocking;
     // No O_TRUNC: the file is emptied only after the lock shows that no other writer has it.
-    const int fd = open(name, O_WRONLY | O_CREAT | O_CLOEXEC, kNewFileMode);
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_CLOEXEC;
+    const bool exclusive = (shareMode & FILE_SHARE_WRITE) == 0;
+    const int fd = exclusive ? detail::OpenLocked(name, kFlags, kNewFileMode) : open(name, kFlags, kNewFileMode);
     if (fd < 0) {
         detail::FailWithErrno();
         return INVALID_HANDLE_VALUE;
     }
-    const bool exclusive = (shareMode & FILE_SHARE_WRITE) == 0;
-    if ((exclusive && !detail::LockForThisProcess(fd)) || ftruncate(fd, 0) != 0) {
+    if (ftruncate(fd, 0) != 0) {
         detail::FailWithErrno();
         detail::CloseLockedOrNot(fd);
         return INVALID_HANDLE_VALUE;
@@ -100,6 +101,5 @@ BOOL CloseHandle(HANDLE handle) {
     const int fd = DescriptorOf(handle);
     if (fd < 0) return InvalidHandle();
     const BlockingSection blocking;
-    // The lock goes with the last descriptor of the open file.
     return detail::CloseLockedOrNot(fd) == 0 ? 1 : detail::FailWithErrno();
 }

@@ -1,7 +1,6 @@
 #include "platform/registry/hive_file.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <unistd.h>
 
 #include <array>
@@ -131,11 +130,10 @@ LSTATUS ReplaceFile(const std::filesystem::path& folder, const std::filesystem::
     return ERROR_SUCCESS;
 }
 
-// The writers of this process take their turns under this mutex, from opening the lock file to closing it, and a
-// fork waits for the writer in progress. The lock file's lock belongs to the open file, which a child shares through
-// its copy of the descriptor: a child forked amid a write would hold that lock for as long as it lives, the parent's
-// next writers would wait for it, and so would the child's own, for good. Never destroyed, as the fork handlers keep
-// taking it; the writes under it take no other such mutex.
+// The writers of this process take their turns under this mutex, from opening the lock file to closing it. The lock
+// file's lock is the process's (a record lock, which no child shares): it does not keep the process's own writers
+// apart, and closing any descriptor of the file ends it, so no two of them may have the file open at once. Never
+// destroyed, as the fork handlers keep taking it; the writes under it take no other such mutex.
 ForkSafeMutex& ProcessWritersLock() {
     static ForkSafeMutex& lock = *new ForkSafeMutex();
     return lock;
@@ -143,14 +141,17 @@ ForkSafeMutex& ProcessWritersLock() {
 const MadeAtLoad kProcessWritersLockMade(ProcessWritersLock);
 
 // Every writer, in this process or another, holds the lock file's exclusive lock from reading the hive to
-// renaming the new one into place, so no change is lost between two writers.
+// renaming the new one into place, so no change is lost between two writers. Under ProcessWritersLock.
 LSTATUS LockWriters(const std::filesystem::path& folder, FileDescriptor& lock) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) return ErrorFromErrno(error.value(), ERROR_PATH_NOT_FOUND);
     lock.Reset(open((folder / kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode));
     if (lock.get() < 0) return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
-    while (flock(lock.get(), LOCK_EX) != 0) {
+    struct flock whole {};  // the whole file
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    while (fcntl(lock.get(), F_SETLKW, &whole) != 0) {
         if (errno != EINTR) return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
     }
     return ERROR_SUCCESS;

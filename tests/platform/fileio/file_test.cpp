@@ -7,6 +7,7 @@
 
 #include "platform/fileio/last_error.h"
 #include "platform/registry/win32_error.h"
+#include "support/open_descriptors.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -64,6 +65,7 @@ TEST_F(FileTest, SecondWriterIsRefusedAndLeavesTheFirstWritersFile) {
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
     EXPECT_EQ(HResultFromLastError(), kSharingViolation);
     EXPECT_EQ(ReadWholeFile(path), "first") << "the refused writer must not truncate";
+    EXPECT_EQ(OpenDescriptorsOf(path).size(), 1u) << "the refused writer keeps a descriptor of the file";
 
     CloseHandle(first);
     const HANDLE second = CreateForWriting(path);

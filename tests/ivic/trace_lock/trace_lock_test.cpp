@@ -1,0 +1,173 @@
+// A child of fork never holds the lock of its parent's trace file, whatever the moment of the fork: between the file's
+// opening and its lock, or just before the parent's next session opens the file again. This program's own open stands
+// in for the system's (support/open_stand_in.h), so that a test can fork right after a file is opened, before the
+// driver locks it.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "driver/errors/error_slot_test.h"
+#include "ivic/QUORDmm.h"
+#include "ivic/session_error.h"
+#include "ivic/traced_session.h"
+#include "support/child_exit.h"
+#include "support/open_descriptors.h"
+#include "support/open_stand_in.h"
+#include "support/temp_folder.h"
+#include "support/watchdog.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kChildBound = 20s;
+
+// Arms the next opening of a file whose path ends with a name: right after the system opens it, the opening thread
+// forks a child, which lives until End.
+class ChildAtOpen {
+public:
+    explicit ChildAtOpen(std::string name) : name_(std::move(name)) { armed.store(this); }
+    ~ChildAtOpen() { static_cast<void>(End()); }
+    ChildAtOpen(const ChildAtOpen&) = delete;
+    ChildAtOpen& operator=(const ChildAtOpen&) = delete;
+
+    [[nodiscard]] bool Forked() const { return child_ > 0; }
+    // Ends the child: its exit status, -1 when there was none or it did not end well.
+    int End() {
+        armed.store(nullptr);
+        if (child_ <= 0) return -1;
+        close(lives_[1]);
+        const int status = WaitForChild(child_, kChildBound);
+        child_ = -1;
+        return status;
+    }
+
+    // Called by open with each file it opened.
+    static void Opened(std::string_view path) {
+        ChildAtOpen* at = armed.load();
+        if (at == nullptr || !path.ends_with(at->name_) || !armed.compare_exchange_strong(at, nullptr)) return;
+        if (pipe(at->lives_.data()) != 0) return;
+        at->child_ = fork();
+        if (at->child_ == 0) {
+            close(at->lives_[1]);
+            char end = 0;
+            _exit(read(at->lives_[0], &end, 1) == 0 ? 0 : 1);
+        }
+        close(at->lives_[0]);
+    }
+
+private:
+    static inline std::atomic<ChildAtOpen*> armed{nullptr};
+
+    std::string name_;
+    std::array<int, 2> lives_{-1, -1};
+    pid_t child_ = -1;
+};
+
+}  // namespace
+
+void FileOpened(const char* path) {
+    ChildAtOpen::Opened(path);
+}
+
+namespace {
+
+using TraceLockTest = ErrorSlotTest;
+
+// Re-opens a traced session on `name`: the status of the init, the session closed again.
+ViStatus Reopen(const std::string& name) {
+    ViSession vi = VI_NULL;
+    const ViStatus status = InitTraced(name, &vi);
+    if (status == VI_SUCCESS) {
+        EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
+    }
+    return status;
+}
+
+// A child forked between the trace file's opening and its lock, which lives on: the parent's next session on the
+// same name traces to the file once the first is closed.
+TEST_F(TraceLockTest, AChildForkedBetweenTheOpenAndTheLockLeavesItsParentTheFile) {
+    const Watchdog watchdog;
+    const TempFolder folder;
+    const std::string name = folder / "session";
+    ChildAtOpen child("/session.xml");
+    ViSession vi = VI_NULL;
+    ASSERT_EQ(InitTraced(name, &vi), VI_SUCCESS) << TakeSessionError(VI_NULL);
+    ASSERT_TRUE(child.Forked());
+    EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
+    EXPECT_EQ(Reopen(name), VI_SUCCESS) << TakeSessionError(VI_NULL);
+    EXPECT_EQ(child.End(), 0);
+}
+
+// One thread opens and closes traced sessions on one name while another forks children that end at once, in
+// batches that start together: no init is refused, whichever moment of a child's start it meets.
+TEST_F(TraceLockTest, ForksBesideReopeningsOfOneTraceNeverRefuseOne) {
+    constexpr int kReopenings = 100;
+    constexpr int kBatch = 8;
+    const Watchdog watchdog(120s);
+    const TempFolder folder;
+    const std::string name = folder / "session";
+    std::atomic<bool> done{false};
+    std::atomic<int> forks{0};
+    std::thread forking([&] {
+        while (!done) {
+            std::array<pid_t, kBatch> children{};
+            for (pid_t& child : children) {
+                child = fork();
+                if (child == 0) _exit(0);
+            }
+            for (const pid_t child : children) {
+                ASSERT_GT(child, 0);
+                EXPECT_EQ(WaitForChild(child, kChildBound), 0);
+            }
+            forks += kBatch;
+        }
+    });
+    int refused = 0;
+    SessionError first;
+    for (int reopening = 0; reopening < kReopenings; ++reopening) {
+        if (Reopen(name) != VI_SUCCESS && refused++ == 0) first = TakeSessionError(VI_NULL);
+    }
+    done = true;
+    forking.join();
+    EXPECT_EQ(refused, 0) << "of " << kReopenings << " inits beside " << forks << " forks, the first " << first;
+}
+
+// A descriptor number that the program takes over once a traced session is closed stays the program's in a later
+// child: what the driver does for a fork leaves it alone.
+TEST_F(TraceLockTest, ANumberTheProgramReusesAfterATraceIsClosedIsItsOwnInALaterChild) {
+    const Watchdog watchdog;
+    const TempFolder folder;
+    ViSession vi = VI_NULL;
+    ASSERT_EQ(InitTraced(folder / "session", &vi), VI_SUCCESS) << TakeSessionError(VI_NULL);
+    const std::vector<int> traces = OpenDescriptorsOf(folder / "session.xml");
+    ASSERT_EQ(traces.size(), 1u);
+    const int number = traces.front();
+    EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
+
+    const int mine = open((folder / "mine").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(mine, 0);
+    ASSERT_EQ(dup2(mine, number), number);
+    struct stat own {};
+    ASSERT_EQ(fstat(number, &own), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct stat seen {};
+        _exit(fstat(number, &seen) == 0 && seen.st_dev == own.st_dev && seen.st_ino == own.st_ino ? 0 : 1);
+    }
+    EXPECT_EQ(WaitForChild(child, kChildBound), 0) << "the child's descriptor " << number << " is no longer the file";
+    close(number);
+    if (mine != number) close(mine);
+}
+
+}  // namespace
