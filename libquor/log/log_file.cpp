@@ -57,7 +57,8 @@ int32_t TextLog::Open(const std::string& fileName, const std::string& mode) {
     }
     openedByDriverSetup_ = false;
     const BlockingSection blocking;
-    file_ = std::fopen(fileName.c_str(), mode.c_str());
+    // Close-on-exec ("e"): a program the process goes on to execute gets no descriptor of the log.
+    file_ = std::fopen(fileName.c_str(), (mode + "e").c_str());
     return file_ != nullptr ? codes::kSuccess : codes::kCannotOpenFile;
 }
 

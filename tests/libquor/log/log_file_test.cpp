@@ -1,12 +1,15 @@
 #include "libquor/log/log_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "libquor/errors/library_codes.h"
 #include "libquor/session/driver_session.h"
 #include "libquor/test_files.h"
+#include "support/open_descriptors.h"
 
 namespace {
 
@@ -42,6 +45,15 @@ TEST_F(LogFileTest, TraceLineCarriesTimeOperationAndArgumentsInOrder) {
               "Function = 1, Range = 10.000000, Resolution = 0.000001\n"
               "Function call:  Tue Dec 15 05:19:09 2026  ImpDmm::Reset    \n"
               "Function call:  Tue Dec 15 05:19:09 2026  ImpDmm::put_Range    val = 10.000000\n");
+}
+
+// A program that the process goes on to execute gets no descriptor of the log.
+TEST_F(LogFileTest, TheLogIsClosedOnExec) {
+    ASSERT_EQ(log().Open(path, "a"), 0);
+    const std::vector<int> descriptors = OpenDescriptorsOf(path);
+    ASSERT_EQ(descriptors.size(), 1u);
+    EXPECT_NE(fcntl(descriptors.front(), F_GETFD) & FD_CLOEXEC, 0);
+    log().Close();
 }
 
 TEST_F(LogFileTest, LocalTimeTextPadsTheDayWithASpace) {
