@@ -2,11 +2,12 @@
 // batch reply twice, holds one back or drops it (fifo_module.h). A fetch that succeeds must hand out exactly the
 // readings of the replies to its own batch requests, in order: never a copy, nor the reply of another batch. A
 // fetch in the Read form ends with the module's state query, as the library's Read does; one in the Fetch form ends
-// with its last batch; the fetches of a run are those of one session. Once a fetch failed otherwise than by meeting
-// a copy that landed after one of its requests went out (the reply the copy displaced may then still come, as
-// README.md says), neither that fetch nor any later one of the run is judged. Each fetch is a call of its own.
-// Input: one byte of module behaviour (bits 0-5: the most bytes one receive takes, 0 for no limit), one byte per
-// fetch (bit 7: the Read form; bits 0-6: the readings asked for, 0 for all that wait), then the module's script.
+// with its last batch. Where README.md says a fetch cannot tell, once a copy landed after one of its requests went
+// out, neither that fetch nor any later one of the run is judged: when it ends in the Fetch form, when a batch
+// request of its own got no reply (which the copy makes up for), or when it fails otherwise than by meeting the
+// copy (the reply the copy displaced may then still come). Each fetch is a call of its own. Input: one byte of
+// module behaviour (bits 0-5: the most bytes one receive takes, 0 for no limit), one byte per fetch (bit 7: the
+// Read form; bits 0-6: the readings asked for, 0 for all that wait), then the module's script.
 #include <cstdlib>
 #include <vector>
 
@@ -51,7 +52,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ImpDmmState state;
     state.dmmSlot = 0;
-    BatchFingerprint lastBatch;
     bool blind = false;
     for (int32_t fetch = 0; fetch < kFetches; ++fetch) {
         const uint8_t plan = data[1 + fetch];
@@ -60,10 +60,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const ConnectionManager::Call call(connections);
         std::vector<double> readings;
         BatchReplyWatch watch;
-        DmmFifo fifo(session, state, readings, nullptr, watch, lastBatch);
+        DmmFifo fifo(session, state, readings, nullptr, watch);
         int32_t result = fifo.Read(count, kBudget);
         if ((plan & kReadForm) != 0 && result >= 0) result = CloseAsARead(connections.GetContext(0), watch, result);
-        const bool unseen = result < 0 && result != kStackResponseMismatch;
+        const bool unseen =
+            (plan & kReadForm) == 0 || module.DroppedSince(first) || (result < 0 && result != kStackResponseMismatch);
         blind = blind || (module.CopiedLaterSince(first) && unseen);
         if (result < 0 || blind) continue;
 

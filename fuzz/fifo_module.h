@@ -67,6 +67,8 @@ public:
     const std::vector<Batch>& Batches() const { return batches_; }
     // Whether a request from the `first` on sent a copy of a batch reply ahead of its own reply.
     bool CopiedLaterSince(size_t first) const { return Since(copyingRequests_, first); }
+    // Whether a batch request from the `first` on got no reply.
+    bool DroppedSince(size_t first) const { return Since(droppedRequests_, first); }
 
 private:
     struct Connection {
@@ -99,7 +101,10 @@ private:
         const uint8_t step = script_.empty() ? static_cast<uint8_t>(kDropped << kBehaviourShift) : script_.front();
         if (!script_.empty()) script_.remove_prefix(1);
         const auto behaviour = static_cast<Behaviour>((step >> kBehaviourShift) & kBehaviourMask);
-        if (behaviour == kDropped) return;
+        if (behaviour == kDropped) {
+            droppedRequests_.push_back(requests_ - 1);
+            return;
+        }
         Batch& batch = batches_.emplace_back(Batch{requests_ - 1, {}});
         for (uint8_t i = 0; i < (step & kReadingsMask); ++i) batch.readings.push_back(nextReading_++ + 0.25);
         const std::string reply = Reply(connection, request, Readings(batch.readings));
@@ -159,6 +164,7 @@ private:
     std::map<winsock::SOCKET, Connection> connections_;
     std::vector<Batch> batches_;
     std::vector<size_t> copyingRequests_;
+    std::vector<size_t> droppedRequests_;
     size_t requests_ = 0;
     uint32_t nextReading_ = 0;
 };
