@@ -12,6 +12,8 @@ namespace {
 constexpr char kOpHeaderFormat[] = "%2 %2 %4";
 constexpr int32_t kOpHeaderFields = 3;
 constexpr int32_t kNoOwedReply = -1;
+// queue_resync found no query left: the request goes out alone and serves as one.
+constexpr int32_t kRequestServesAsQuery = 1;
 
 // Makes the argument frame that a reply header announced ready to read. Silence in its place leaves the
 // connection out of step: the frame may still come and would be taken for the next reply's header.
@@ -31,7 +33,8 @@ void discard_reply(StackContext* context, StackSocket* s, int32_t channel, uint1
 // The owed request a reply whose header starts at `offset` answers: the first one whose complement it carries,
 // looking past requests given up on (whose replies may never come) but not past one a receive still waits for,
 // nor past one that went out after the reply had arrived. Behind a resynchronising query it answers only a
-// query: whatever comes before that query's answer belongs to the requests before it. kNoOwedReply when none.
+// query, or a request that went out as one: whatever comes before that query's answer belongs to the requests
+// before it. kNoOwedReply when none.
 int32_t answered_request(const StackChannel& c, uint32_t reply_opcode, uint64_t offset) {
     bool behind_query = false;
     for (size_t i = 0; i < c.owed.size(); ++i) {
@@ -153,14 +156,16 @@ bool needs_resync(const StackChannel& c) {
     return false;
 }
 
-// Queues the first resynchronising query that no owed request carries; one that none can be told from a late
-// reply leaves the connection out of step.
+// Queues the first resynchronising query that no owed request carries: 0, or kRequestServesAsQuery when none is
+// left and the request of `opcode` goes out alone. A request that a late reply could answer then leaves the
+// connection out of step instead.
 int32_t queue_resync(StackContext* context, StackChannel* c, uint32_t opcode) {
     const auto* query = std::find_if(std::begin(kStackResyncQueries), std::end(kStackResyncQueries),
                                      [c](uint32_t q) { return !owes(*c, q); });
     if (query == std::end(kStackResyncQueries)) {
-        // Without a query the request can still go out while no late reply could pass for its answer.
-        if (!owes(*c, opcode)) return 0;
+        // No owed request carries its opcode, so no late reply passes for its answer: like a query's, that answer
+        // settles every request before it.
+        if (!owes(*c, opcode)) return kRequestServesAsQuery;
         return fall_out_of_step(context, c->socket, kStackOutOfStep);
     }
     int32_t status = send_op_header(context, c->index, *query);
@@ -232,16 +237,18 @@ int32_t send_request(StackContext* context, int32_t channel, uint32_t opcode, co
         return kStackNoMemory;
     }
     // A tear-down judges no reply, so it does not resynchronise.
+    bool serves_as_query = false;
     if (!context->closing && needs_resync(*c)) {
         const int32_t queued = queue_resync(context, c, opcode);
         if (queued < 0) return queued;
+        serves_as_query = queued == kRequestServesAsQuery;
     }
     int32_t status = send_op_header(context, channel, opcode);
     if (status < 0) return status;
     status = send_arguments(context, channel, format, arguments);
     // The header is queued: without its argument frame the peer would take the next frame for them.
     if (status < 0) return break_framing(context, c->socket, status);
-    owe_reply(c, OwedReply{opcode, true, false});
+    owe_reply(c, OwedReply{opcode, true, serves_as_query});
     return status;
 }
 
