@@ -202,6 +202,13 @@ TEST_F(MisbehavingModuleTest, ALateReplySentTwiceNeverAnswersTheRetry) {
 // out, so it answers nothing; every exchange after the one that met it gets its own answer.
 class TwiceSentReplyTest : public MeasurementTest {
 protected:
+    // The reading of a Fetch or a Read, which must succeed.
+    double Single(int32_t (LibDmmMeasurement::*operation)(int32_t, double*)) {
+        double reading = -1.0;
+        EXPECT_EQ(ThrownCode([&] { (dmm_.Measurement->*operation)(DmmFifo::kNoLimit, &reading); }), 0);
+        return reading;
+    }
+
     // Requests answered so far by a handler of the test; the emulator calls a copy of the handler each time.
     std::atomic<int> answered_{0};
 };
@@ -236,11 +243,8 @@ TEST_F(TwiceSentReplyTest, ACopyThatCameBetweenTwoFetchesFailsNeither) {
     });
     const double waiting[] = {0.5};
     fifo_.push(waiting);
-    double reading = -1.0;
-    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(DmmFifo::kNoLimit, &reading); }), 0);
-    EXPECT_EQ(reading, 0.5);
-    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(DmmFifo::kNoLimit, &reading); }), 0);
-    EXPECT_EQ(reading, 1.5);
+    EXPECT_EQ(Single(&LibDmmMeasurement::Fetch), 0.5);
+    EXPECT_EQ(Single(&LibDmmMeasurement::Fetch), 1.5);
     EXPECT_EQ(answered_, 3);
 }
 
@@ -379,13 +383,9 @@ TEST_F(TwiceSentReplyTest, AFetchThatTakesACopyOfTheFetchBeforeHandsItsReadingOu
     });
     const double waiting[] = {0.5, 1.5, 2.5};
     fifo_.push(waiting);
-    double reading = -1.0;
-    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(DmmFifo::kNoLimit, &reading); }), 0);
-    EXPECT_EQ(reading, 0.5);
-    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(DmmFifo::kNoLimit, &reading); }), 0);
-    EXPECT_EQ(reading, 0.5);
-    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->Read(DmmFifo::kNoLimit, &reading); }), 0);
-    EXPECT_EQ(reading, 2.5);
+    EXPECT_EQ(Single(&LibDmmMeasurement::Fetch), 0.5);
+    EXPECT_EQ(Single(&LibDmmMeasurement::Fetch), 0.5);
+    EXPECT_EQ(Single(&LibDmmMeasurement::Read), 2.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, CopiedBatchTest, ::testing::ValuesIn(kCopiedBatches),
