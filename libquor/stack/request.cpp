@@ -83,7 +83,12 @@ bool owes(const StackChannel& c, uint32_t opcode) {
 void give_up(StackContext* context, int32_t channel, StackSocket* s, int32_t status) {
     StackChannel* c = channel_at(context, channel);
     if (c == nullptr || !awaits_any(*c)) return;
-    for (OwedReply& r : c->owed) r.awaited = false;
+    for (OwedReply& r : c->owed) {
+        // A request that went out as the query serves as one only while it is awaited: its answer may never come,
+        // so the next request needs a query of its own.
+        if (r.awaited) r.resync = false;
+        r.awaited = false;
+    }
     if (status == kStackTimeout && s != nullptr) {
         s->silent = true;
         s->silent_call = context->call;

@@ -412,10 +412,16 @@ TEST_F(EveryQueryOwedTest, ARequestALateReplyCouldAnswerPutsTheConnectionOutOfSt
 }
 
 // The module stays silent through six calls, the resync queries ahead of the last five included, so that every query
-// is owed; then it answers again. The request of another operation goes out alone and gets its own answer, after
-// which nothing is owed: the next request of the operation given up on goes out plain and gets its answer too.
-TEST_F(RequestTest, AfterSixSilentCallsTheRequestThatGoesOutAloneBringsTheChannelBack) {
+// is owed, then through as many calls of other operations as the parameter says, each of which goes out alone; then
+// it answers again. The next request of another operation goes out alone and gets its own answer, after which
+// nothing is owed: the next request of the operation given up on goes out plain and gets its answer too.
+class SilentCallsTest : public RequestTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(SilentCallsTest, TheRequestThatGoesOutAloneOnceTheModuleAnswersBringsTheChannelBack) {
     constexpr int kSilentCalls = 6;
+    // Operations of their own: no late reply can answer a request of one of them.
+    constexpr uint32_t kAlone[] = {kSlotOpen, 0x00020011};
+    const size_t silentAlone = GetParam();
     timeout_ = kShortTimeout;
     peer_.expect(request(kId, 0, kQuery));
     uint32_t counter = 2;
@@ -423,8 +429,9 @@ TEST_F(RequestTest, AfterSixSilentCallsTheRequestThatGoesOutAloneBringsTheChanne
         peer_.expect(request(kId, counter, query) + request(kId, counter + 2, kQuery));
         counter += 4;
     }
-    peer_.expect(request(kId, counter, kSlotOpen))
-        .write(reply(kId, 0, kSlotOpen, be32(7)))
+    for (size_t i = 0; i < silentAlone; ++i, counter += 2) peer_.expect(request(kId, counter, kAlone[i]));
+    peer_.expect(request(kId, counter, kAlone[silentAlone]))
+        .write(reply(kId, 0, kAlone[silentAlone], be32(7)))
         .expect(request(kId, counter + 2, kQuery))
         .write(reply(kId, 2, kQuery, be32(8)))
         .start();
@@ -434,9 +441,13 @@ TEST_F(RequestTest, AfterSixSilentCallsTheRequestThatGoesOutAloneBringsTheChanne
         begin_stack_call(context_);
         EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout) << "call " << call;
     }
+    for (size_t i = 0; i < silentAlone; ++i) {
+        begin_stack_call(context_);
+        EXPECT_EQ(exchange(kChannel, kAlone[i], &status), kStackTimeout);
+    }
     begin_stack_call(context_);
     lengthen();
-    ASSERT_EQ(exchange(kChannel, kSlotOpen, &status), 1);
+    ASSERT_EQ(exchange(kChannel, kAlone[silentAlone], &status), 1);
     EXPECT_EQ(status, 7);
     EXPECT_TRUE(stack_detail::channel_at(context_, kChannel)->owed.empty());
     begin_stack_call(context_);
@@ -444,6 +455,8 @@ TEST_F(RequestTest, AfterSixSilentCallsTheRequestThatGoesOutAloneBringsTheChanne
     EXPECT_EQ(status, 8);
     EXPECT_EQ(peer_.finish(), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(OtherOperations, SilentCallsTest, ::testing::Values(size_t{0}, size_t{1}));
 
 // Two requests of one call behind a resync query are both given up on when the first one's receive times out. A
 // reply of the second one's opcode that comes ahead of the query's answer is a stray, though a request given up on
