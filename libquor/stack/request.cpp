@@ -12,8 +12,6 @@ namespace {
 constexpr char kOpHeaderFormat[] = "%2 %2 %4";
 constexpr int32_t kOpHeaderFields = 3;
 constexpr int32_t kNoOwedReply = -1;
-// queue_resync found no query left: the request goes out alone and serves as one.
-constexpr int32_t kRequestServesAsQuery = 1;
 
 // Makes the argument frame that a reply header announced ready to read. Silence in its place leaves the
 // connection out of step: the frame may still come and would be taken for the next reply's header.
@@ -161,16 +159,15 @@ bool needs_resync(const StackChannel& c) {
     return false;
 }
 
-// Queues the first resynchronising query that no owed request carries: 0, or kRequestServesAsQuery when none is
-// left and the request of `opcode` goes out alone. A request that a late reply could answer then leaves the
-// connection out of step instead.
+// Queues the first resynchronising query that no owed request carries. When none is left, the request of `opcode`
+// goes out alone unless a late reply could answer it, which leaves the connection out of step.
 int32_t queue_resync(StackContext* context, StackChannel* c, uint32_t opcode) {
     const auto* query = std::find_if(std::begin(kStackResyncQueries), std::end(kStackResyncQueries),
                                      [c](uint32_t q) { return !owes(*c, q); });
     if (query == std::end(kStackResyncQueries)) {
         // No owed request carries its opcode, so no late reply passes for its answer: like a query's, that answer
         // settles every request before it.
-        if (!owes(*c, opcode)) return kRequestServesAsQuery;
+        if (!owes(*c, opcode)) return 0;
         return fall_out_of_step(context, c->socket, kStackOutOfStep);
     }
     int32_t status = send_op_header(context, c->index, *query);
@@ -242,18 +239,17 @@ int32_t send_request(StackContext* context, int32_t channel, uint32_t opcode, co
         return kStackNoMemory;
     }
     // A tear-down judges no reply, so it does not resynchronise.
-    bool serves_as_query = false;
     if (!context->closing && needs_resync(*c)) {
         const int32_t queued = queue_resync(context, c, opcode);
         if (queued < 0) return queued;
-        serves_as_query = queued == kRequestServesAsQuery;
     }
     int32_t status = send_op_header(context, channel, opcode);
     if (status < 0) return status;
     status = send_arguments(context, channel, format, arguments);
     // The header is queued: without its argument frame the peer would take the next frame for them.
     if (status < 0) return break_framing(context, c->socket, status);
-    owe_reply(c, OwedReply{opcode, true, serves_as_query});
+    // Still no query behind the last request given up on: none was left, and this request goes out as the query.
+    owe_reply(c, OwedReply{opcode, true, !context->closing && needs_resync(*c)});
     return status;
 }
 
