@@ -1,13 +1,21 @@
-// Fetches of the reading FIFO in several batches, through the DMM library's reader, against a module that sends a
-// batch reply twice, holds one back or drops it (fifo_module.h). A fetch that succeeds must hand out exactly the
-// readings of the replies to its own batch requests, in order: never a copy, nor the reply of another batch. A
-// fetch in the Read form ends with the module's state query, as the library's Read does; one in the Fetch form ends
-// with its last batch; the fetches of a run are those of one session. Once a fetch failed otherwise than by meeting
-// a copy that landed after one of its requests went out (the reply the copy displaced may then still come, as
-// README.md says), neither that fetch nor any later one of the run is judged. Each fetch is a call of its own.
-// Input: one byte of module behaviour (bits 0-5: the most bytes one receive takes, 0 for no limit), one byte per
-// fetch (bit 7: the Read form; bits 0-6: the readings asked for, 0 for all that wait), then the module's script.
+// Fetches of the reading FIFO in several batches, through the DMM library's reader, against a module that sends a batch
+// reply twice, holds one back, drops it or falls silent for a whole call, and sends equal batches now and then
+// (fifo_module.h). A fetch that succeeds must hand out exactly the readings of the replies to its own batch requests,
+// in order: never a copy, nor the reply of another batch. A fetch in the Read form ends with the module's state query,
+// as the library's Read does; one in the Fetch form ends with its last batch; the fetches of a run are those of one
+// session, each a call of its own. Where README.md says a fetch cannot tell, once a copy landed after one of its
+// requests went out, neither that fetch nor any later one of the run is judged: when it ends in the Fetch form, when a
+// batch request of its own got no reply (which the copy makes up for), or when it fails otherwise than by meeting the
+// copy (the reply the copy displaced may then still come). A fetch must not fail either while the module answers
+// soundly (no copy so far, and every request of the fetch answered at once, once, with no more readings than asked),
+// whatever replies it lost or held back before, unless a batch brought no reading (the fetch then ends with the
+// module's Max Time Exceeded) or, once as many sends in a row as there are resynchronising queries got no answer (so
+// that every query may be owed), a request of an operation given up on puts the connection out of step. Input: one byte
+// of module behaviour (bits 0-5: the most bytes one receive takes, 0 for no limit; bit 7: eight fetches, else three),
+// one byte per fetch (bit 7: the Read form; bits 0-6: the readings asked for, 0 for all that wait), then the module's
+// script.
 #include <cstdlib>
+#include <iterator>
 #include <vector>
 
 #include "fifo_module.h"
@@ -21,13 +29,16 @@
 
 namespace {
 
-constexpr int32_t kFetches = 3;
-constexpr size_t kPreamble = 1 + kFetches;
+constexpr int32_t kFewFetches = 3;
+constexpr int32_t kManyFetches = 8;
 constexpr uint8_t kChunkMask = 0x3F;
+constexpr uint8_t kMany = 0x80;
 constexpr uint8_t kReadForm = 0x80;
 constexpr uint8_t kCountMask = 0x7F;
 // Every batch lets the module wait no time, so the first that brings nothing ends the fetch.
 constexpr int32_t kBudget = 0;
+// Sends in a row without an answer after which every resynchronising query may be owed: each went out in one.
+constexpr size_t kQueriesSpent = std::size(kStackResyncQueries);
 
 // The state query that ends a Read's fetch, and what it makes of the fetch's result.
 int32_t CloseAsARead(StackContext* context, const BatchReplyWatch& watch, int32_t result) {
@@ -42,8 +53,11 @@ int32_t CloseAsARead(StackContext* context, const BatchReplyWatch& watch, int32_
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size < kPreamble) return 0;
-    fuzz::FifoModule module(fuzz::Text(data + kPreamble, size - kPreamble), data[0] & kChunkMask);
+    if (size == 0) return 0;
+    const int32_t fetches = (data[0] & kMany) != 0 ? kManyFetches : kFewFetches;
+    const size_t preamble = 1 + static_cast<size_t>(fetches);
+    if (size < preamble) return 0;
+    fuzz::FifoModule module(fuzz::Text(data + preamble, size - preamble), data[0] & kChunkMask);
     DriverSession session;
     ConnectionManager& connections = session.GetConnectionManager();
     if (connections.Connect({SlotRecord("127.0.0.9", kModuleTypeDmm, 3)}, ConnectionManager::kSkipTypeCheck, 1) != 0) {
@@ -51,19 +65,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     ImpDmmState state;
     state.dmmSlot = 0;
-    BatchFingerprint lastBatch;
     bool blind = false;
-    for (int32_t fetch = 0; fetch < kFetches; ++fetch) {
+    for (int32_t fetch = 0; fetch < fetches; ++fetch) {
         const uint8_t plan = data[1 + fetch];
         const int32_t count = (plan & kCountMask) == 0 ? FifoReader::kAllWaiting : plan & kCountMask;
         const size_t first = module.Requests();
         const ConnectionManager::Call call(connections);
         std::vector<double> readings;
         BatchReplyWatch watch;
-        DmmFifo fifo(session, state, readings, nullptr, watch, lastBatch);
+        DmmFifo fifo(session, state, readings, nullptr, watch);
         int32_t result = fifo.Read(count, kBudget);
         if ((plan & kReadForm) != 0 && result >= 0) result = CloseAsARead(connections.GetContext(0), watch, result);
-        const bool unseen = result < 0 && result != kStackResponseMismatch;
+        if (result < 0 && module.SoundSince(first)) {
+            const bool excused = (result == DmmFifo::kMaxTimeExceeded && module.EmptySince(first)) ||
+                                 (result == kStackOutOfStep && module.LongestUnanswered() >= kQueriesSpent);
+            fuzz::Expect(excused, "a fetch failed though the module answered it soundly");
+        }
+        const bool unseen =
+            (plan & kReadForm) == 0 || module.DroppedSince(first) || (result < 0 && result != kStackResponseMismatch);
         blind = blind || (module.CopiedLaterSince(first) && unseen);
         if (result < 0 || blind) continue;
 

@@ -1,14 +1,19 @@
 // A DMM module on the memory network whose reading FIFO never runs dry, for fetches in several batches: each batch
-// request takes the next readings (each a value no other reading has), as many as the script says, and its reply
+// request takes the next readings (each a value no other reading has), or as many of a steady reading (each the same
+// value, so that two such batches of one size are equal, stamps and all), as many as the script says, and its reply
 // goes out as the script says: once, twice, with its copy held back until the next request came, held back itself
-// until then (after the receive gave up on it), or never. Every other request gets status 0 and one int32: a FIFO
-// count of 0, else 1000 (the Idle state a Read asks for at its end). The script is one byte per batch request:
+// until then (after the receive gave up on it), never, or never with nothing else of its send answered either (a
+// module silent through a whole call, the resynchronising query ahead of the request included). Every other request
+// gets status 0 and one int32: a FIFO count of 0, else 1000 (the Idle state a Read asks for at its end). Every time
+// stamp is 0. The script is one byte per batch request:
 //
-//   bits 0-3: readings; bits 4-6: Behaviour (values past kDropped answer once)
+//   bits 0-3: readings; bits 4-6: Behaviour (values past kSilent answer once); bit 7: the steady reading
 //
-// Batch requests past the script's end get no reply. The module keeps what each batch request was answered with.
+// Batch requests past the script's end get no reply. The module keeps what each batch request was answered with,
+// and which requests it answered otherwise than at once, once and with no more readings than asked.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -32,6 +37,7 @@ public:
         kCopiedLater,  // a copy once the next request has come, ahead of that request's reply
         kHeld,         // the reply only once the next request has come
         kDropped,      // no reply
+        kSilent,       // no reply, nor to any other request of its send
     };
 
     // A batch request and the readings its reply carried.
@@ -50,8 +56,22 @@ public:
 
     int Send(winsock::SOCKET socket, const char* bytes, int length) override {
         Connection& connection = connections_[socket];
-        connection.requests.Take({bytes, static_cast<size_t>(length)},
-                                 [&](const OperationReader::Operation& request) { Answer(connection, request); });
+        // The send's own replies are stamped as they are made; a silent send takes their frames back.
+        const uint32_t frames = connection.sentFrames;
+        const size_t first = requests_;
+        std::string replies;
+        bool silent = false;
+        connection.requests.Take({bytes, static_cast<size_t>(length)}, [&](const OperationReader::Operation& request) {
+            silent = !Answer(connection, request, replies) || silent;
+        });
+        if (silent) {
+            connection.sentFrames = frames;
+            for (size_t request = first; request < requests_; ++request) Unsound(request);
+            replies.clear();
+        }
+        unansweredSends_ = replies.empty() ? unansweredSends_ + 1 : 0;
+        longestUnanswered_ = std::max(longestUnanswered_, unansweredSends_);
+        connection.outgoing += replies;
         return length;
     }
 
@@ -67,6 +87,15 @@ public:
     const std::vector<Batch>& Batches() const { return batches_; }
     // Whether a request from the `first` on sent a copy of a batch reply ahead of its own reply.
     bool CopiedLaterSince(size_t first) const { return Since(copyingRequests_, first); }
+    // Whether a batch request from the `first` on got no reply.
+    bool DroppedSince(size_t first) const { return Since(droppedRequests_, first); }
+    // Whether the module sent no copy of a reply so far, and answered every request from the `first` on at once and
+    // once, each batch with no more readings than it asked for.
+    bool SoundSince(size_t first) const { return !copied_ && !Since(unsoundRequests_, first); }
+    // Whether a batch reply from the `first` on carried no reading: the module's answer that its wait ran out.
+    bool EmptySince(size_t first) const { return Since(emptyRequests_, first); }
+    // The most sends in a row whose requests got no reply when they came.
+    size_t LongestUnanswered() const { return longestUnanswered_; }
 
 private:
     struct Connection {
@@ -80,45 +109,66 @@ private:
     static constexpr uint8_t kReadingsMask = 0x0F;
     static constexpr int kBehaviourShift = 4;
     static constexpr uint8_t kBehaviourMask = 0x07;
+    static constexpr uint8_t kSteady = 0x80;
+    // No reading the module takes otherwise has this value.
+    static constexpr double kSteadyReading = -0.75;
     static constexpr int32_t kMaxTimeExceeded = static_cast<int32_t>(0x80020001);
     static constexpr int32_t kIdle = 1000;
 
-    void Answer(Connection& connection, const OperationReader::Operation& request) {
+    // Answers `request`, its own reply going to `replies`: false when the script makes the whole send silent.
+    bool Answer(Connection& connection, const OperationReader::Operation& request, std::string& replies) {
         if (!connection.deferred.empty()) {
             if (connection.deferredCopy) copyingRequests_.push_back(requests_);
             connection.outgoing += connection.deferred;
             connection.deferred.clear();
             connection.deferredCopy = false;
         }
-        ++requests_;
+        const size_t place = requests_++;
         if (request.opcode != kOpDmmFetchReadings.opcode) {
             const int32_t value = request.opcode == SettingRow(DmmSetting::kFifoCount).get ? 0 : kIdle;
-            connection.outgoing += Reply(connection, request, Word(0) + Word(value));
-            return;
+            replies += Reply(connection, request, Word(0) + Word(value));
+            return true;
         }
         const uint8_t step = script_.empty() ? static_cast<uint8_t>(kDropped << kBehaviourShift) : script_.front();
         if (!script_.empty()) script_.remove_prefix(1);
-        const auto behaviour = static_cast<Behaviour>((step >> kBehaviourShift) & kBehaviourMask);
-        if (behaviour == kDropped) return;
-        Batch& batch = batches_.emplace_back(Batch{requests_ - 1, {}});
-        for (uint8_t i = 0; i < (step & kReadingsMask); ++i) batch.readings.push_back(nextReading_++ + 0.25);
+        const auto scripted = static_cast<Behaviour>((step >> kBehaviourShift) & kBehaviourMask);
+        const Behaviour behaviour = scripted > kSilent ? kOnce : scripted;
+        if (behaviour == kDropped || behaviour == kSilent) {
+            droppedRequests_.push_back(place);
+            Unsound(place);
+            return behaviour == kDropped;
+        }
+        Batch& batch = batches_.emplace_back(Batch{place, {}});
+        for (uint8_t i = 0; i < (step & kReadingsMask); ++i) {
+            batch.readings.push_back((step & kSteady) != 0 ? kSteadyReading : nextReading_++ + 0.25);
+        }
+        if (batch.readings.empty()) emptyRequests_.push_back(place);
+        const int32_t asked = request.arguments.size() < sizeof(int32_t)
+                                  ? -1
+                                  : static_cast<int32_t>(load_big_endian<uint32_t>(Bytes(request.arguments)));
+        if (behaviour != kOnce || (asked >= 0 && batch.readings.size() > static_cast<size_t>(asked))) Unsound(place);
+        copied_ = copied_ || behaviour == kTwice || behaviour == kCopiedLater;
         const std::string reply = Reply(connection, request, Readings(batch.readings));
         switch (behaviour) {
             case kTwice:
-                connection.outgoing += reply + Reply(connection, request, Readings(batch.readings));
-                return;
+                replies += reply + Reply(connection, request, Readings(batch.readings));
+                return true;
             case kCopiedLater:
-                connection.outgoing += reply;
+                replies += reply;
                 connection.deferred = Reply(connection, request, Readings(batch.readings));
                 connection.deferredCopy = true;
-                return;
+                return true;
             case kHeld:
                 connection.deferred = reply;
-                return;
+                return true;
             default:
-                connection.outgoing += reply;
-                return;
+                replies += reply;
+                return true;
         }
+    }
+
+    void Unsound(size_t request) {
+        if (!Since(unsoundRequests_, request)) unsoundRequests_.push_back(request);
     }
 
     static bool Since(const std::vector<size_t>& requests, size_t first) {
@@ -159,7 +209,13 @@ private:
     std::map<winsock::SOCKET, Connection> connections_;
     std::vector<Batch> batches_;
     std::vector<size_t> copyingRequests_;
+    std::vector<size_t> droppedRequests_;
+    std::vector<size_t> unsoundRequests_;
+    std::vector<size_t> emptyRequests_;
+    bool copied_ = false;
     size_t requests_ = 0;
+    size_t unansweredSends_ = 0;
+    size_t longestUnanswered_ = 0;
     uint32_t nextReading_ = 0;
 };
 

@@ -1,7 +1,6 @@
 #include "libquor/libdmm/dmm_fifo.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <iterator>
 #include <span>
@@ -42,25 +41,15 @@ int32_t BatchReplyWatch::Displaced(StackContext* context) const {
     return kStackResponseMismatch;
 }
 
-BatchFingerprint::BatchFingerprint(std::span<const double> readings, std::span<const int32_t> seconds,
-                                   std::span<const int32_t> nanoseconds) {
-    if (readings.empty() || seconds.size() < readings.size() || nanoseconds.size() < readings.size()) return;
-    count_ = readings.size();
-    readings_ = {std::bit_cast<uint64_t>(readings.front()), std::bit_cast<uint64_t>(readings.back())};
-    const size_t last = count_ - 1;
-    stamps_ = {seconds[0], nanoseconds[0], seconds[last], nanoseconds[last]};
-}
-
 DmmFifo::DmmFifo(DriverSession& session, const ImpDmmState& state, std::vector<double>& readings, TimeStamps* stamps,
-                 BatchReplyWatch& watch, BatchFingerprint& lastBatch)
+                 BatchReplyWatch& watch)
     : FifoReader(session, kPerCallMilliseconds, kMaxTimeExceeded),
       session_(session),
       wire_(*state.wire),
       dmmSlot_(state.dmmSlot),
       readings_(readings),
       stamps_(stamps),
-      watch_(watch),
-      lastBatch_(lastBatch) {}
+      watch_(watch) {}
 
 int32_t DmmFifo::FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* received) {
     StackContext* context = session_.GetConnectionManager().GetContext(0);
@@ -88,13 +77,6 @@ int32_t DmmFifo::FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* re
     const std::span<const double> readings = batch.readings.Elements();
     // Signed: a request for all that waits takes any number.
     if (wanted >= 0 && readings.size() > static_cast<size_t>(wanted)) return watch_.Displaced(context);
-    // A copy of the last reply of readings, landed after this batch's request went out: the reply it displaced may
-    // still come.
-    const BatchFingerprint fingerprint(readings, batch.seconds.Elements(), batch.nanoseconds.Elements());
-    if (fingerprint.Tells()) {
-        if (fingerprint == lastBatch_) return watch_.Displaced(context);
-        lastBatch_ = fingerprint;
-    }
     readings_.insert(readings_.end(), readings.begin(), readings.end());
     if (stamps_ != nullptr) AppendStamps(batch.seconds.Elements(), batch.nanoseconds.Elements());
     *received = static_cast<int32_t>(readings.size());

@@ -2,7 +2,6 @@
 // readings with their time stamps and appends them, in arrival order, to the arrays the fetch was given.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -39,27 +38,6 @@ private:
     int32_t mark_ = 0;
 };
 
-// What tells a copy of a batch reply from the module's next reply: a copy repeats its readings and time stamps,
-// while two batches the module took hold readings taken at different moments. Kept of the last reply that carried
-// readings, each with its time stamp, across the fetches of a session, so that a batch never takes a copy of the
-// one before it, whether that was the fetch's own or the last of the fetch before.
-class BatchFingerprint {
-public:
-    BatchFingerprint() = default;
-    // Of a reply; one that carried no reading, or a reading without its time stamp, tells nothing.
-    BatchFingerprint(std::span<const double> readings, std::span<const int32_t> seconds,
-                     std::span<const int32_t> nanoseconds);
-
-    [[nodiscard]] bool Tells() const { return count_ != 0; }
-    bool operator==(const BatchFingerprint&) const = default;
-
-private:
-    size_t count_ = 0;
-    // The first and the last reading, bit for bit (an over-range NaN equals itself), and their time stamps.
-    std::array<uint64_t, 2> readings_{};
-    std::array<int32_t, 4> stamps_{};
-};
-
 class DmmFifo : public FifoReader {
 public:
     // A reply of kMaxBatch readings with their time stamps still fits one frame.
@@ -72,17 +50,15 @@ public:
     static constexpr int32_t kOverRange = status_code(0x00020001);
 
     // Readings go to `readings`, their time stamps to `stamps` unless it is null; both only grow. `watch` starts
-    // with the first batch's reply, to be asked once more by whatever closes the fetch. `lastBatch` is the session's,
-    // kept from one fetch to the next.
+    // with the first batch's reply, to be asked once more by whatever closes the fetch.
     DmmFifo(DriverSession& session, const ImpDmmState& state, std::vector<double>& readings, TimeStamps* stamps,
-            BatchReplyWatch& watch, BatchFingerprint& lastBatch);
+            BatchReplyWatch& watch);
 
 protected:
     // Every reading of a reply that was received is appended; time stamps pair up whole seconds with nanoseconds
     // as far as both arrays reach, so their number may differ from the readings'. A reply cut short keeps what it
-    // held and gives 0xBAAD002C. A reply of more readings than asked, one that repeats the last reply of readings
-    // (a copy), and one to a batch after the first when the watch met a reply no batch could own, are no answers of
-    // this batch: nothing is appended, and 0xBAAD0026.
+    // held and gives 0xBAAD002C. A reply of more readings than asked, and one to a batch after the first when the
+    // watch met a reply no batch could own, are no answers of this batch: nothing is appended, and 0xBAAD0026.
     [[nodiscard]] int32_t FetchBatch(int32_t count, int32_t waitMilliseconds, int32_t* received) override;
     // Always 0: a failed exchange leaves the count as the reader preset it.
     [[nodiscard]] int32_t GetFifoCount(int32_t* fifoCount) override;
@@ -96,5 +72,4 @@ private:
     std::vector<double>& readings_;
     TimeStamps* stamps_;
     BatchReplyWatch& watch_;
-    BatchFingerprint& lastBatch_;
 };

@@ -155,7 +155,7 @@ int32_t ImpDmmMeasurement::FetchReadings(int32_t maxTimeMilliseconds, int32_t co
     Empty(readings, stamps);
     lastFetch_ = BatchReplyWatch{};
     if (link_.session().IsSimulating()) return Simulate(count, readings, stamps);
-    DmmFifo fifo(link_.session(), link_.state(), readings, stamps, lastFetch_, lastBatch_);
+    DmmFifo fifo(link_.session(), link_.state(), readings, stamps, lastFetch_);
     return fifo.Read(count, maxTimeMilliseconds);
 }
 

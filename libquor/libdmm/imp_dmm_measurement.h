@@ -93,6 +93,4 @@ private:
     ReadingGenerator generator_;
     // The last fetch's, which the state query of a Read closes.
     BatchReplyWatch lastFetch_;
-    // The last batch reply of readings the session took, whichever fetch took it.
-    BatchFingerprint lastBatch_;
 };

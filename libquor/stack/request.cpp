@@ -31,7 +31,8 @@ void discard_reply(StackContext* context, StackSocket* s, int32_t channel, uint1
 // The owed request a reply whose header starts at `offset` answers: the first one whose complement it carries,
 // looking past requests given up on (whose replies may never come) but not past one a receive still waits for,
 // nor past one that went out after the reply had arrived. Behind a resynchronising query it answers only a
-// query: whatever comes before that query's answer belongs to the requests before it. kNoOwedReply when none.
+// query, or a request that went out as one: whatever comes before that query's answer belongs to the requests
+// before it. kNoOwedReply when none.
 int32_t answered_request(const StackChannel& c, uint32_t reply_opcode, uint64_t offset) {
     bool behind_query = false;
     for (size_t i = 0; i < c.owed.size(); ++i) {
@@ -80,7 +81,12 @@ bool owes(const StackChannel& c, uint32_t opcode) {
 void give_up(StackContext* context, int32_t channel, StackSocket* s, int32_t status) {
     StackChannel* c = channel_at(context, channel);
     if (c == nullptr || !awaits_any(*c)) return;
-    for (OwedReply& r : c->owed) r.awaited = false;
+    for (OwedReply& r : c->owed) {
+        // A request that went out as the query serves as one only while it is awaited: its answer may never come,
+        // so the next request needs a query of its own.
+        if (r.awaited) r.resync = false;
+        r.awaited = false;
+    }
     if (status == kStackTimeout && s != nullptr) {
         s->silent = true;
         s->silent_call = context->call;
@@ -153,13 +159,14 @@ bool needs_resync(const StackChannel& c) {
     return false;
 }
 
-// Queues the first resynchronising query that no owed request carries; one that none can be told from a late
-// reply leaves the connection out of step.
+// Queues the first resynchronising query that no owed request carries. When none is left, the request of `opcode`
+// goes out alone unless a late reply could answer it, which leaves the connection out of step.
 int32_t queue_resync(StackContext* context, StackChannel* c, uint32_t opcode) {
     const auto* query = std::find_if(std::begin(kStackResyncQueries), std::end(kStackResyncQueries),
                                      [c](uint32_t q) { return !owes(*c, q); });
     if (query == std::end(kStackResyncQueries)) {
-        // Without a query the request can still go out while no late reply could pass for its answer.
+        // No owed request carries its opcode, so no late reply passes for its answer: like a query's, that answer
+        // settles every request before it.
         if (!owes(*c, opcode)) return 0;
         return fall_out_of_step(context, c->socket, kStackOutOfStep);
     }
@@ -241,7 +248,8 @@ int32_t send_request(StackContext* context, int32_t channel, uint32_t opcode, co
     status = send_arguments(context, channel, format, arguments);
     // The header is queued: without its argument frame the peer would take the next frame for them.
     if (status < 0) return break_framing(context, c->socket, status);
-    owe_reply(c, OwedReply{opcode, true, false});
+    // Still no query behind the last request given up on: none was left, and this request goes out as the query.
+    owe_reply(c, OwedReply{opcode, true, !context->closing && needs_resync(*c)});
     return status;
 }
 

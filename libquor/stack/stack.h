@@ -224,7 +224,9 @@ inline constexpr uint16_t kOpHeaderArgumentsFollow = 0x0001;
 // Queries every channel answers without effect on its module: module type, slot populated, slot name, slot
 // identity and error count. After a receive gave up on a channel, the next request there goes out behind the
 // first of them that no reply still owed on the channel carries, and every reply before that query's answer is
-// discarded: a reply that never came costs nothing more, and a late one never passes for a later request's.
+// discarded: a reply that never came costs nothing more, and a late one never passes for a later request's. Once
+// all of them are owed, a request of an opcode that no owed reply carries goes out alone and serves as the query;
+// any other puts the connection out of step.
 inline constexpr uint32_t kStackResyncQueries[] = {0x7FFF0003, 0x7FFF0007, 0x7FFF0006, 0x7FFF0005, 0x7FFF000C};
 // The header frame's payload: the three fields above, big-endian.
 inline constexpr int32_t kOpHeaderSize = 8;

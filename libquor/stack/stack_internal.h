@@ -66,7 +66,8 @@ struct OwedReply {
     uint32_t opcode;
     // A receive still waits for it; once given up on, its reply is discarded should it come after all.
     bool awaited;
-    // A resynchronising query, sent after a give-up; its answer settles every request before it.
+    // A resynchronising query, sent after a give-up, or a request that went out alone for want of one, its opcode
+    // owed by no request before it, while a receive waits for it: its answer settles every request before it.
     bool resync;
     // The stream offset up to which bytes had arrived when the request went out. A reply whose header starts
     // below it was sent before the module had the request: it answers neither this request nor a later one.

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "emulator/kept_setting.h"
 #include "emulator/reading_fifo.h"
 #include "libquor/libdmm/dmm_commands.h"
 #include "libquor/libdmm/imp_dmm_platform.h"
@@ -15,25 +16,11 @@ namespace {
 constexpr double kFirstReading = 1.0;
 constexpr double kReadingStep = 0.001;
 
-// A count setting kept here, where the acquisition reads it.
-void KeepCount(ModuleEmulator& chassis, uint8_t channel, DmmSetting setting, std::mutex& mutex, int32_t& kept) {
-    const SettingCommands& row = SettingRow(setting);
-    chassis.handle(channel, row.set, [&mutex, &kept](const Request& request) {
-        const std::lock_guard lock(mutex);
-        if (!request.fields.empty()) kept = request.fields.front().as_int32();
-        return Reply{};
-    });
-    chassis.handle(channel, row.get, [&mutex, &kept](const Request&) {
-        const std::lock_guard lock(mutex);
-        return Reply{.values = {Value::int32(kept)}};
-    });
-}
-
 }  // namespace
 
 void PacedMeasurement::serve(ModuleEmulator& chassis, uint8_t channel) {
-    KeepCount(chassis, channel, DmmSetting::kMultiPointCount, mutex_, triggers_);
-    KeepCount(chassis, channel, DmmSetting::kSampleCount, mutex_, samples_);
+    keep_setting(chassis, channel, DmmSetting::kMultiPointCount, mutex_, triggers_);
+    keep_setting(chassis, channel, DmmSetting::kSampleCount, mutex_, samples_);
     chassis.handle(channel, ::kOpDmmInitiate.opcode, [this](const Request&) {
         if (before_initiate_) before_initiate_();
         return initiate();

@@ -1,19 +1,44 @@
 #include "emulator/reading_fifo.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "libquor/libdmm/dmm_commands.h"
 
 namespace emulator {
 
-void ReadingFifo::push(std::span<const double> readings) {
-    const std::lock_guard lock(mutex_);
+template <typename StampOf>
+void ReadingFifo::append(std::span<const double> readings, StampOf stamp) {
     if (next_ == readings_.size()) {
-        dropped_ += next_;
         readings_.clear();
+        stamps_.clear();
         next_ = 0;
     }
     readings_.insert(readings_.end(), readings.begin(), readings.end());
+    for (size_t i = 0; i < readings.size(); ++i) {
+        const int64_t nanoseconds = stamp(i);
+        stamps_.push_back(Stamp{static_cast<int32_t>(nanoseconds / kNanosecondsPerSecond),
+                                static_cast<int32_t>(nanoseconds % kNanosecondsPerSecond)});
+    }
+    pushed_ += static_cast<int64_t>(readings.size());
+}
+
+void ReadingFifo::push(std::span<const double> readings) {
+    const std::lock_guard lock(mutex_);
+    const int64_t first = pushed_;
+    append(readings, [first](size_t i) { return (first + static_cast<int64_t>(i)) * kNanosecondsPerReading; });
+}
+
+void ReadingFifo::push_measurement(std::span<const double> readings, double delay, double interval) {
+    const std::lock_guard lock(mutex_);
+    append(readings, [delay, interval](size_t i) {
+        return std::llround((delay + static_cast<double>(i) * interval) * kNanosecondsPerSecond);
+    });
+}
+
+void ReadingFifo::clear() {
+    const std::lock_guard lock(mutex_);
+    next_ = readings_.size();
 }
 
 void ReadingFifo::serve(ModuleEmulator& chassis, uint8_t channel) {
@@ -31,9 +56,8 @@ Reply ReadingFifo::fetch(const Request& request) {
     std::vector<int32_t> seconds(taken);
     std::vector<int32_t> nanoseconds(taken);
     for (size_t i = 0; i < taken; ++i) {
-        const int64_t stamp = static_cast<int64_t>(dropped_ + next_ + i) * kNanosecondsPerReading;
-        seconds[i] = static_cast<int32_t>(stamp / kNanosecondsPerSecond);
-        nanoseconds[i] = static_cast<int32_t>(stamp % kNanosecondsPerSecond);
+        seconds[i] = stamps_[next_ + i].seconds;
+        nanoseconds[i] = stamps_[next_ + i].nanoseconds;
     }
     const std::span<const double> readings(readings_.data() + next_, taken);
     next_ += taken;

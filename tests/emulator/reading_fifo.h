@@ -22,8 +22,12 @@ public:
     static constexpr int32_t kNanosecondsPerSecond = 1'000'000'000;
 
     // Reading i of the FIFO's life (counting every reading ever pushed) is stamped i milliseconds:
-    // (i / 1000) s and (i % 1000) ms.
+    // (i / 1000) s and (i % 1000) ms, so that no two readings share a time stamp.
     void push(std::span<const double> readings);
+    // The readings of one measurement, stamped as a module stamps them: reading i `delay` + i x `interval`
+    // seconds after the measurement's start, so that every measurement's stamps start anew.
+    void push_measurement(std::span<const double> readings, double delay, double interval);
+    void clear();
     // Answers the fetch and the FIFO count of one channel of `chassis` from here on.
     void serve(ModuleEmulator& chassis, uint8_t channel);
 
@@ -31,10 +35,20 @@ public:
     Reply count() const;
 
 private:
+    struct Stamp {
+        int32_t seconds;
+        int32_t nanoseconds;
+    };
+
+    // Appends `readings`, reading i stamped `stamp(i)`; the caller holds the lock.
+    template <typename StampOf>
+    void append(std::span<const double> readings, StampOf stamp);
+
     mutable std::mutex mutex_;
     std::vector<double> readings_;  // what waits from next_ on; dropped once all of it was handed out
+    std::vector<Stamp> stamps_;     // one per reading
     size_t next_ = 0;
-    size_t dropped_ = 0;  // readings handed out and dropped before readings_[0]
+    int64_t pushed_ = 0;  // readings pushed over the FIFO's life
 };
 
 }  // namespace emulator

@@ -15,6 +15,7 @@
 #include "emulator/held_reply.h"
 #include "emulator/module_emulator.h"
 #include "emulator/reading_fifo.h"
+#include "emulator/steady_input.h"
 #include "emulator/system_commands.h"
 #include "ivic/QUORDmm.h"
 #include "ivic/status_mapping.h"
@@ -406,6 +407,42 @@ TEST_F(LiveTest, AModuleRefusalIsTheCallersErrorWithItsText) {
     const SessionError error = TakeSessionError(vi_);
     EXPECT_EQ(error.code, status);
     EXPECT_THAT(error.text, ::testing::StartsWith("QUORDmm: "));
+}
+
+// The module measures a steady input and stamps each measurement's readings from its start, as a sound module may:
+// every Read hands out the same reading with the same time stamp, and a multipoint read of 4000 readings comes in two
+// equal batches. Each of them succeeds with its readings.
+class SteadyInputTest : public LiveTest {
+protected:
+    static constexpr ViReal64 kSteady = 1.25;
+
+    void SetUp() override {
+        LiveTest::SetUp();
+        input_.serve(chassis_, kSlot);
+    }
+
+    emulator::SteadyInput input_{kSteady};
+};
+
+TEST_F(SteadyInputTest, EveryReadOfTheSameReadingSucceeds) {
+    constexpr int kReads = 50;
+    constexpr ViInt32 kPoints = 4000;
+    ConfigureDcVolts(1);
+    for (int read = 0; read < kReads; ++read) {
+        ViReal64 reading = kUnset;
+        ASSERT_EQ(QUORDmm_Read(vi_, kMaxTime, &reading), VI_SUCCESS)
+            << "read " << read << ": " << TakeSessionError(vi_);
+        EXPECT_EQ(reading, kSteady);
+    }
+    ConfigureDcVolts(kPoints);
+    for (int read = 0; read < 2; ++read) {
+        std::vector<ViReal64> readings(kPoints, kUnset);
+        ViInt32 count = -1;
+        ASSERT_EQ(QUORDmm_ReadMultiPoint(vi_, kMaxTime, kPoints, readings.data(), &count), VI_SUCCESS)
+            << "read " << read << ": " << TakeSessionError(vi_);
+        EXPECT_EQ(count, kPoints);
+        EXPECT_THAT(readings, Each(kSteady));
+    }
 }
 
 // ---- Threads cancelled while a call waits ----------------------------------------------------------------

@@ -216,6 +216,46 @@ TEST_P(MalformedTest, EndsInAnErrorWithNothingDelivered) {
 INSTANTIATE_TEST_SUITE_P(Cases, MalformedTest, ::testing::ValuesIn(kMalformed),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A multipoint Read of 5000 readings asks for 2000, 2000 and 1000 in turn; the module's replies carry these many.
+struct LargeBatchCase {
+    const char* name;
+    std::vector<size_t> replies;
+    size_t kept;  // readings of the batches before the one that got too many
+};
+
+void PrintTo(const LargeBatchCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const LargeBatchCase kLargeBatches[] = {
+    // More than its batch asked, though no more than the fetch still wants.
+    {"SecondBatch", {2000, 2500, 500}, 2000},
+    // No more than any batch may ask for, but more than the last one did.
+    {"LastBatch", {2000, 2000, 2000}, 4000},
+};
+
+class LargeBatchTest : public MeasurementTest, public ::testing::WithParamInterface<LargeBatchCase> {
+protected:
+    // Batch requests answered so far; the emulator calls a copy of the handler each time.
+    std::atomic<size_t> answered_{0};
+};
+
+// A reply of more readings than its batch asked for answers another request: the fetch fails with the readings of
+// the batches before it.
+TEST_P(LargeBatchTest, IsNoAnswerOfItsBatch) {
+    const LargeBatchCase& c = GetParam();
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kMultiPointCount).get, {.values = {Value::int32(1)}});
+    chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kSampleCount).get, {.values = {Value::int32(5000)}});
+    chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode,
+                    [this, c](const emulator::Request&) { return Batch(c.replies.at(answered_++), 0, 0); });
+    std::vector<double> readings;
+    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->ReadMultiPoint(kNoLimit, readings); }), kStackResponseMismatch);
+    EXPECT_EQ(readings.size(), c.kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LargeBatchTest, ::testing::ValuesIn(kLargeBatches),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // ---- Readings the module handed out are kept -------------------------------------------------------------
 
 // One batch reply to a fetch of `asked` readings: what reaches the caller's arrays and the fetch's result.
@@ -247,18 +287,11 @@ class KeptTest : public MeasurementTest, public ::testing::WithParamInterface<Ke
 protected:
     void SetUp() override {
         MeasurementTest::SetUp();
-        chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [this](const emulator::Request&) {
-            // Readings of their own for each fetch: a reply that repeats the one before, stamps and all, is a copy.
-            Reply reply = GetParam().reply();
-            reply.values[1] = Value::reals(std::vector<double>(reply.values[1].elements().size(), 1.0 + fetches_++));
-            return reply;
-        });
+        const Reply reply = GetParam().reply();
+        chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [reply](const emulator::Request&) { return reply; });
         chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kFifoCount).get,
                         {.values = {Value::int32(GetParam().asked)}});
     }
-
-    // The emulator calls a copy of the handler each time.
-    std::atomic<int> fetches_{0};
 };
 
 // Time stamps pair up as far as both arrays reach; the object face then checks the three lengths.

@@ -202,6 +202,13 @@ TEST_F(MisbehavingModuleTest, ALateReplySentTwiceNeverAnswersTheRetry) {
 // out, so it answers nothing; every exchange after the one that met it gets its own answer.
 class TwiceSentReplyTest : public MeasurementTest {
 protected:
+    // The reading of a Fetch or a Read, which must succeed.
+    double Single(int32_t (LibDmmMeasurement::*operation)(int32_t, double*)) {
+        double reading = -1.0;
+        EXPECT_EQ(ThrownCode([&] { (dmm_.Measurement->*operation)(DmmFifo::kNoLimit, &reading); }), 0);
+        return reading;
+    }
+
     // Requests answered so far by a handler of the test; the emulator calls a copy of the handler each time.
     std::atomic<int> answered_{0};
 };
@@ -218,6 +225,27 @@ TEST_F(TwiceSentReplyTest, EveryLaterGetterCallGetsTheValueTheModuleGaveIt) {
         ASSERT_EQ(ThrownCode([&] { dmm_.get_Range(&value); }), 0);
         EXPECT_EQ(value, kFirst + call);
     }
+}
+
+// The reply to a Fetch comes twice in one go: the copy has arrived before the next Fetch's batch request goes out,
+// so it answers nothing. That Fetch passes it by before its first batch's reply, which brings nothing yet, and gets
+// the module's next reading from its second batch.
+TEST_F(TwiceSentReplyTest, ACopyThatCameBetweenTwoFetchesFailsNeither) {
+    chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [this](const emulator::Request& request) {
+        const int batch = answered_++;
+        Reply reply = fifo_.fetch(request);
+        reply.fault.twice = batch == 0;
+        if (batch == 1) {
+            const double next[] = {1.5};
+            fifo_.push(next);
+        }
+        return reply;
+    });
+    const double waiting[] = {0.5};
+    fifo_.push(waiting);
+    EXPECT_EQ(Single(&LibDmmMeasurement::Fetch), 0.5);
+    EXPECT_EQ(Single(&LibDmmMeasurement::Fetch), 1.5);
+    EXPECT_EQ(answered_, 3);
 }
 
 TEST_F(TwiceSentReplyTest, ASetRefusedAfterItReportsTheRefusal) {
@@ -284,25 +312,32 @@ struct CopiedBatchCase {
     int batch;         // whose reply the module sends again once the next batch request has come
     bool read;         // the multipoint Read, which asks for them all and ends with the module's state query; else
                        // the multipoint Fetch, which takes all that wait and ends with its last batch
+    int32_t result;    // of the fetch that meets the copy
 };
 
 void PrintTo(const CopiedBatchCase& c, std::ostream* out) {
     *out << c.name;
 }
 
+// The batch after the copied one takes the copy, a reply the module sent as any other. A Read meets the reply the copy
+// displaced at its state query at the latest and fails; a Fetch that ends with the batch that took the copy hands out
+// that batch's readings a second time, with success.
 const CopiedBatchCase kCopiedBatches[] = {
-    {"FirstOfThree", 5000, 0, true},     {"SecondOfThree", 5000, 1, true},       {"FirstOfTwo", 4000, 0, true},
-    {"FetchFirstOfTwo", 4000, 0, false}, {"FetchSecondOfThree", 6000, 1, false},
+    {"FirstOfThree", 5000, 0, true, kStackResponseMismatch},
+    {"SecondOfThree", 5000, 1, true, kStackResponseMismatch},
+    {"FirstOfTwo", 4000, 0, true, kStackResponseMismatch},
+    {"FetchFirstOfTwo", 4000, 0, false, 0},
+    {"FetchSecondOfThree", 6000, 1, false, 0},
 };
 
 class CopiedBatchTest : public TwiceSentReplyTest, public ::testing::WithParamInterface<CopiedBatchCase> {
 protected:
-    // Readings first, first + 1, ... wait in the module's FIFO, after those pushed before.
-    void Push(int32_t count, double first) {
+    // Readings first, first + 1, ... wait in the module's FIFO.
+    std::vector<double> Push(int32_t count, double first) {
         std::vector<double> readings;
         for (int32_t i = 0; i < count; ++i) readings.push_back(first + i);
         fifo_.push(readings);
-        pushed_.insert(pushed_.end(), readings.begin(), readings.end());
+        return readings;
     }
 
     int32_t Fetch(std::vector<double>& readings) {
@@ -314,39 +349,33 @@ protected:
             }
         });
     }
-
-    std::vector<double> pushed_;
-    std::atomic<size_t> handedOut_{0};  // readings the module's batch replies carried
 };
 
 // The copy lands after the next batch request went out, so that batch takes it, and every later batch the reply
-// before its own: whatever the batches took, the fetch fails rather than hand out readings out of place. The next
-// fetch is whole: it gets the readings the module hands out next, in order.
-TEST_P(CopiedBatchTest, FailsTheFetchAndTheNextIsWhole) {
+// before its own. Every batch request of the fetch goes out all the same, so the module hands out all it held, and
+// the next fetch is whole: it gets the readings that wait next, in order.
+TEST_P(CopiedBatchTest, TheNextFetchIsWhole) {
     const CopiedBatchCase& c = GetParam();
     chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kMultiPointCount).get, {.values = {Value::int32(1)}});
     chassis_.answer(kDmmChannel, SettingRow(DmmSetting::kSampleCount).get, {.values = {Value::int32(c.readings)}});
     chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [this, c](const emulator::Request& request) {
         Reply reply = fifo_.fetch(request);
         reply.fault.copied_after_next_request = answered_++ == c.batch;
-        handedOut_ += reply.values[1].elements().size();
         return reply;
     });
     Push(c.readings, 0.0);
     std::vector<double> readings;
-    EXPECT_EQ(Fetch(readings), kStackResponseMismatch);
+    EXPECT_EQ(Fetch(readings), c.result);
 
-    const size_t handed = handedOut_;
-    Push(c.readings, 100000.0);
-    const size_t next = c.read ? static_cast<size_t>(c.readings) : pushed_.size() - handed;
+    const std::vector<double> next = Push(c.readings, 100000.0);
     ASSERT_EQ(Fetch(readings), 0);
-    EXPECT_EQ(readings, std::vector<double>(pushed_.begin() + handed, pushed_.begin() + handed + next));
+    EXPECT_EQ(readings, next);
 }
 
 // The reply to a fetch of one reading comes again once the next fetch's request has come, ahead of that fetch's own
-// reply: that fetch takes the copy, a reading already handed out, and fails rather than hand it out again. The reply
-// the copy displaced answers nothing, and the fetch after gets the module's next reading.
-TEST_F(TwiceSentReplyTest, AFetchThatTakesACopyOfTheFetchBeforeFails) {
+// reply: that fetch takes the copy, as it would the module's next reading were it the same, and hands the reading out
+// again. The reply the copy displaced answers nothing, and the Read after gets the module's next reading.
+TEST_F(TwiceSentReplyTest, AFetchThatTakesACopyOfTheFetchBeforeHandsItsReadingOutAgain) {
     chassis_.handle(kDmmChannel, kOpDmmFetchReadings.opcode, [this](const emulator::Request& request) {
         Reply reply = fifo_.fetch(request);
         reply.fault.copied_after_next_request = answered_++ == 0;
@@ -354,12 +383,9 @@ TEST_F(TwiceSentReplyTest, AFetchThatTakesACopyOfTheFetchBeforeFails) {
     });
     const double waiting[] = {0.5, 1.5, 2.5};
     fifo_.push(waiting);
-    double reading = -1.0;
-    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(DmmFifo::kNoLimit, &reading); }), 0);
-    EXPECT_EQ(reading, 0.5);
-    EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(DmmFifo::kNoLimit, &reading); }), kStackResponseMismatch);
-    ASSERT_EQ(ThrownCode([&] { dmm_.Measurement->Fetch(DmmFifo::kNoLimit, &reading); }), 0);
-    EXPECT_EQ(reading, 2.5);
+    EXPECT_EQ(Single(&LibDmmMeasurement::Fetch), 0.5);
+    EXPECT_EQ(Single(&LibDmmMeasurement::Fetch), 0.5);
+    EXPECT_EQ(Single(&LibDmmMeasurement::Read), 2.5);
 }
 
 INSTANTIATE_TEST_SUITE_P(Batches, CopiedBatchTest, ::testing::ValuesIn(kCopiedBatches),

@@ -379,20 +379,116 @@ TEST_F(RequestTest, CallThatGaveUpWaitsNoMore) {
     EXPECT_EQ(sent, request(kId, 2, kResync) + request(kId, 4, kQuery) + request(kId, 6, kSlotOpen));
 }
 
-// Once the module stayed silent through as many calls as there are resync queries, every query is owed: a request
-// whose answer a late reply could still pass for puts the connection out of step, any other goes out alone.
-TEST_F(RequestTest, WithoutAFreeResyncQueryOnlyARequestNoLateReplyCanAnswerGoesOut) {
-    peer_.hold().start();
-    ASSERT_EQ(create({peer_.entry(kId)}), 0);
-    std::vector<OwedReply>& owed = stack_detail::channel_at(context_, kChannel)->owed;
-    for (const uint32_t query : kStackResyncQueries) {
+// The module stayed silent through as many calls as there are resync queries, the queries ahead of all but the first
+// included: every query is owed, each behind a request given up on.
+class EveryQueryOwedTest : public RequestTest {
+protected:
+    void SetUp() override {
+        RequestTest::SetUp();
+        peer_.hold().start();
+        ASSERT_EQ(create({peer_.entry(kId)}), 0);
+        std::vector<OwedReply>& owed = stack_detail::channel_at(context_, kChannel)->owed;
+        for (const uint32_t query : kStackResyncQueries) {
+            owed.push_back(OwedReply{kQuery, false, false});
+            owed.push_back(OwedReply{query, false, true});
+        }
         owed.push_back(OwedReply{kQuery, false, false});
-        owed.push_back(OwedReply{query, false, true});
     }
-    owed.push_back(OwedReply{kQuery, false, false});
+};
+
+// A request of an operation no late reply can answer goes out alone and serves as the query: a request of any
+// operation may follow it in the same call.
+TEST_F(EveryQueryOwedTest, ARequestNoLateReplyCanAnswerGoesOutAloneAsTheQuery) {
     EXPECT_EQ(send_request(context_, kChannel, kSlotOpen, ""), 0);
-    EXPECT_EQ(unsent(kChannel), request(kId, 0, kSlotOpen));
+    EXPECT_EQ(send_request(context_, kChannel, kQuery, ""), 0);
+    EXPECT_EQ(unsent(kChannel), request(kId, 0, kSlotOpen) + request(kId, 2, kQuery));
+}
+
+// A request whose answer a late reply could still pass for puts the connection out of step.
+TEST_F(EveryQueryOwedTest, ARequestALateReplyCouldAnswerPutsTheConnectionOutOfStep) {
     EXPECT_EQ(send_request(context_, kChannel, kQuery, ""), kStackOutOfStep);
+    EXPECT_EQ(send_request(context_, kChannel, kSlotOpen, ""), kStackOutOfStep);
+    EXPECT_TRUE(unsent(kChannel).empty());
+}
+
+// The module stays silent through six calls, the resync queries ahead of the last five included, so that every query
+// is owed, then through as many calls of other operations as the parameter says, each of which goes out alone; then
+// it answers again. The next request of another operation goes out alone and gets its own answer, after which
+// nothing is owed: the next request of the operation given up on goes out plain and gets its answer too.
+class SilentCallsTest : public RequestTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(SilentCallsTest, TheRequestThatGoesOutAloneOnceTheModuleAnswersBringsTheChannelBack) {
+    constexpr int kSilentCalls = 6;
+    // Operations of their own: no late reply can answer a request of one of them.
+    constexpr uint32_t kAlone[] = {kSlotOpen, 0x00020011};
+    const size_t silentAlone = GetParam();
+    timeout_ = kShortTimeout;
+    peer_.expect(request(kId, 0, kQuery));
+    uint32_t counter = 2;
+    for (const uint32_t query : kStackResyncQueries) {
+        peer_.expect(request(kId, counter, query) + request(kId, counter + 2, kQuery));
+        counter += 4;
+    }
+    for (size_t i = 0; i < silentAlone; ++i, counter += 2) peer_.expect(request(kId, counter, kAlone[i]));
+    peer_.expect(request(kId, counter, kAlone[silentAlone]))
+        .write(reply(kId, 0, kAlone[silentAlone], be32(7)))
+        .expect(request(kId, counter + 2, kQuery))
+        .write(reply(kId, 2, kQuery, be32(8)))
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    int32_t status = -1;
+    for (int call = 0; call < kSilentCalls; ++call) {
+        begin_stack_call(context_);
+        EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout) << "call " << call;
+    }
+    for (size_t i = 0; i < silentAlone; ++i) {
+        begin_stack_call(context_);
+        EXPECT_EQ(exchange(kChannel, kAlone[i], &status), kStackTimeout);
+    }
+    begin_stack_call(context_);
+    lengthen();
+    ASSERT_EQ(exchange(kChannel, kAlone[silentAlone], &status), 1);
+    EXPECT_EQ(status, 7);
+    EXPECT_TRUE(stack_detail::channel_at(context_, kChannel)->owed.empty());
+    begin_stack_call(context_);
+    ASSERT_EQ(exchange(kChannel, kQuery, &status), 1);
+    EXPECT_EQ(status, 8);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherOperations, SilentCallsTest, ::testing::Values(size_t{0}, size_t{1}));
+
+// Two requests of one call behind a resync query are both given up on when the first one's receive times out. A
+// reply of the second one's opcode that comes ahead of the query's answer is a stray, though a request given up on
+// lies between the query and the one it names; the late replies that follow settle their own requests, and the
+// next call gets its own answer.
+TEST_F(RequestTest, AReplyAheadOfTheQuerysAnswerIsAStrayPastEveryRequestGivenUpOn) {
+    constexpr uint32_t kOther = 0x00020011;
+    constexpr uint32_t kSecondResync = kStackResyncQueries[1];
+    timeout_ = kShortTimeout;
+    peer_.expect(request(kId, 0, kQuery))
+        .expect(request(kId, 2, kResync) + request(kId, 4, kSlotOpen) + request(kId, 6, kOther))
+        .expect(request(kId, 8, kSecondResync) + request(kId, 10, kQuery))
+        .write(reply(kId, 0, kOther, be32(1)) + reply(kId, 2, kQuery, be32(2)) + reply(kId, 4, kResync, be32(0)) +
+               reply(kId, 6, kSlotOpen, be32(3)) + reply(kId, 8, kOther, be32(4)) +
+               reply(kId, 10, kSecondResync, be32(0)) + reply(kId, 12, kQuery, be32(5)))
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId)}, STACK_SKIP_UNMATCHED), 0);
+    int32_t status = -1;
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+    begin_stack_call(context_);
+    ASSERT_EQ(send_request(context_, kChannel, kSlotOpen, ""), 0);
+    ASSERT_EQ(send_request(context_, kChannel, kOther, ""), 0);
+    int32_t channel = kChannel;
+    EXPECT_EQ(receive_response(context_, &channel, ~kSlotOpen, "%4", &status), kStackTimeout);
+    begin_stack_call(context_);
+    lengthen();
+    ASSERT_EQ(exchange(kChannel, kQuery, &status), 1);
+    EXPECT_EQ(status, 5);
+    EXPECT_EQ(stray_reply_count(context_, kChannel, ~kOther), 1);
+    EXPECT_EQ(stray_reply_count(context_, kChannel, ~kQuery), 0);
+    EXPECT_EQ(stray_reply_count(context_, kChannel, ~kSlotOpen), 0);
+    EXPECT_EQ(peer_.finish(), "");
 }
 
 // The waits of a tear-down on a connection that answers nothing share one budget.
