@@ -113,7 +113,7 @@ TEST_F(TraceLockTest, AChildForkedBetweenTheOpenAndTheLockLeavesItsParentTheFile
 TEST_F(TraceLockTest, ForksBesideReopeningsOfOneTraceNeverRefuseOne) {
     constexpr int kReopenings = 100;
     constexpr int kBatch = 8;
-    const Watchdog watchdog(120s);
+    const Watchdog watchdog;
     const TempFolder folder;
     const std::string name = folder / "session";
     std::atomic<bool> done{false};
@@ -130,12 +130,14 @@ TEST_F(TraceLockTest, ForksBesideReopeningsOfOneTraceNeverRefuseOne) {
                 EXPECT_EQ(WaitForChild(child, kChildBound), 0);
             }
             forks += kBatch;
+            watchdog.Progress();
         }
     });
     int refused = 0;
     SessionError first;
     for (int reopening = 0; reopening < kReopenings; ++reopening) {
         if (Reopen(name) != VI_SUCCESS && refused++ == 0) first = TakeSessionError(VI_NULL);
+        watchdog.Progress();
     }
     done = true;
     forking.join();
