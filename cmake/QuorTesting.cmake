@@ -9,7 +9,9 @@ if(QUOR_TESTS)
   find_package(GTest REQUIRED)
 endif()
 
-set(QUOR_TEST_TIMEOUT 300 CACHE STRING "Per-executable time limit in seconds")
+# One limit for every test, the compiler and script runs among them: it ends a run that hangs, and a machine busy with
+# other work may stretch any run well past its usual seconds.
+set(QUOR_TEST_TIMEOUT 300 CACHE STRING "Per-test time limit in seconds")
 
 function(quor_add_test name)
   cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS;PARTS" ${ARGN})
