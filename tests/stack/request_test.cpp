@@ -809,6 +809,10 @@ TEST_P(StallTest, CostsOneBudgetThenEveryExchangeFailsAtOnce) {
     peer_.expect(request(kId, 0, kQuery)).write(GetParam().reply).expect(request(kId, 2, kSlotOpen)).start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     ASSERT_EQ(send_request(context_, kChannel, kQuery, ""), 0);
+    // All that comes of the reply is in the connection before the budget starts, which a busy machine may otherwise
+    // spend before the peer's thread writes it: what the budget ends is the stall.
+    ASSERT_EQ(flush_stack_sends(context_), 0);
+    ASSERT_TRUE(arrived(kChannel, GetParam().reply.size()));
     int32_t status = -1;
     char buffer[8] = {};
     char* text = buffer;
@@ -894,6 +898,9 @@ TEST_P(LongTextCutTest, CostsOneBudgetAndPutsTheConnectionOutOfStep) {
     peer_.start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     ASSERT_EQ(send_request(context_, kChannel, kQuery, ""), 0);
+    // The cut text is in the connection before the budget starts.
+    ASSERT_EQ(flush_stack_sends(context_), 0);
+    ASSERT_TRUE(arrived(kChannel, cut.size()));
     int32_t status = -1;
     int32_t count = 0;
     char* text = nullptr;

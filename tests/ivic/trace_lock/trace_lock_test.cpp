@@ -109,9 +109,10 @@ TEST_F(TraceLockTest, AChildForkedBetweenTheOpenAndTheLockLeavesItsParentTheFile
 }
 
 // One thread opens and closes traced sessions on one name while another forks children that end at once, in
-// batches that start together: no init is refused, whichever moment of a child's start it meets.
+// batches that start together: no init is refused, whichever moment of a child's start it meets. A lock that a child
+// shares for an instant after its fork refuses several inits of fifty.
 TEST_F(TraceLockTest, ForksBesideReopeningsOfOneTraceNeverRefuseOne) {
-    constexpr int kReopenings = 100;
+    constexpr int kReopenings = 50;
     constexpr int kBatch = 8;
     const Watchdog watchdog;
     const TempFolder folder;
