@@ -2,9 +2,10 @@
 // runs every seed and every input that once found a fault. Arguments: files or folders (every regular file in
 // them, in name order). Fails when an argument is missing or nothing was replayed; a fault aborts under the
 // sanitizers like any test. The memory network's waits take no time, so a replay takes seconds of its own: one that
-// takes more than QUOR_FUZZ_REPLAY_SECONDS of its own (own_time.h) fails by name, however long a busy machine made
-// it wait for a CPU.
+// takes more than QUOR_FUZZ_REPLAY_SECONDS of its own (tests/support/own_time.h) fails by name, however long a busy
+// machine made it wait for a CPU.
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,9 +14,13 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "own_time.h"
+#include "tests/support/own_time.h"
 
 namespace {
+
+double Seconds(std::chrono::nanoseconds time) {
+    return std::chrono::duration<double>(time).count();
+}
 
 bool Replay(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -28,7 +33,7 @@ bool Replay(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const fuzz::OwnTime time;
+    const OwnTime time;
     int replayed = 0;
     for (int i = 1; i < argc; ++i) {
         const std::filesystem::path argument = argv[i];
@@ -50,7 +55,7 @@ int main(int argc, char** argv) {
                 return 1;
             }
             ++replayed;
-            if (const double own = time.Elapsed().own; own > QUOR_FUZZ_REPLAY_SECONDS) {
+            if (const double own = Seconds(time.Own()); own > QUOR_FUZZ_REPLAY_SECONDS) {
                 std::fprintf(stderr,
                              "%.1f s of its own after %d inputs (the last %s), more than %d s: something "
                              "waits out real time\n",
@@ -59,8 +64,8 @@ int main(int argc, char** argv) {
             }
         }
     }
-    const fuzz::OwnTime::Figures took = time.Elapsed();
+    const OwnTime::Figures took = time.Elapsed();
     std::printf("%d inputs replayed in %.1f s of its own (%.1f s, of which %.1f s waiting for a CPU)\n", replayed,
-                took.own, took.wall, took.queued);
+                Seconds(took.own), Seconds(took.wall), Seconds(took.queued));
     return replayed > 0 ? 0 : 1;
 }

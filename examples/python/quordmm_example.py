@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Drives the QUORDmm driver through its C interface with ctypes.
 
-Opens a session and says whether it is simulated or which module it measures with, sets and reads attributes by
-id, reads a text attribute by asking for its size first, takes one reading and a few readings into an array, and
-closes the session. A failure raises QUORDmmError with the status and the driver's text for it, which the program
-prints in one line before it ends with 1; so it does with a library it cannot load as the driver, naming its path
-and the reason. A resource name or option string that is not UTF-8 text is refused in one line, with 2. Ctrl-C, at
-any moment, ends it with the line "interrupted" and 130 once the driver call in progress has returned and the
+Opens a session and says whether it is simulated or which module it measures with, sets and reads attributes by id,
+reads a text attribute by asking for its size first, takes one reading and a few readings into an array, and closes
+the session. A failure raises QUORDmmError with the status and the driver's text for it, which the program prints in
+one line before it ends with 1; so it does with a library it cannot load as the driver, naming its path and the
+reason, and with an output it cannot write to (a pipe whose reader is gone, as `| head -1` leaves it), once the
+session is closed. A resource name or option string that is not UTF-8 text is refused in one line, with 2. Ctrl-C,
+at any moment, ends it with the line "interrupted" and 130 once the driver call in progress has returned and the
 session it opened is closed: the program takes note of Ctrl-C and acts on it between driver calls, and a call
 returns at the latest when its time limit runs out.
 
@@ -92,6 +93,10 @@ class LibraryError(Exception):
     """A library that cannot be loaded as the driver: its path and the loader's reason."""
 
 
+class OutputError(Exception):
+    """Standard output that takes no more lines: a pipe whose reader is gone, a full disk."""
+
+
 class Interrupt:
     """Ctrl-C, noted when it comes and acted on between driver calls.
 
@@ -112,6 +117,15 @@ class Interrupt:
             raise KeyboardInterrupt
 
 
+def shown(text):
+    """`text` (a path or an argument, as Python decodes it) as a message shows it: its bytes when it is not UTF-8."""
+    try:
+        text.encode()
+    except UnicodeEncodeError:
+        return repr(os.fsencode(text))
+    return text
+
+
 def load_driver(path):
     """The driver library at `path` (the file, or the folder holding it), its functions typed."""
     if os.path.isdir(path):
@@ -122,9 +136,11 @@ def load_driver(path):
             function = getattr(driver, name)
             function.argtypes = arguments
             function.restype = ViStatus
-    except (OSError, AttributeError) as error:
+    except (OSError, AttributeError, UnicodeDecodeError) as error:
+        # A loader's text that names a path which is not UTF-8 is more than ctypes can decode; its bytes are kept.
+        reason = os.fsdecode(error.object) if isinstance(error, UnicodeDecodeError) else str(error)
         # The loader's text starts with the path, which the message names once.
-        raise LibraryError(f"cannot load {path}: {str(error).removeprefix(f'{path}: ')}") from error
+        raise LibraryError(f"cannot load {shown(path)}: {reason.removeprefix(f'{path}: ')}") from error
     return driver
 
 
@@ -247,8 +263,17 @@ def utf8(parser, what, text):
     try:
         return text.encode()
     except UnicodeEncodeError:
-        print(f"{parser.prog}: the {what} is not UTF-8 text: {os.fsencode(text)!r}", file=sys.stderr)
+        print(f"{parser.prog}: the {what} is not UTF-8 text: {shown(text)}", file=sys.stderr)
         return None
+
+
+def say(*values):
+    """Prints one line at once, so that an output that takes no more fails here, inside the session's block, and not
+    at the program's end, when the output buffered so far is flushed."""
+    try:
+        print(*values, flush=True)
+    except OSError as error:
+        raise OutputError(f"cannot write to the standard output: {error.strerror}") from error
 
 
 def main():
@@ -278,20 +303,26 @@ def main():
             dmm.open(resource_bytes, options_bytes)
             # The session says whether it simulates: the options, or a driver session of the configuration store
             # that the resource name names, may have asked for it.
-            print("Simulated DMM" if dmm.get_boolean(IVI_ATTR_SIMULATE) else f"DMM at {resource}")
-            print("driver:", dmm.get_string(IVI_ATTR_SPECIFIC_DRIVER_DESCRIPTION))
-            print("model:", dmm.get_string(IVI_ATTR_INSTRUMENT_MODEL))
+            say("Simulated DMM" if dmm.get_boolean(IVI_ATTR_SIMULATE) else f"DMM at {resource}")
+            say("driver:", dmm.get_string(IVI_ATTR_SPECIFIC_DRIVER_DESCRIPTION))
+            say("model:", dmm.get_string(IVI_ATTR_INSTRUMENT_MODEL))
             dmm.set_boolean(IVI_ATTR_CACHE, True)
-            print("cache:", dmm.get_boolean(IVI_ATTR_CACHE))
+            say("cache:", dmm.get_boolean(IVI_ATTR_CACHE))
             dmm.set_int32(IVIDMM_ATTR_FUNCTION, DC_VOLTS)
             dmm.set_real64(IVIDMM_ATTR_RANGE, 10.0)
-            print("function:", dmm.get_int32(IVIDMM_ATTR_FUNCTION), "range:", dmm.get_real64(IVIDMM_ATTR_RANGE))
+            say("function:", dmm.get_int32(IVIDMM_ATTR_FUNCTION), "range:", dmm.get_real64(IVIDMM_ATTR_RANGE))
             # A read returns with the first reading and fails while the module is still taking more.
             dmm.set_int32(QUORDMM_ATTR_TRIGGER_COUNT, 1)
             dmm.set_int32(QUORDMM_ATTR_SAMPLE_COUNT, 1)
-            print("reading:", dmm.read())
+            say("reading:", dmm.read())
             dmm.set_int32(QUORDMM_ATTR_SAMPLE_COUNT, 5)
-            print("readings:", dmm.read_multi_point(10))
+            say("readings:", dmm.read_multi_point(10))
+    except OutputError as error:
+        Interrupt.act()
+        # What is left unwritten goes nowhere: Python flushes the output once more as it ends, which would fail again.
+        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        print(f"{parser.prog}: {error}", file=sys.stderr)
+        return 1
     except (LibraryError, QUORDmmError) as error:
         # A failure after Ctrl-C, a close's included, is not what ended the program.
         Interrupt.act()

@@ -84,16 +84,21 @@ std::filesystem::path HivePath(const std::filesystem::path& folder, Hive hive) {
     return folder / kHiveFileNames[static_cast<std::size_t>(hive)];
 }
 
-LSTATUS ReadWholeFile(const std::filesystem::path& path, std::string& text, bool& missing) {
+// `error` is the errno of a failure, which closing the file may overwrite before the caller could read it.
+LSTATUS ReadWholeFile(const std::filesystem::path& path, std::string& text, bool& missing, int& error) {
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    missing = file.get() < 0 && errno == ENOENT;
-    if (file.get() < 0) return missing ? ERROR_SUCCESS : ErrorFromErrno(errno, ERROR_READ_FAULT);
+    error = file.get() < 0 ? errno : 0;
+    missing = error == ENOENT;
+    if (file.get() < 0) return missing ? ERROR_SUCCESS : ErrorFromErrno(error, ERROR_READ_FAULT);
     std::array<char, kReadChunk> chunk;
     for (;;) {
         ssize_t count = read(file.get(), chunk.data(), chunk.size());
         if (count == 0) return ERROR_SUCCESS;
         if (count < 0 && errno == EINTR) continue;
-        if (count < 0) return ErrorFromErrno(errno, ERROR_READ_FAULT);
+        if (count < 0) {
+            error = errno;
+            return ErrorFromErrno(error, ERROR_READ_FAULT);
+        }
         text.append(chunk.data(), static_cast<std::size_t>(count));
     }
 }
@@ -160,7 +165,8 @@ LSTATUS LockWriters(const std::filesystem::path& folder, FileDescriptor& lock) {
 LSTATUS ReadHiveFile(const std::filesystem::path& path, Json& document) {
     std::string text;
     bool missing = false;
-    LSTATUS status = ReadWholeFile(path, text, missing);
+    int error = 0;
+    LSTATUS status = ReadWholeFile(path, text, missing, error);
     if (status != ERROR_SUCCESS) return status;
     if (missing) {
         document = Json::object();
@@ -178,13 +184,18 @@ LSTATUS ParseHive(std::string_view text, Json& document) {
     return ERROR_BADDB;
 }
 
-std::string DamagedHive(Hive hive) {
+std::string HiveFault(Hive hive, HiveFaultKind kind) {
     std::filesystem::path folder;
     if (RegistryFolder(folder) != ERROR_SUCCESS) return {};
     const std::filesystem::path path = HivePath(folder, hive);
     std::string text;
     bool missing = false;
-    if (ReadWholeFile(path, text, missing) != ERROR_SUCCESS || missing) return {};
+    int error = 0;
+    const bool read = ReadWholeFile(path, text, missing, error) == ERROR_SUCCESS;
+    if (missing) return {};
+    if (kind == HiveFaultKind::kUnreadable)
+        return read ? "" : path.string() + ": " + std::system_category().message(error);
+    if (!read) return {};
     std::string reason = json_reader::WhyDiscarded(text, kMaxDocumentDepth);
     if (reason.empty()) {
         Json document;

@@ -4,6 +4,8 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/registry/hive_file.h"
 #include "platform/registry/key_tree.h"
@@ -255,10 +257,16 @@ LSTATUS RegCloseKey(HKEY key) {
     return Guarded([&] { return RemoveOpenKey(key) ? ERROR_SUCCESS : ERROR_INVALID_HANDLE; });
 }
 
-std::vector<std::string> DamagedHives() {
-    std::vector<std::string> damaged;
-    for (const Hive hive : {Hive::kLocalMachine, Hive::kCurrentUser}) {
-        if (std::string text = DamagedHive(hive); !text.empty()) damaged.push_back(std::move(text));
+std::vector<std::string> HiveFaults() {
+    constexpr std::pair<HiveFaultKind, const char*> kKinds[] = {{HiveFaultKind::kUnreadable, "unreadable"},
+                                                                {HiveFaultKind::kDamaged, "damaged"}};
+    std::vector<std::string> faults;
+    for (const auto& [kind, name] : kKinds) {
+        for (const Hive hive : {Hive::kLocalMachine, Hive::kCurrentUser}) {
+            if (const std::string text = HiveFault(hive, kind); !text.empty()) {
+                faults.push_back(std::string(name) + " registry hive " + text);
+            }
+        }
     }
-    return damaged;
+    return faults;
 }

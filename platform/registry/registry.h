@@ -88,6 +88,8 @@ LSTATUS RegDeleteTree(HKEY key, const char* subKey);
 
 LSTATUS RegCloseKey(HKEY key);
 
-// The hive files refused as damaged databases (the cause of ERROR_BADDB), each as "<path>: <reason>"; none when every
-// hive reads. For a tool that reports a failure to a person; unlike the functions above it may throw std::bad_alloc.
-std::vector<std::string> DamagedHives();
+// The hive files that a person must mend, each as "<fault> registry hive <path>: <reason>": "unreadable" for one that
+// cannot be read at all (a folder in its place: ERROR_READ_FAULT), "damaged" for one refused as a damaged database
+// (ERROR_BADDB); none when every hive reads. For a tool that reports a failure to a person; unlike the functions above
+// it may throw std::bad_alloc.
+std::vector<std::string> HiveFaults();

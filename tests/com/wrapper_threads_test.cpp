@@ -44,11 +44,17 @@ TEST_F(WrapperThreadsTest, CallsOnOneObjectNeverOverlap) {
     std::thread ranges([&] {
         start.arrive_and_wait();
         double range = 0.0;
-        for (int i = 0; i < kCallsPerThread; ++i) static_cast<void>(Face<IQUORDmm>(*driver).get_Range(&range));
+        for (int i = 0; i < kCallsPerThread; ++i) {
+            static_cast<void>(Face<IQUORDmm>(*driver).get_Range(&range));
+            watchdog_.Progress();
+        }
     });
     std::thread delays([&] {
         start.arrive_and_wait();
-        for (int i = 0; i < kCallsPerThread; ++i) static_cast<void>(Face<IQUORDmmTrigger>(*driver).put_Delay(0.5));
+        for (int i = 0; i < kCallsPerThread; ++i) {
+            static_cast<void>(Face<IQUORDmmTrigger>(*driver).put_Delay(0.5));
+            watchdog_.Progress();
+        }
     });
     ranges.join();
     delays.join();

@@ -10,6 +10,7 @@
 
 #include "emulator/raw_client.h"
 #include "libquor/stack/stack.h"
+#include "support/own_time.h"
 
 namespace emulator {
 namespace {
@@ -448,7 +449,7 @@ TEST(Emulator, BindsALoopbackAddressOfItsOwnOnTheChassisPort) {
 }
 
 TEST(Emulator, StopsAtOnceWithAClientConnectedAndAReplyHeldBack) {
-    const auto start = std::chrono::steady_clock::now();
+    const OwnTime time;
     {
         ModuleEmulator emu{kCommands};
         emu.answer(kDmmChannel, kOpSlotOpen, {.fault = {.delay = 60s}});
@@ -456,7 +457,7 @@ TEST(Emulator, StopsAtOnceWithAClientConnectedAndAReplyHeldBack) {
         ASSERT_TRUE(client.send(request(kDmmChannel, 0, kOpSlotOpen)));
         ASSERT_TRUE(emu.wait_for_requests(1, kTimeout));
     }
-    EXPECT_LT(std::chrono::steady_clock::now() - start, kTimeout);
+    EXPECT_LT(time.Own(), kTimeout);
 }
 
 }  // namespace

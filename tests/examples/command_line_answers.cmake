@@ -3,9 +3,10 @@
 # -DEXAMPLE=<quor_dmm_readings>: -h and --help print the usage on stdout and end with 0; more arguments than it takes
 # print the usage on stderr and end with 2.
 # -DPYTHON=<python3> -DSCRIPT=<quordmm_example.py> -DLIBRARY=<libQUORDmm.so.3> [-DPRELOAD=<libraries>]: a library that
-# is not there, or that is not the driver, is named in one line on stderr with the loader's reason, and a resource name
-# that names no chassis in one line with its status and the driver's text; either run ends with 1. A resource name or
-# option string that is not UTF-8 text (a byte 0xFF given on the command line) is refused in one line, with 2.
+# is not there, or that is not the driver, is named in one line on stderr with the loader's reason (by its bytes when
+# its path, given on the command line or in QUORDMM_LIBRARY, is not UTF-8), and a resource name that names no chassis
+# in one line with its status and the driver's text; each run ends with 1. A resource name or option string that is
+# not UTF-8 text (a byte 0xFF given on the command line) is refused in one line, with 2.
 cmake_minimum_required(VERSION 3.25)
 
 # expect(<code> <stream: out or err> <lines: ONE or ANY> <start of the answer> <text it holds> <command...>)
@@ -43,6 +44,13 @@ else()
   endif()
   set(missing /nonexistent/libQUORDmm.so.3)
   expect(1 err ONE "cannot load ${missing}: " "No such file or directory" ${PYTHON} ${SCRIPT} --library ${missing})
+  # The shell's printf writes the byte 0xFF, which a CMake string cannot carry.
+  set(not_utf8 "cannot load b'/nonexistent/\\xff/libQUORDmm.so.3': ")
+  expect(1 err ONE "${not_utf8}" "No such file or directory"
+         sh -c [[exec "$0" "$1" --library "$(printf "$2")"]] ${PYTHON} ${SCRIPT} [[/nonexistent/\377/libQUORDmm.so.3]])
+  expect(1 err ONE "${not_utf8}" "No such file or directory"
+         sh -c [[exec env QUORDMM_LIBRARY="$(printf "$2")" "$0" "$1"]] ${PYTHON} ${SCRIPT}
+         [[/nonexistent/\377/libQUORDmm.so.3]])
   # The C library loads, and lacks the driver's functions.
   expect(1 err ONE "cannot load libc.so.6: " "undefined symbol: QUORDmm_" ${PYTHON} ${SCRIPT} --library libc.so.6)
   # Lower case names no chassis; the driver's text names the driver, the status comes once before it.
@@ -50,7 +58,6 @@ else()
   set(ENV{QUORDMM_SYSTEM_ROOT} ${root})
   expect(1 err ONE "status 0xBFFA0060: QUORDmm: Unknown resource.\n" "" ${PYTHON} ${SCRIPT} --library ${LIBRARY}
          --resource tcpip0::127.0.0.1::instr)
-  # The shell's printf writes the byte 0xFF, which a CMake string cannot carry.
   get_filename_component(program ${SCRIPT} NAME)
   expect(2 err ONE "${program}: the resource name is not UTF-8 text: b'TCPIP0::\\xff::INSTR'\n" ""
          sh -c [[exec "$0" "$1" --library "$2" --resource "$(printf "$3")"]] ${PYTHON} ${SCRIPT} ${LIBRARY}

@@ -7,7 +7,10 @@
 # (Ctrl-C) when asked to open its slot (inside the example's init), for its first reading or to close its slot, and
 # answers only after that: the run (once) must then end with 130 and the one line "interrupted" on stderr, having
 # printed nothing (open), how it ran and no reading (initiate), or everything (close); the module checks that the
-# example closed the session it opened. A library built with the sanitizers needs their runtime loaded
+# example closed the session it opened. With -DCLOSED_OUTPUT=ON instead, the run (once) writes to a pipe whose reader
+# is gone before it starts, as `| head -1` leaves it soon after: it must end with 1 and the one line on stderr that
+# says so, having closed its session (which the module, when there is one, checks). As a user's shell runs it, its
+# output is buffered (PYTHONUNBUFFERED unset). A library built with the sanitizers needs their runtime loaded
 # before anything else, which a Python interpreter is not built for: PRELOAD names it (with the C++ run-time library,
 # which the sanitizer's handling of exceptions looks for as it starts), and leak detection is off for the
 # interpreter's own allocations.
@@ -60,6 +63,22 @@ function(run_interrupted_example)
   endif()
 endfunction()
 
+function(run_with_closed_output)
+  unset(ENV{PYTHONUNBUFFERED})
+  # Runs its arguments with their output a pipe whose reader is gone; a line apiece, as a ';' would split the list.
+  string(JOIN "\n" unread "import os, subprocess, sys" "reader, writer = os.pipe()" "os.close(reader)"
+         "sys.exit(subprocess.run(sys.argv[1:], stdout=writer).returncode)")
+  execute_process(COMMAND ${PYTHON} -c "${unread}" ${runner} ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out
+                  ERROR_VARIABLE err)
+  get_filename_component(program ${SCRIPT} NAME)
+  set(line "${program}: cannot write to the standard output: Broken pipe\n")
+  if(NOT result STREQUAL "1" OR NOT err STREQUAL line)
+    file(REMOVE_RECURSE ${root})
+    message(FATAL_ERROR "its output closed, the example ended with ${result} (wanted 1), or did not print the one line "
+                        "'${line}' on stderr alone:\n${out}\n${err}")
+  endif()
+endfunction()
+
 function(run_example)
   execute_process(COMMAND ${runner} ${ARGN} RESULT_VARIABLE failed OUTPUT_VARIABLE out ERROR_VARIABLE err)
   message(STATUS "${out}")
@@ -72,6 +91,8 @@ endfunction()
 
 if(INTERRUPT)
   run_interrupted_example(--library ${LIBRARY})
+elseif(CLOSED_OUTPUT)
+  run_with_closed_output(--library ${LIBRARY})
 else()
   run_example(--library ${LIBRARY})
   if(NOT ONCE)

@@ -76,13 +76,14 @@ TEST_F(CFaceThreadsTest, ThreadsOnTwoSessionsMixAttributesReadingsAndErrors) {
             ViChar text[256] = "";
             EXPECT_GE(QUORDmm_GetError(vi, &code, sizeof text, text), VI_SUCCESS);
             EXPECT_TRUE(code == VI_SUCCESS || code == IVI_ERROR_INVALID_VALUE) << code;
+            watchdog_.Progress();
         }
     });
     for (const ViSession vi : sessions) EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
 }
 
 TEST_F(CFaceThreadsTest, AFailedInitLeavesItsReasonWithItsOwnThread) {
-    OnThreadsAtOnce([](int t) {
+    OnThreadsAtOnce([this](int t) {
         const std::string value = "bad" + std::to_string(t);
         const std::string options = "Simulate=True,Cache=" + value;
         for (int round = 0; round < kRounds; ++round) {
@@ -93,6 +94,7 @@ TEST_F(CFaceThreadsTest, AFailedInitLeavesItsReasonWithItsOwnThread) {
             EXPECT_EQ(TakeSessionError(VI_NULL),
                       (SessionError{IVI_ERROR_BAD_OPTION_VALUE,
                                     "QUORDmm: The '" + value + "' value in the option string is unknown."}));
+            watchdog_.Progress();
         }
     });
 }
@@ -140,6 +142,7 @@ TEST_F(CFaceThreadsTest, CallsRacingACloseAnswerAsBeforeItOrAfterIt) {
         closed = true;
         for (std::thread& caller : callers) caller.join();
         unknown.join();
+        watchdog_.Progress();
     }
     std::ostringstream seen;
     for (const auto& [status, times] : counts)

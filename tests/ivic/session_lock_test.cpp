@@ -69,6 +69,7 @@ TEST_F(LockedSeriesTest, ALockedSeriesSeesNoOtherThreadsValue) {
         EXPECT_EQ(QUORDmm_GetAttributeViReal64(vi, "", IVIDMM_ATTR_RANGE, &range), VI_SUCCESS);
         if (range != kOwn) ++foreign;
         EXPECT_EQ(QUORDmm_UnlockSession(vi, &hasLock), VI_SUCCESS);
+        watchdog_.Progress();
     }
     done = true;
     first.join();

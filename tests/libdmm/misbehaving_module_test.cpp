@@ -15,11 +15,11 @@
 #include "libquor/stack/stack_status.h"
 #include "measurement_fixture.h"
 #include "property_access.h"
+#include "support/own_time.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using emulator::Fault;
 using emulator::Reply;
 using emulator::Value;
@@ -87,9 +87,9 @@ TEST_P(InitializeStallTest, TakesOneBudgetAndTheRollbackStillClosesTheSlots) {
     AnswerOpen();
     chassis_.answer_once(kDmmChannel, c.opcode, {.fault = c.fault});
     session().GetConnectionManager().SetConnectTimeout(kBudget);
-    const auto start = Clock::now();
+    const OwnTime time;
     EXPECT_EQ(ThrownCode([&] { InitializeLiveSlot(); }), kStackTimeout);
-    EXPECT_LT(Clock::now() - start, 2 * kBudgetTime);
+    EXPECT_LT(time.Own(), 2 * kBudgetTime);
     ASSERT_TRUE(chassis_.wait_for_requests(c.sent.size(), kRequestsArrive));
     EXPECT_THAT(Opcodes(), ElementsAreArray(c.sent));
 
@@ -115,15 +115,15 @@ TEST_P(GetterStallTest, EveryOperationAndCloseReturnAtOnceAndTheCloseStillReache
     ShortenTimeout();
     chassis_.answer(kDmmChannel, range, {.values = {Value::real(2.5)}, .fault = GetParam().fault});
     double value = 0.0;
-    auto start = Clock::now();
+    OwnTime time;
     EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&value); }), kStackTimeout);
-    EXPECT_LT(Clock::now() - start, 2 * kBudgetTime);
+    EXPECT_LT(time.Own(), 2 * kBudgetTime);
 
-    start = Clock::now();
+    time = OwnTime();
     EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&value); }), kStackOutOfStep);
     EXPECT_EQ(ThrownCode([&] { dmm_.put_Range(10.0); }), kStackOutOfStep);
     EXPECT_EQ(dmm_.Close(), 0);
-    EXPECT_LT(Clock::now() - start, kBudgetTime);
+    EXPECT_LT(time.Own(), kBudgetTime);
     ASSERT_TRUE(chassis_.wait_for_requests(4, kRequestsArrive));
     EXPECT_THAT(Opcodes(), ElementsAre(range, kOpScanClear.opcode, kOpSlotClose.opcode, kOpSlotClose.opcode));
     EXPECT_THAT(Opcodes([](const emulator::Request& request) { return request.channel == 0; }),
@@ -473,10 +473,10 @@ TEST_F(MisbehavingModuleTest, AConfigurationNameTooLongForAFrameIsRefusedWithNot
     InitializeLive();
     ShortenTimeout();
     const std::string name(40'000, 'n');
-    const auto start = Clock::now();
+    const OwnTime time;
     EXPECT_EQ(ThrownCode([&] { dmm_.Configuration->Load(name); }), kStackBadDataSize);
     EXPECT_EQ(ThrownCode([&] { dmm_.Configuration->Save(name); }), kStackBadDataSize);
-    EXPECT_LT(Clock::now() - start, kBudgetTime);
+    EXPECT_LT(time.Own(), kBudgetTime);
     // The next request is read as itself, not as the arguments of a lone header.
     chassis_.answer(kDmmChannel, kOpDmmLoadConfiguration.opcode, {});
     ASSERT_EQ(dmm_.Configuration->Load("Bench"), 0);

@@ -12,11 +12,11 @@
 
 #include "dmm_fixture.h"
 #include "libquor/stack/stack_status.h"
+#include "support/own_time.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-using Clock = std::chrono::steady_clock;
 using emulator::Fault;
 using emulator::Reply;
 using emulator::Value;
@@ -56,7 +56,7 @@ TEST_F(SilentModuleTest, ALostReplyCostsItsOwnCallOnly) {
 
     // The later calls expect data: a budget of seconds, so a busy machine cannot fail them.
     ShortenTimeout(kDataBudget);
-    const auto start = Clock::now();
+    const OwnTime time;
     for (int call = 0; call < 10; ++call) {
         range = 0.0;
         int32_t function = 0;
@@ -66,7 +66,7 @@ TEST_F(SilentModuleTest, ALostReplyCostsItsOwnCallOnly) {
         EXPECT_EQ(function, 3);
     }
     // Less than one budget for all of them: none waited its budget out.
-    EXPECT_LT(Clock::now() - start, kDataBudgetTime);
+    EXPECT_LT(time.Own(), kDataBudgetTime);
     EXPECT_EQ(RequestsFor(kStackResyncQueries[0]).size(), 1U);
     EXPECT_EQ(dmm_.Close(), 0);
 }
@@ -144,9 +144,9 @@ TEST_F(SilentModuleTest, ACloseOnALinkThatAnsweredAgainWaitsForItsReplies) {
     ShortenTimeout(kDataBudget);
     ASSERT_EQ(dmm_.get_Range(&range), 0);
     chassis_.answer(kDmmChannel, kOpScanClear.opcode, {.fault = {.delay = kLate}});
-    const auto start = Clock::now();
+    const OwnTime time;
     EXPECT_EQ(dmm_.Close(), 0);
-    EXPECT_GE(Clock::now() - start, kLate);
+    EXPECT_GE(time.Elapsed().wall, kLate);
 }
 
 // ---- A module that stops answering ---------------------------------------------------------------------------
@@ -174,9 +174,9 @@ TEST_P(InitializeSilenceTest, FailsAfterOneBudgetAndTheRollbackWaitsForNothing) 
     AnswerOpen();
     chassis_.stop_answering_at(kDmmChannel, GetParam().opcode);
     session().GetConnectionManager().SetConnectTimeout(kBudget);
-    const auto start = Clock::now();
+    const OwnTime time;
     EXPECT_EQ(ThrownCode([&] { InitializeLiveSlot(); }), kStackTimeout);
-    EXPECT_LT(Clock::now() - start, 2 * kBudgetTime);
+    EXPECT_LT(time.Own(), 2 * kBudgetTime);
     bool initialized = true;
     ASSERT_EQ(dmm_.get_Initialized(&initialized), 0);
     EXPECT_FALSE(initialized);
@@ -193,9 +193,9 @@ TEST_F(SilentModuleTest, CloseAfterATimedOutCallDoesNotWait) {
     chassis_.stop_answering_at(kDmmChannel, kOpDmmInitiate.opcode);
     ShortenTimeout(StackTimeout{2, 0});
     EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->Initiate(); }), kStackTimeout);
-    const auto start = Clock::now();
+    const OwnTime time;
     EXPECT_EQ(dmm_.Close(), 0);
-    EXPECT_LT(Clock::now() - start, 1s);
+    EXPECT_LT(time.Own(), 1s);
     EXPECT_TRUE(Received(kDmmChannel, kOpSlotClose.opcode));
     EXPECT_TRUE(Received(0, kOpSlotClose.opcode));
 }
@@ -206,9 +206,9 @@ TEST_F(SilentModuleTest, CloseOfALiveConnectionWaitsOneBudgetForAllItsReplies) {
     InitializeLive();
     chassis_.stop_answering_at(kDmmChannel, kOpScanClear.opcode);
     ShortenTimeout();
-    const auto start = Clock::now();
+    const OwnTime time;
     EXPECT_EQ(dmm_.Close(), 0);
-    EXPECT_LT(Clock::now() - start, 2 * kBudgetTime);
+    EXPECT_LT(time.Own(), 2 * kBudgetTime);
     EXPECT_TRUE(Received(kDmmChannel, kOpSlotClose.opcode));
 }
 
@@ -224,10 +224,10 @@ TEST_F(SilentModuleTest, CloseOfASlowLiveModuleTakesOneBudgetInAll) {
         chassis_.answer(channel, kOpSlotClose.opcode, {.fault = {.delay = kLate}});
     }
     ShortenTimeout(kSlowBudget);
-    const auto start = Clock::now();
+    const OwnTime time;
     EXPECT_EQ(dmm_.Close(), 0);
     // One budget ends near 1.65 s; a budget per wait or a renewed one would wait for the slot closes till 2.8 s.
-    EXPECT_LT(Clock::now() - start, kLate + kLate / 2);
+    EXPECT_LT(time.Own(), kLate + kLate / 2);
 }
 
 // Once a call gave up on the connection it asks nothing more there: a multipoint fetch whose FIFO count goes
@@ -237,9 +237,9 @@ TEST_F(SilentModuleTest, ACallThatGaveUpStartsNoFurtherExchange) {
     chassis_.stop_answering_at(kDmmChannel, SettingRow(DmmSetting::kFifoCount).get);
     ShortenTimeout();
     std::vector<double> readings{1.0};
-    const auto start = Clock::now();
+    const OwnTime time;
     EXPECT_EQ(ThrownCode([&] { dmm_.Measurement->FetchMultiPoint(1000, readings); }), kStackTimeout);
-    EXPECT_LT(Clock::now() - start, 2 * kBudgetTime);
+    EXPECT_LT(time.Own(), 2 * kBudgetTime);
     EXPECT_THAT(Opcodes(), Not(Contains(kOpDmmFetchReadings.opcode)));
 }
 
@@ -251,11 +251,11 @@ TEST_F(SilentModuleTest, EachLaterCallWaitsOneBudget) {
     ShortenTimeout();
     double range = 0.0;
     for (int call = 0; call < 3; ++call) {
-        const auto start = Clock::now();
+        const OwnTime time;
         EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&range); }), kStackTimeout) << "call " << call;
-        const auto took = Clock::now() - start;
-        EXPECT_GE(took, kBudgetTime / 2) << "call " << call;
-        EXPECT_LT(took, 2 * kBudgetTime) << "call " << call;
+        const OwnTime::Figures took = time.Elapsed();
+        EXPECT_GE(took.wall, kBudgetTime / 2) << "call " << call;
+        EXPECT_LT(took.own, 2 * kBudgetTime) << "call " << call;
     }
 }
 

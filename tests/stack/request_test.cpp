@@ -6,6 +6,7 @@
 #include "emulator/module_emulator.h"
 #include "libquor/stack/command_pair.h"
 #include "stack/stack_fixture.h"
+#include "support/own_time.h"
 #include "support/wait_until.h"
 
 namespace {
@@ -17,8 +18,6 @@ constexpr uint32_t kResync = kStackResyncQueries[0];
 constexpr size_t kRequestSize = 2 * kFrameHeaderSize + kOpHeaderSize;
 constexpr uint8_t kId = 5;
 constexpr int32_t kChannel = 0;
-
-using Clock = std::chrono::steady_clock;
 
 Bytes op_header(uint32_t counter, uint16_t flags, uint32_t opcode) {
     return be16(op_check_word(counter)) + be16(flags) + be32(opcode);
@@ -311,7 +310,7 @@ TEST_F(RequestTest, LostReplyCostsOnlyItsOwnExchange) {
     int32_t status = -1;
     EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
     lengthen();
-    const auto start = Clock::now();
+    const OwnTime time;
     begin_stack_call(context_);
     EXPECT_EQ(exchange(kChannel, kQuery, &status), 1);
     EXPECT_EQ(status, 100);
@@ -321,7 +320,7 @@ TEST_F(RequestTest, LostReplyCostsOnlyItsOwnExchange) {
         EXPECT_EQ(status, static_cast<int32_t>(i));
     }
     // Less than one budget for all of them: none waited its budget out, which a busy machine cannot fake.
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(5));
+    EXPECT_LT(time.Own(), std::chrono::seconds(5));
     EXPECT_EQ(peer_.finish(), "");
 }
 
@@ -357,22 +356,22 @@ TEST_F(RequestTest, CallThatGaveUpWaitsNoMore) {
     int32_t status = -1;
     EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
 
-    auto start = Clock::now();
+    OwnTime time;
     EXPECT_EQ(send_request(context_, kChannel, kSlotOpen, ""), kStackTimeout);
     EXPECT_TRUE(unsent(kChannel).empty());
     int32_t channel = kChannel;
     EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackTimeout);
-    EXPECT_LT(Clock::now() - start, kBudget / 2);
+    EXPECT_LT(time.Own(), kBudget / 2);
 
     begin_stack_call(context_);
-    start = Clock::now();
+    time = OwnTime();
     EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
-    EXPECT_GE(Clock::now() - start, kBudget);
+    EXPECT_GE(time.Elapsed().wall, kBudget);
 
     begin_stack_close(context_);
-    start = Clock::now();
+    time = OwnTime();
     EXPECT_EQ(exchange(kChannel, kSlotOpen, &status), kStackTimeout);
-    EXPECT_LT(Clock::now() - start, kBudget / 2);
+    EXPECT_LT(time.Own(), kBudget / 2);
     EXPECT_EQ(peer_.finish(), "");
     const Bytes& sent = peer_.received();
     ASSERT_EQ(sent.size(), 3 * kRequestSize);
@@ -498,7 +497,7 @@ TEST_F(RequestTest, TearDownWaitsOneBudgetForAllItsReplies) {
     peer_.read(3 * kRequestSize).start();
     ASSERT_EQ(create({peer_.entry(kId), peer_.entry(2)}), 0);
     begin_stack_close(context_);
-    const auto start = Clock::now();
+    const OwnTime time;
     EXPECT_EQ(send_request(context_, 0, kSlotOpen, ""), 0);
     EXPECT_EQ(send_request(context_, 1, kSlotOpen, ""), 0);
     EXPECT_EQ(send_request(context_, 1, kQuery, ""), 0);
@@ -507,7 +506,7 @@ TEST_F(RequestTest, TearDownWaitsOneBudgetForAllItsReplies) {
         int32_t status = -1;
         EXPECT_EQ(receive_response(context_, &channel, ~kSlotOpen, "%4", &status), kStackTimeout);
     }
-    EXPECT_LT(Clock::now() - start, 2 * kBudget);
+    EXPECT_LT(time.Own(), 2 * kBudget);
     EXPECT_EQ(peer_.finish(), "");
 }
 
@@ -524,14 +523,14 @@ TEST_F(RequestTest, TearDownOverTwoConnectionsTakesOneBudgetInAll) {
     }
     ASSERT_EQ(create({first.address_entry(kId), second.address_entry(kId)}), 0);
     begin_stack_close(context_);
-    const auto start = Clock::now();
+    const OwnTime time;
     int32_t status = -1;
     // The first reply may come within the budget or, on a busy machine, just after it: either way one budget ends
     // the tear-down, and the second reply comes too late for what is left of it.
     static_cast<void>(exchange(0, kSlotOpen, &status));
     EXPECT_EQ(exchange(1, kSlotOpen, &status), kStackTimeout);
     // One budget ends near 1.65 s; a budget per wait or per connection would wait for the second reply till 2.8 s.
-    EXPECT_LT(Clock::now() - start, kLate + kLate / 2);
+    EXPECT_LT(time.Own(), kLate + kLate / 2);
 }
 
 // ---- Replies no request was owed -------------------------------------------------------------------------------
@@ -810,31 +809,35 @@ TEST_P(StallTest, CostsOneBudgetThenEveryExchangeFailsAtOnce) {
     peer_.expect(request(kId, 0, kQuery)).write(GetParam().reply).expect(request(kId, 2, kSlotOpen)).start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     ASSERT_EQ(send_request(context_, kChannel, kQuery, ""), 0);
+    // All that comes of the reply is in the connection before the budget starts, which a busy machine may otherwise
+    // spend before the peer's thread writes it: what the budget ends is the stall.
+    ASSERT_EQ(flush_stack_sends(context_), 0);
+    ASSERT_TRUE(arrived(kChannel, GetParam().reply.size()));
     int32_t status = -1;
     char buffer[8] = {};
     char* text = buffer;
     int32_t capacity = sizeof buffer;
     int32_t channel = kChannel;
-    auto start = Clock::now();
+    OwnTime time;
     EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4 %a1", &status, &capacity, &text), GetParam().result);
-    EXPECT_LT(Clock::now() - start, 2 * kBudget);
+    EXPECT_LT(time.Own(), 2 * kBudget);
 
-    start = Clock::now();
+    time = OwnTime();
     EXPECT_EQ(send_request(context_, kChannel, kQuery, ""), kStackOutOfStep);
     EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackOutOfStep);
     int32_t any = -1;
     EXPECT_EQ(next_payload(context_, &any), kStackTimeout);  // no other connection has anything either
     EXPECT_EQ(send_raw(context_, kChannel, buffer, 1), kStackOutOfStep);
-    EXPECT_LT(Clock::now() - start, 2 * kBudget);
+    EXPECT_LT(time.Own(), 2 * kBudget);
     EXPECT_EQ(sent_frame_count(context_, kChannel), 2);
     EXPECT_TRUE(unsent(kChannel).empty());
 
     // A tear-down still sends there, so that a live module frees its slot, and reads nothing.
     begin_stack_close(context_);
-    start = Clock::now();
+    time = OwnTime();
     EXPECT_EQ(send_request(context_, kChannel, kSlotOpen, ""), 0);
     EXPECT_EQ(receive_response(context_, &channel, ~kSlotOpen, "%4", &status), kStackOutOfStep);
-    EXPECT_LT(Clock::now() - start, kBudget);
+    EXPECT_LT(time.Own(), kBudget);
     EXPECT_EQ(peer_.finish(), "");
 }
 
@@ -895,14 +898,17 @@ TEST_P(LongTextCutTest, CostsOneBudgetAndPutsTheConnectionOutOfStep) {
     peer_.start();
     ASSERT_EQ(create({peer_.entry(kId)}), 0);
     ASSERT_EQ(send_request(context_, kChannel, kQuery, ""), 0);
+    // The cut text is in the connection before the budget starts.
+    ASSERT_EQ(flush_stack_sends(context_), 0);
+    ASSERT_TRUE(arrived(kChannel, cut.size()));
     int32_t status = -1;
     int32_t count = 0;
     char* text = nullptr;
     int32_t channel = kChannel;
-    const auto start = Clock::now();
+    const OwnTime time;
     EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4 %a1", &status, &count, &text),
               closes ? kStackConnectionLost : kStackTimeout);
-    EXPECT_LT(Clock::now() - start, 2 * kBudget);
+    EXPECT_LT(time.Own(), 2 * kBudget);
     free_received_array(text);
     EXPECT_EQ(send_request(context_, kChannel, kQuery, ""), kStackOutOfStep);
     EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackOutOfStep);

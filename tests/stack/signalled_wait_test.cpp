@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "stack/stack_fixture.h"
+#include "support/own_time.h"
 
 // Older C libraries name the thread of a SIGEV_THREAD_ID timer only by the union's member.
 #ifndef sigev_notify_thread_id
@@ -15,8 +16,6 @@
 #endif
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 constexpr uint32_t kQuery = 0x00020010;
 constexpr uint8_t kId = 5;
@@ -92,11 +91,11 @@ TEST_P(SignalledWaitTest, SilentModuleFailsTheCallWithinItsBudget) {
     int32_t status = -1;
     int32_t channel = GetParam().channel;
     const SignalStorm storm(GetParam().flags);
-    const auto start = Clock::now();
+    const OwnTime time;
     EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackTimeout);
-    const auto took = Clock::now() - start;
-    EXPECT_GE(took, kBudget);
-    EXPECT_LT(took, kBudget + kMargin);
+    const OwnTime::Figures took = time.Elapsed();
+    EXPECT_GE(took.wall, kBudget);
+    EXPECT_LT(took.own, kBudget + kMargin);
     // Signals came all through the wait.
     EXPECT_GE(SignalStorm::handled(), 10);
 }

@@ -2,10 +2,9 @@
 #include <cstring>
 
 #include "stack/stack_fixture.h"
+#include "support/own_time.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 struct BudgetCase {
     const char* name;
@@ -78,9 +77,9 @@ TEST_F(TransportTest, ZeroBudgetIsOneAttemptWithoutWaiting) {
     ASSERT_EQ(create({peer.entry(1)}), 0);
     uint8_t byte = 0;
     StackTimeout budget{0, 0};
-    const auto start = Clock::now();
+    const OwnTime time;
     EXPECT_EQ(socket_receive(socket_of(0), &byte, 1, &budget), 0);
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(100));
+    EXPECT_LT(time.Own(), std::chrono::milliseconds(100));
 }
 
 TEST_F(TransportTest, ClosedPeerEndsAWaitingReceiveAtOnce) {
@@ -89,9 +88,9 @@ TEST_F(TransportTest, ClosedPeerEndsAWaitingReceiveAtOnce) {
     ASSERT_EQ(create({peer.entry(1)}), 0);
     uint8_t bytes[4] = {};
     StackTimeout budget{5, 0};
-    const auto start = Clock::now();
+    const OwnTime time;
     EXPECT_EQ(socket_receive(socket_of(0), bytes, 4, &budget), kStackConnectionLost);
-    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(time.Own(), std::chrono::seconds(2));
 }
 
 // A send to a peer that has gone away must come back as a lost connection, never as a signal.

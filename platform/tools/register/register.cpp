@@ -4,7 +4,7 @@
 // instead, with the command line given ("-i:user" registers for the current user only) and the install flag
 // false when -u is given too. Exit status 0 on success and after -h or --help (the usage on standard output),
 // 1 for a bad command line, 2 when the module or its export cannot be found, 3 when the export fails (its
-// HRESULT is printed, after the file and the reason when a registry hive is damaged).
+// HRESULT is printed, after the file and the reason when a registry hive cannot be read or is damaged).
 #include <dlfcn.h>
 
 #include <algorithm>
@@ -99,9 +99,7 @@ int main(int argc, char** argv) {
     }
     if (FAILED(hr)) {
         std::string cause;
-        if (hr == HRESULT_FROM_WIN32(ERROR_BADDB)) {
-            for (const std::string& hive : DamagedHives()) cause += "damaged registry hive " + hive + "; ";
-        }
+        for (const std::string& fault : HiveFaults()) cause += fault + "; ";
         std::fprintf(stderr, "%s failed: %sHRESULT 0x%08X\n", line.module, cause.c_str(), static_cast<unsigned>(hr));
         return kFailed;
     }

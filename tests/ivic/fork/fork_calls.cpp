@@ -8,8 +8,9 @@
 //                        folder until a while after the fork began: a fork that does not wait for the conversion
 //                        leaves the child that lock held.
 // Each child opens, uses and closes a session of its own, reads its calibration date (a local date) and fails an
-// init. The program prints "<mode>: ok" once every child has done so within its bound; a child that fails, or has
-// not ended within the bound (it is then killed), ends the program with 1 and a line that says which.
+// init. The program prints a line for each batch of children that ended well, and "<mode>: ok" once every child has;
+// a child that fails, or has not ended within its bound (it is then killed), ends the program with 1 and a line that
+// says which, and an alarm ends it should it go a while without a batch ending.
 //
 // It runs over a library built without AddressSanitizer and is built without it itself: this compiler's sanitizer
 // allocator takes no care of fork, and these parents' threads allocate all the time, so a child could wait for good
@@ -43,9 +44,10 @@ constexpr int kThreads = 3;
 constexpr int kBatch = 8;
 // Batches of a warm library's run; a cold one forks a single batch while its threads make their first calls.
 constexpr int kWarmBatches = 40;
-// Every child of a batch has ended by then; the program itself, should it wait for what never comes, by the other.
+// Every child of a batch has ended by then; the program itself, should it wait for what never comes, by the other
+// after the last batch ended.
 constexpr auto kChildBound = 20s;
-constexpr unsigned kProgramBoundSeconds = 120;
+constexpr unsigned kBatchBoundSeconds = 60;
 // How long the conversion goes on after the fork began: a fork that does not wait for it is long done by then.
 constexpr auto kConversionAfterFork = 50ms;
 
@@ -102,6 +104,13 @@ bool AllEndWell(const char* mode, const std::vector<pid_t>& children, int batch)
     return allWell;
 }
 
+// Tells the test that runs the program that it goes on, and gives the next batch the whole bound.
+void BatchEnded(const char* mode, int batch) {
+    std::printf("%s: batch %d ended well\n", mode, batch);
+    std::fflush(stdout);
+    alarm(kBatchBoundSeconds);
+}
+
 // Threads that use sessions of their own (once, or until the forks are done on a warm library) while batches of
 // children are forked.
 bool ForkBesideCalls(const char* mode, bool cold) {
@@ -127,6 +136,7 @@ bool ForkBesideCalls(const char* mode, bool cold) {
         std::vector<pid_t> children;
         for (int i = 0; i < kBatch; ++i) children.push_back(ForkChild());
         childrenWell = AllEndWell(mode, children, batch);
+        if (childrenWell) BatchEnded(mode, batch);
     }
     stop = true;
     for (std::thread& thread : threads) thread.join();
@@ -176,7 +186,7 @@ bool ForkBesideALocalTime(const char* mode, const std::string& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    alarm(kProgramBoundSeconds);
+    alarm(kBatchBoundSeconds);
     const std::string mode = argc >= 2 ? argv[1] : "";
     bool well = false;
     if (argc == 2 && (mode == "first-calls" || mode == "inside-init")) {

@@ -41,7 +41,8 @@ constexpr int kThreads = 3;
 constexpr int kForks = 40;
 constexpr std::chrono::seconds kChildBound{20};
 constexpr int kForkingThreads = 2;
-constexpr int kRounds = 100;
+// A fork that takes what another fork holds fails in the first rounds: forks released together overlap nearly always.
+constexpr int kRounds = 50;
 
 ViSession OpenSimulated() {
     ViSession vi = VI_NULL;
@@ -71,7 +72,7 @@ bool UseSessionsOfItsOwn() {
 using ForkTest = ErrorSlotTest;
 
 TEST_F(ForkTest, AChildForkedWhileThreadsAreInCallsUsesSessionsOfItsOwn) {
-    const Watchdog watchdog(std::chrono::seconds(120));
+    const Watchdog watchdog;
     std::atomic<bool> stop{false};
     std::latch warm(kThreads);
     std::vector<std::thread> threads;
@@ -92,6 +93,7 @@ TEST_F(ForkTest, AChildForkedWhileThreadsAreInCallsUsesSessionsOfItsOwn) {
         if (child == 0) _exit(UseSessionsOfItsOwn() ? 0 : 1);
         EXPECT_EQ(WaitForChild(child, kChildBound), 0)
             << "child " << fork << " failed or did not end within " << kChildBound.count() << " s";
+        watchdog.Progress();
     }
     stop = true;
     for (std::thread& thread : threads) thread.join();
@@ -100,7 +102,7 @@ TEST_F(ForkTest, AChildForkedWhileThreadsAreInCallsUsesSessionsOfItsOwn) {
 // Two threads fork at the same moment, round after round, in a process that has used the driver: each fork keeps
 // what it took to itself, so the parent and every child open, use and close sessions of their own afterwards.
 TEST_F(ForkTest, ThreadsThatForkAtOnceLeaveTheParentAndEveryChildTheirSessions) {
-    const Watchdog watchdog(std::chrono::seconds(120));
+    const Watchdog watchdog;
     ASSERT_TRUE(UseSessionsOfItsOwn());
     std::barrier together(kForkingThreads);
     std::vector<std::thread> threads;
@@ -113,6 +115,7 @@ TEST_F(ForkTest, ThreadsThatForkAtOnceLeaveTheParentAndEveryChildTheirSessions) 
                 if (child == 0) _exit(UseSessionsOfItsOwn() ? 0 : 1);
                 EXPECT_EQ(WaitForChild(child, kChildBound), 0)
                     << "child of round " << round << " failed or did not end within " << kChildBound.count() << " s";
+                watchdog.Progress();
             }
         });
     }
@@ -184,12 +187,19 @@ struct ProgramRun {
     std::string output;
 };
 
-ProgramRun RunProgram(const char* program, const std::string& arguments) {
+// The programs print a line as each of their steps begins or ends, and end themselves, saying which, should a step
+// wait for good; a watchdog told of every line, with a longer bound than theirs, is the last resort.
+constexpr std::chrono::seconds kProgramStepBound{90};
+
+ProgramRun RunProgram(const char* program, const std::string& arguments, const Watchdog& watchdog) {
     ProgramRun run;
     FILE* pipe = popen((std::string(program) + " " + arguments + " 2>&1").c_str(), "r");
     if (pipe == nullptr) return run;
     std::array<char, 4096> chunk{};
-    while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) run.output += chunk.data();
+    while (std::fgets(chunk.data(), static_cast<int>(chunk.size()), pipe) != nullptr) {
+        run.output += chunk.data();
+        watchdog.Progress();
+    }
     run.status = pclose(pipe);
     return run;
 }
@@ -197,9 +207,9 @@ ProgramRun RunProgram(const char* program, const std::string& arguments) {
 // The program's own fork handlers call the driver, though registered before it loaded the library: they run while
 // the forking thread holds what every fork waits for (fork/fork_handler_calls.cpp).
 TEST_F(ForkTest, TheProgramsForkHandlersCallTheDriverThoughRegisteredBeforeItLoaded) {
-    const Watchdog watchdog(std::chrono::seconds(120));
+    const Watchdog watchdog(kProgramStepBound);
     const TempFolder folder;
-    const ProgramRun ran = RunProgram(QUOR_FORK_HANDLER_CALLS, folder.path().string());
+    const ProgramRun ran = RunProgram(QUOR_FORK_HANDLER_CALLS, folder.path().string(), watchdog);
     EXPECT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << ran.output;
     EXPECT_NE(ran.output.find("handlers: ok\n"), std::string::npos) << ran.output;
 }
@@ -215,20 +225,21 @@ struct ForkMoment {
 class ForkBesideCalls : public ForkTest, public testing::WithParamInterface<ForkMoment> {};
 
 TEST_P(ForkBesideCalls, EveryChildUsesASessionOfItsOwn) {
-    const Watchdog watchdog(std::chrono::seconds(120));
+    const Watchdog watchdog(kProgramStepBound);
     const ForkMoment& moment = GetParam();
     const std::string arguments = std::string(moment.mode) + (moment.inFolder ? " " + root_.path().string() : "");
     for (int run = 0; run < moment.runs; ++run) {
-        const ProgramRun ran = RunProgram(QUOR_FORK_CALLS, arguments);
+        const ProgramRun ran = RunProgram(QUOR_FORK_CALLS, arguments, watchdog);
         ASSERT_TRUE(WIFEXITED(ran.status) && WEXITSTATUS(ran.status) == 0) << "run " << run << ": " << ran.output;
         ASSERT_NE(ran.output.find(std::string(moment.mode) + ": ok\n"), std::string::npos) << ran.output;
     }
 }
 
 // Forks while other threads make the process's first calls (a short moment: many runs), while they are inside init
-// and calls on a warm library, and while another thread turns a moment into a local date.
+// and calls on a warm library (a run's batches fork at many moments: a child that finds a lock its parent's init held
+// fails within the first run), and while another thread turns a moment into a local date.
 INSTANTIATE_TEST_SUITE_P(Moments, ForkBesideCalls,
-                         testing::Values(ForkMoment{"first-calls", false, 10}, ForkMoment{"inside-init", false, 4},
+                         testing::Values(ForkMoment{"first-calls", false, 10}, ForkMoment{"inside-init", false, 2},
                                          ForkMoment{"local-time", true, 1}),
                          [](const testing::TestParamInfo<ForkMoment>& info) {
                              std::string name = info.param.mode;

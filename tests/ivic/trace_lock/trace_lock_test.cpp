@@ -109,11 +109,12 @@ TEST_F(TraceLockTest, AChildForkedBetweenTheOpenAndTheLockLeavesItsParentTheFile
 }
 
 // One thread opens and closes traced sessions on one name while another forks children that end at once, in
-// batches that start together: no init is refused, whichever moment of a child's start it meets.
+// batches that start together: no init is refused, whichever moment of a child's start it meets. A lock that a child
+// shares for an instant after its fork refuses several inits of fifty.
 TEST_F(TraceLockTest, ForksBesideReopeningsOfOneTraceNeverRefuseOne) {
-    constexpr int kReopenings = 100;
+    constexpr int kReopenings = 50;
     constexpr int kBatch = 8;
-    const Watchdog watchdog(120s);
+    const Watchdog watchdog;
     const TempFolder folder;
     const std::string name = folder / "session";
     std::atomic<bool> done{false};
@@ -130,12 +131,14 @@ TEST_F(TraceLockTest, ForksBesideReopeningsOfOneTraceNeverRefuseOne) {
                 EXPECT_EQ(WaitForChild(child, kChildBound), 0);
             }
             forks += kBatch;
+            watchdog.Progress();
         }
     });
     int refused = 0;
     SessionError first;
     for (int reopening = 0; reopening < kReopenings; ++reopening) {
         if (Reopen(name) != VI_SUCCESS && refused++ == 0) first = TakeSessionError(VI_NULL);
+        watchdog.Progress();
     }
     done = true;
     forking.join();

@@ -346,9 +346,10 @@ TEST_F(BoundedWaitLockTest, ClosingRefusesWaitingAndLaterThreads) {
 // Threads that take the lock twice, nested, over and over on the running clock, with no handshake: none is ever
 // inside while another is, and all of them end. They take their turns until each has had kTurns or kTurnsTime has
 // passed (an idle machine gives every turn in well under a second; a busy one, whose every hand-over waits for the
-// scheduler, fewer), then stop. A thread left asleep while the lock is free would never end: after the bound the
-// lock is closed, which refuses the threads in line, so the test fails instead of hanging; a thread that fell out of
-// the line cannot be woken at all, and the test gives up on the process.
+// scheduler, fewer), then stop, each after the turn it is in. A thread left asleep while the lock is free would never
+// end: once a bound passes without a turn or a thread's end the lock is closed, which refuses the threads in line, so
+// the test fails instead of hanging; a thread that fell out of the line cannot be woken at all, and the test gives up
+// on the process.
 TEST(BoundedWaitLockContention, NestedTurnsOfSeveralThreadsExcludeEachOtherAndAllEnd) {
     constexpr int kThreads = 4;
     constexpr int kTurns = 20'000;
@@ -382,7 +383,14 @@ TEST(BoundedWaitLockContention, NestedTurnsOfSeveralThreadsExcludeEachOtherAndAl
     }
     std::future<void> ended = allEnded.get_future();
     if (ended.wait_for(kTurnsTime) != std::future_status::ready) stop = true;
-    const bool inTime = ended.wait_for(kBound) == std::future_status::ready;
+    bool inTime = true;
+    // Grows with every turn and every end.
+    const auto progress = [&] { return counted.load() - running.load(); };
+    for (int seen = progress(); inTime && ended.wait_for(kBound) != std::future_status::ready;) {
+        const int now = progress();
+        inTime = now != seen;
+        seen = now;
+    }
     if (!inTime) {
         lock.Close();
         if (ended.wait_for(kBound) != std::future_status::ready) {
@@ -391,7 +399,7 @@ TEST(BoundedWaitLockContention, NestedTurnsOfSeveralThreadsExcludeEachOtherAndAl
         }
     }
     for (std::thread& thread : threads) thread.join();
-    EXPECT_TRUE(inTime) << "a thread was still waiting " << kBound.count() << " s after the turns stopped";
+    EXPECT_TRUE(inTime) << "a thread was still waiting " << kBound.count() << " s after the last turn or end";
     EXPECT_EQ(overlaps.load(), 0);
     EXPECT_GT(turns, 0);
     EXPECT_EQ(turns, counted.load());

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <string>
 
 #include "platform/registry/registry_fixture.h"
@@ -77,39 +78,50 @@ TEST_F(RegisterToolTest, PrintsItsUsageWhenAskedAndRegistersNothing) {
     EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, kClassKey, nullptr), "<error 2>");
 }
 
-struct DamagedHiveCase {
+// A hive file that a person must mend: its text, or none for a folder in its place.
+struct HiveFaultCase {
     const char* name;
-    std::string text;
+    std::optional<std::string> text;
+    const char* fault;  // as the line names it before the path
     const char* reason;
+    const char* hresult;
 };
 
-void PrintTo(const DamagedHiveCase& c, std::ostream* os) {
+void PrintTo(const HiveFaultCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class DamagedHiveTest : public RegistryTest, public testing::WithParamInterface<DamagedHiveCase> {};
+class HiveFaultTest : public RegistryTest, public testing::WithParamInterface<HiveFaultCase> {};
 
 // A failure that a person must mend names the file and the reason in one line, and the file stays as it was.
-TEST_P(DamagedHiveTest, FailsNamingTheFileAndTheReason) {
+TEST_P(HiveFaultTest, FailsNamingTheFileAndTheReason) {
+    const HiveFaultCase& c = GetParam();
     const std::filesystem::path hive = root_.path() / "registry" / "HKEY_LOCAL_MACHINE.json";
-    std::filesystem::create_directories(hive.parent_path());
-    std::ofstream(hive) << GetParam().text;
+    std::filesystem::create_directories(c.text ? hive.parent_path() : hive);
+    if (c.text) std::ofstream(hive) << *c.text;
     std::string errors;
     EXPECT_EQ(RunTool(Library(), &errors, Stream::kErrors), 3);
     EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
-    EXPECT_NE(errors.find("damaged registry hive " + hive.string() + ": " + GetParam().reason), std::string::npos)
+    EXPECT_NE(errors.find(std::string(c.fault) + " registry hive " + hive.string() + ": " + c.reason),
+              std::string::npos)
         << errors;
-    EXPECT_NE(errors.find("HRESULT 0x800703F1"), std::string::npos) << errors;
-    std::ifstream kept(hive);
-    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), GetParam().text);
+    EXPECT_NE(errors.find(std::string("HRESULT ") + c.hresult), std::string::npos) << errors;
+    if (c.text) {
+        std::ifstream kept(hive);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), *c.text);
+    } else {
+        EXPECT_TRUE(std::filesystem::is_directory(hive));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Hives, DamagedHiveTest,
-    testing::Values(DamagedHiveCase{"CutShort", "{\"keys\": {", "parse error at line 1, column 11: "},
-                    DamagedHiveCase{"NestedTooDeep", std::string(1100, '[') + std::string(1100, ']'),
-                                    "nested more than 1027 levels deep"},
-                    DamagedHiveCase{"NotAHive", "{\"keys\": []}", "not a hive: "}),
+    Hives, HiveFaultTest,
+    testing::Values(HiveFaultCase{"CutShort", "{\"keys\": {", "damaged",
+                                  "parse error at line 1, column 11: ", "0x800703F1"},
+                    HiveFaultCase{"NestedTooDeep", std::string(1100, '[') + std::string(1100, ']'), "damaged",
+                                  "nested more than 1027 levels deep", "0x800703F1"},
+                    HiveFaultCase{"NotAHive", "{\"keys\": []}", "damaged", "not a hive: ", "0x800703F1"},
+                    HiveFaultCase{"AFolder", std::nullopt, "unreadable", "Is a directory", "0x8007001E"}),
     [](const auto& info) { return info.param.name; });
 
 }  // namespace
