@@ -84,12 +84,12 @@ std::filesystem::path HivePath(const std::filesystem::path& folder, Hive hive) {
     return folder / kHiveFileNames[static_cast<std::size_t>(hive)];
 }
 
-// `error` is the errno of a failure, which closing the file may overwrite before the caller could read it.
-LSTATUS ReadWholeFile(const std::filesystem::path& path, std::string& text, bool& missing, int& error) {
+// `error` is the errno of a failure, which closing the file may overwrite before the caller could read it; ENOENT,
+// with ERROR_SUCCESS and no text, for a missing file.
+LSTATUS ReadWholeFile(const std::filesystem::path& path, std::string& text, int& error) {
     FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
     error = file.get() < 0 ? errno : 0;
-    missing = error == ENOENT;
-    if (file.get() < 0) return missing ? ERROR_SUCCESS : ErrorFromErrno(error, ERROR_READ_FAULT);
+    if (file.get() < 0) return error == ENOENT ? ERROR_SUCCESS : ErrorFromErrno(error, ERROR_READ_FAULT);
     std::array<char, kReadChunk> chunk;
     for (;;) {
         ssize_t count = read(file.get(), chunk.data(), chunk.size());
@@ -164,11 +164,10 @@ LSTATUS LockWriters(const std::filesystem::path& folder, FileDescriptor& lock) {
 
 LSTATUS ReadHiveFile(const std::filesystem::path& path, Json& document) {
     std::string text;
-    bool missing = false;
     int error = 0;
-    LSTATUS status = ReadWholeFile(path, text, missing, error);
+    LSTATUS status = ReadWholeFile(path, text, error);
     if (status != ERROR_SUCCESS) return status;
-    if (missing) {
+    if (error == ENOENT) {
         document = Json::object();
         return ERROR_SUCCESS;
     }
@@ -184,18 +183,16 @@ LSTATUS ParseHive(std::string_view text, Json& document) {
     return ERROR_BADDB;
 }
 
-std::string HiveFault(Hive hive, HiveFaultKind kind) {
+std::string HiveFault(Hive hive) {
     std::filesystem::path folder;
     if (RegistryFolder(folder) != ERROR_SUCCESS) return {};
     const std::filesystem::path path = HivePath(folder, hive);
     std::string text;
-    bool missing = false;
     int error = 0;
-    const bool read = ReadWholeFile(path, text, missing, error) == ERROR_SUCCESS;
-    if (missing) return {};
-    if (kind == HiveFaultKind::kUnreadable)
-        return read ? "" : path.string() + ": " + std::system_category().message(error);
-    if (!read) return {};
+    if (ReadWholeFile(path, text, error) != ERROR_SUCCESS) {
+        return "unreadable registry hive " + path.string() + ": " + std::system_category().message(error);
+    }
+    if (error == ENOENT) return {};
     std::string reason = json_reader::WhyDiscarded(text, kMaxDocumentDepth);
     if (reason.empty()) {
         Json document;
@@ -203,7 +200,7 @@ std::string HiveFault(Hive hive, HiveFaultKind kind) {
         reason = "not a hive: keys with \"keys\" and \"values\" tables, at most " + std::to_string(kMaxKeyDepth) +
                  " levels deep";
     }
-    return path.string() + ": " + reason;
+    return "damaged registry hive " + path.string() + ": " + reason;
 }
 
 LSTATUS ReadHive(Hive hive, Json& document) {

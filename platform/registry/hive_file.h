@@ -19,12 +19,10 @@ LSTATUS ParseHive(std::string_view text, Json& document);
 // shape. Needs no lock: files are only ever replaced whole.
 LSTATUS ReadHive(Hive hive, Json& document);
 
-// What a person must mend in a hive's file: a file that cannot be read at all (a folder in its place), or one refused
-// as a damaged database.
-enum class HiveFaultKind { kUnreadable, kDamaged };
-
-// Why the hive's file has that fault: "<path>: <reason>"; empty when it has not, or is missing.
-std::string HiveFault(Hive hive, HiveFaultKind kind);
+// What a person must mend in the hive's file, and why: "unreadable registry hive <path>: <reason>" for a file that
+// cannot be read at all (a folder in its place), "damaged registry hive <path>: <reason>" for one refused as a
+// damaged database; empty when it reads, or is missing.
+std::string HiveFault(Hive hive);
 
 // Under the registry's writer lock: reads the hive, runs `change` on it and, when that succeeds and altered the
 // document, writes it to a temporary file and renames it over the hive. Returns the first failure.

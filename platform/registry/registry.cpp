@@ -258,15 +258,9 @@ LSTATUS RegCloseKey(HKEY key) {
 }
 
 std::vector<std::string> HiveFaults() {
-    constexpr std::pair<HiveFaultKind, const char*> kKinds[] = {{HiveFaultKind::kUnreadable, "unreadable"},
-                                                                {HiveFaultKind::kDamaged, "damaged"}};
     std::vector<std::string> faults;
-    for (const auto& [kind, name] : kKinds) {
-        for (const Hive hive : {Hive::kLocalMachine, Hive::kCurrentUser}) {
-            if (const std::string text = HiveFault(hive, kind); !text.empty()) {
-                faults.push_back(std::string(name) + " registry hive " + text);
-            }
-        }
+    for (const Hive hive : {Hive::kLocalMachine, Hive::kCurrentUser}) {
+        if (std::string fault = HiveFault(hive); !fault.empty()) faults.push_back(std::move(fault));
     }
     return faults;
 }
