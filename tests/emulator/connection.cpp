@@ -18,7 +18,7 @@ constexpr auto kByteGap = std::chrono::milliseconds(1);
 
 }  // namespace
 
-Connection::Connection(int fd, int index) : fd_(fd), index_(index) {}
+Connection::Connection(int fd, int index, std::atomic<uint64_t>& sent) : fd_(fd), index_(index), sent_(sent) {}
 
 Connection::~Connection() {
     ::close(fd_);
@@ -104,7 +104,8 @@ void Connection::queue_reply(const Request& request, const Reply& reply, Clock::
     if (fault.silent) {
         return;
     }
-    Outgoing outgoing{{}, 0, now + fault.delay, fault.byte_by_byte, fault.close, fault.held_for_requests};
+    Outgoing outgoing{
+        {}, 0, now + fault.delay, fault.byte_by_byte, fault.close, fault.held_for_requests, fault.held_until_released};
     if (!fault.close) {
         if (fault.bit15_header) {
             const uint8_t channel = fault.channel.value_or(request.channel);
@@ -115,7 +116,13 @@ void Connection::queue_reply(const Request& request, const Reply& reply, Clock::
     }
     output_.push_back(std::move(outgoing));
     if (fault.copied_after_next_request && !fault.close) {
-        Outgoing copy{{}, 0, now + fault.delay, fault.byte_by_byte, false, fault.held_for_requests + 1};
+        Outgoing copy{{},
+                      0,
+                      now + fault.delay,
+                      fault.byte_by_byte,
+                      false,
+                      fault.held_for_requests + 1,
+                      fault.held_until_released};
         append_reply(copy.bytes, request, reply);
         output_.push_back(std::move(copy));
     }
@@ -125,7 +132,7 @@ bool Connection::pump(Clock::time_point now) {
     blocked_ = false;
     while (!output_.empty()) {
         Outgoing& front = output_.front();
-        if (front.held_for_requests > 0 || front.due > now) {
+        if (front.held_for_requests > 0 || front.held_until_released || front.due > now) {
             return true;
         }
         if (front.close) {
@@ -141,6 +148,7 @@ bool Connection::pump(Clock::time_point now) {
             return blocked_;
         }
         front.sent += static_cast<size_t>(sent);
+        sent_ += static_cast<uint64_t>(sent);
         if (front.sent == front.bytes.size()) {
             output_.pop_front();
         } else if (front.byte_by_byte) {
@@ -150,9 +158,14 @@ bool Connection::pump(Clock::time_point now) {
     return true;
 }
 
+void Connection::release_held() {
+    for (Outgoing& held : output_) held.held_until_released = false;
+}
+
 std::optional<Clock::time_point> Connection::next_due() const {
-    // A reply held for requests goes when they come, which wakes the emulator anyway.
-    if (output_.empty() || blocked_ || output_.front().held_for_requests > 0) {
+    // A reply held for requests goes when they come, and one held for the test when it lets it go, either of
+    // which wakes the emulator anyway.
+    if (output_.empty() || blocked_ || output_.front().held_for_requests > 0 || output_.front().held_until_released) {
         return std::nullopt;
     }
     return output_.front().due;

@@ -2,6 +2,7 @@
 // connection's frame counters and sends them in request order.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -17,7 +18,8 @@ using Clock = std::chrono::steady_clock;
 
 class Connection {
 public:
-    Connection(int fd, int index);
+    // `sent` counts the reply bytes this connection writes, beside those of the emulator's other connections.
+    Connection(int fd, int index, std::atomic<uint64_t>& sent);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -30,6 +32,8 @@ public:
     void queue_reply(const Request& request, const Reply& reply, Clock::time_point now);
     // Sends what is due without blocking. False once the connection is to be closed.
     [[nodiscard]] bool pump(Clock::time_point now);
+    // The replies held until the test releases them may go.
+    void release_held();
     // When the next bytes are due, unless nothing waits or the socket is full (then writability wakes us).
     std::optional<Clock::time_point> next_due() const;
     // True while the socket refused bytes that are due.
@@ -43,6 +47,7 @@ private:
         bool byte_by_byte = false;
         bool close = false;
         int held_for_requests = 0;  // requests still to come before it may go
+        bool held_until_released = false;
     };
 
     // The frames of one copy of `reply` to `request`, stamped with the frames sent before them.
@@ -53,6 +58,7 @@ private:
 
     int fd_;
     int index_;
+    std::atomic<uint64_t>& sent_;
     // Both wrap at 2^32, as the driver's do.
     uint32_t sent_frames_ = 0;               // frame headers written so far
     uint32_t received_frames_ = UINT32_MAX;  // frame headers read so far, minus one

@@ -97,6 +97,28 @@ void ModuleEmulator::stop_answering_at(uint8_t channel, uint32_t opcode) {
     });
 }
 
+void ModuleEmulator::resume_answering() {
+    const std::lock_guard lock(mutex_);
+    answering_ = true;
+}
+
+void ModuleEmulator::hold_answers() {
+    const std::lock_guard lock(mutex_);
+    holding_ = true;
+}
+
+void ModuleEmulator::release_answers() {
+    {
+        const std::lock_guard lock(mutex_);
+        holding_ = false;
+    }
+    server_->release_held();
+}
+
+uint64_t ModuleEmulator::sent_bytes() const {
+    return server_->sent_bytes();
+}
+
 std::vector<Request> ModuleEmulator::requests() const {
     const std::lock_guard lock(mutex_);
     return requests_;
@@ -120,29 +142,33 @@ Reply ModuleEmulator::take_answer(Request request) {
         request.decoded = decoded.exact;
     }
     Handler standing;
+    bool held = false;
     {
         const std::lock_guard lock(mutex_);
         requests_.push_back(request);
         recorded_.notify_all();
         if (!answering_) return Reply{.fault = {.silent = true}};
+        held = holding_;
         const auto script = scripts_.find({request.channel, request.opcode});
         if (script != scripts_.end()) {
             std::vector<Reply>& once = script->second.once;
             if (!once.empty()) {
                 Reply reply = std::move(once.front());
                 once.erase(once.begin());
+                reply.fault.held_until_released = reply.fault.held_until_released || held;
                 return reply;
             }
             standing = script->second.standing;
         }
     }
+    Reply reply{.status = kStatusNotSupported};
     if (standing) {
-        return standing(request);
+        reply = standing(request);
+    } else if (row != commands_.end() && row->second.command.handler != nullptr) {
+        reply = row->second.command.handler(request);
     }
-    if (row != commands_.end() && row->second.command.handler != nullptr) {
-        return row->second.command.handler(request);
-    }
-    return Reply{.status = kStatusNotSupported};
+    reply.fault.held_until_released = reply.fault.held_until_released || held;
+    return reply;
 }
 
 }  // namespace emulator

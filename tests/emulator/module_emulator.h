@@ -46,6 +46,8 @@ struct Fault {
     bool copied_after_next_request = false;
     // Held back until this many more requests have arrived on the connection; their replies wait behind it.
     int held_for_requests = 0;
+    // Held back until the test releases the module's held replies (release_answers); later replies wait behind it.
+    bool held_until_released = false;
 };
 
 struct Reply {
@@ -116,6 +118,14 @@ public:
     void stop_answering();
     // The module stops answering at the next request for (channel, opcode), which gets no answer either.
     void stop_answering_at(uint8_t channel, uint32_t opcode);
+    // Requests from here on are answered again; those that came while the module stopped answering never are.
+    void resume_answering();
+    // From here on every reply is made as usual but held back, and later replies wait behind it, until
+    // release_answers sends them all at once: a module that answers late, in one burst.
+    void hold_answers();
+    void release_answers();
+    // Bytes of replies sent so far on every connection: once they have all arrived, nothing more is on its way.
+    uint64_t sent_bytes() const;
 
     std::vector<Request> requests() const;
     // Waits until at least `count` requests were recorded; false when the time ran out first.
@@ -148,6 +158,7 @@ private:
     std::map<std::pair<uint8_t, uint32_t>, Script> scripts_;
     std::vector<Request> requests_;
     bool answering_ = true;
+    bool holding_ = false;
     std::unique_ptr<detail::Server> server_;
 };
 

@@ -11,6 +11,7 @@
 #include "emulator/raw_client.h"
 #include "libquor/stack/stack.h"
 #include "support/own_time.h"
+#include "support/wait_until.h"
 
 namespace emulator {
 namespace {
@@ -359,6 +360,37 @@ TEST_F(EmulatorTest, StopsAnsweringAtTheChosenRequest) {
                 ElementsAreArray(expected));
     ASSERT_TRUE(emu.wait_for_requests(3, kTimeout));
     EXPECT_TRUE(client.receive(1).empty());
+}
+
+// A module that stops answering and then answers again: the requests that came meanwhile never get a reply, later
+// ones do, stamped in step with what was sent.
+TEST_F(EmulatorTest, ResumesAnsweringWithTheRequestsThatComeNext) {
+    emu.answer(kDmmChannel, kOpSlotOpen, {});
+    emu.stop_answering();
+    ASSERT_TRUE(client.send(request(kDmmChannel, 0, kOpSlotOpen)));
+    ASSERT_TRUE(emu.wait_for_requests(1, kTimeout));
+    emu.resume_answering();
+    const Bytes expected = reply(kDmmChannel, 0, kOpSlotOpen, word32(0));
+    EXPECT_THAT(exchange(request(kDmmChannel, 2, kOpSlotOpen), expected), ElementsAreArray(expected));
+    // The emulator counts a send once it returned, which may be after the client has the bytes.
+    ASSERT_TRUE(WaitUntil([&] { return emu.sent_bytes() >= expected.size(); }));
+    EXPECT_EQ(emu.sent_bytes(), expected.size());
+}
+
+// Replies made while the module holds its answers wait until the test lets them go, then leave together in order,
+// and those made after the release go at once.
+TEST_F(EmulatorTest, HoldsItsAnswersUntilReleasedThenSendsThemInOneBurst) {
+    emu.answer(kDmmChannel, kOpSlotOpen, {});
+    emu.hold_answers();
+    ASSERT_TRUE(client.send(request(kDmmChannel, 0, kOpSlotOpen) + request(kDmmChannel, 2, kOpSlotOpen)));
+    ASSERT_TRUE(emu.wait_for_requests(2, kTimeout));
+    EXPECT_TRUE(client.quiet_for(kQuiet));
+    emu.release_answers();
+    const Bytes burst = reply(kDmmChannel, 0, kOpSlotOpen, word32(0)) + reply(kDmmChannel, 2, kOpSlotOpen, word32(0));
+    EXPECT_EQ(emu.sent_bytes(), burst.size());
+    EXPECT_THAT(client.receive(burst.size()), ElementsAreArray(burst));
+    const Bytes after = reply(kDmmChannel, 4, kOpSlotOpen, word32(0));
+    EXPECT_THAT(exchange(request(kDmmChannel, 4, kOpSlotOpen), after), ElementsAreArray(after));
 }
 
 TEST_F(EmulatorTest, HoldsBackADelayedReplyAndThoseBehindIt) {

@@ -23,7 +23,7 @@ namespace emulator::detail {
 namespace {
 
 constexpr size_t kReadChunk = 4096;
-constexpr size_t kFixedFds = 2;  // the wake-up event and the listener
+constexpr size_t kFixedFds = 3;  // the wake-up event, the listener and the release event
 
 // Milliseconds until the earliest due bytes, rounded up (0 when already due), or -1 to wait for events alone.
 int poll_timeout(const std::vector<std::unique_ptr<Connection>>& connections, Clock::time_point now) {
@@ -41,7 +41,19 @@ int poll_timeout(const std::vector<std::unique_ptr<Connection>>& connections, Cl
         std::max<int64_t>(0, std::chrono::ceil<std::chrono::milliseconds>(*earliest - now).count()));
 }
 
-void accept_all(int listener_fd, std::vector<std::unique_ptr<Connection>>& connections, int& accepted) {
+// How often the event was signalled since it was last taken, which clears it.
+uint64_t take_event(int fd) {
+    uint64_t count = 0;
+    return ::read(fd, &count, sizeof count) == static_cast<ssize_t>(sizeof count) ? count : 0;
+}
+
+void signal_event(int fd) {
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(fd, &one, sizeof one);
+}
+
+void accept_all(int listener_fd, std::vector<std::unique_ptr<Connection>>& connections, int& accepted,
+                std::atomic<uint64_t>& sent) {
     for (;;) {
         const int fd = ::accept4(listener_fd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0) {
@@ -50,28 +62,42 @@ void accept_all(int listener_fd, std::vector<std::unique_ptr<Connection>>& conne
         // A reply leaves at once, as the module's does.
         const int on = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
-        connections.push_back(std::make_unique<Connection>(fd, accepted++));
+        connections.push_back(std::make_unique<Connection>(fd, accepted++, sent));
     }
 }
 
 }  // namespace
 
 Server::Server(ModuleEmulator& owner, Listener listener)
-    : owner_(owner), listener_fd_(listener.fd), wake_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-    if (wake_fd_ < 0) {
+    : owner_(owner),
+      listener_fd_(listener.fd),
+      wake_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)),
+      release_fd_(::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
+    if (wake_fd_ < 0 || release_fd_ < 0) {
         const std::string reason = std::strerror(errno);
-        ::close(listener_fd_);
+        for (const int fd : {wake_fd_, release_fd_, listener_fd_}) {
+            if (fd >= 0) ::close(fd);
+        }
         throw std::runtime_error("emulator: no event descriptor: " + reason);
     }
     thread_ = std::thread([this] { run(); });
 }
 
 Server::~Server() {
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t written = ::write(wake_fd_, &one, sizeof one);
+    signal_event(wake_fd_);
     thread_.join();
+    ::close(release_fd_);
     ::close(wake_fd_);
     ::close(listener_fd_);
+}
+
+void Server::release_held() {
+    // Far beyond a pass of the loop on a busy machine; only a stopped emulator thread reaches it.
+    constexpr auto kBound = std::chrono::seconds(60);
+    std::unique_lock lock(release_mutex_);
+    const uint64_t asked = ++releases_asked_;
+    signal_event(release_fd_);
+    released_.wait_for(lock, kBound, [&] { return releases_done_ >= asked; });
 }
 
 void Server::run() {
@@ -81,7 +107,7 @@ void Server::run() {
     std::vector<Request> requests;
     std::array<uint8_t, kReadChunk> chunk{};
     for (;;) {
-        fds.assign({{wake_fd_, POLLIN, 0}, {listener_fd_, POLLIN, 0}});
+        fds.assign({{wake_fd_, POLLIN, 0}, {listener_fd_, POLLIN, 0}, {release_fd_, POLLIN, 0}});
         for (const auto& connection : connections) {
             fds.push_back({connection->fd(), static_cast<short>(POLLIN | (connection->blocked() ? POLLOUT : 0)), 0});
         }
@@ -92,6 +118,8 @@ void Server::run() {
             return;
         }
         const Clock::time_point now = Clock::now();
+        // Replies made held before the release are queued by now, or below: this pass lets them all go.
+        const uint64_t releases = (fds[2].revents & POLLIN) != 0 ? take_event(release_fd_) : 0;
         // Connections accepted below join the poll set on the next pass.
         for (size_t i = 0; i < connections.size(); ++i) {
             Connection& connection = *connections[i];
@@ -107,14 +135,20 @@ void Server::run() {
                 }
                 requests.clear();
             }
+            if (releases > 0) connection.release_held();
             open = connection.pump(now) && open;
             if (!open) {
                 connections[i].reset();
             }
         }
         std::erase(connections, nullptr);
+        if (releases > 0) {
+            const std::lock_guard lock(release_mutex_);
+            releases_done_ += releases;
+            released_.notify_all();
+        }
         if ((fds[1].revents & POLLIN) != 0) {
-            accept_all(listener_fd_, connections, accepted);
+            accept_all(listener_fd_, connections, accepted, sent_);
         }
     }
 }
