@@ -1,19 +1,20 @@
 // Fetches of the reading FIFO in several batches, through the DMM library's reader, against a module that sends a batch
-// reply twice, holds one back, drops it or falls silent for a whole call, and sends equal batches now and then
-// (fifo_module.h). A fetch that succeeds must hand out exactly the readings of the replies to its own batch requests,
-// in order: never a copy, nor the reply of another batch. A fetch in the Read form ends with the module's state query,
-// as the library's Read does; one in the Fetch form ends with its last batch; the fetches of a run are those of one
-// session, each a call of its own. Where README.md says a fetch cannot tell, once a copy landed after one of its
-// requests went out, neither that fetch nor any later one of the run is judged: when it ends in the Fetch form, when a
-// batch request of its own got no reply (which the copy makes up for), or when it fails otherwise than by meeting the
-// copy (the reply the copy displaced may then still come). A fetch must not fail either while the module answers
-// soundly (no copy so far, and every request of the fetch answered at once, once, with no more readings than asked),
-// whatever replies it lost or held back before, unless a batch brought no reading (the fetch then ends with the
-// module's Max Time Exceeded) or, once as many sends in a row as there are resynchronising queries got no answer (so
-// that every query may be owed), a request of an operation given up on puts the connection out of step. Input: one byte
-// of module behaviour (bits 0-5: the most bytes one receive takes, 0 for no limit; bit 7: eight fetches, else three),
-// one byte per fetch (bit 7: the Read form; bits 0-6: the readings asked for, 0 for all that wait), then the module's
-// script.
+// reply twice, holds one back, drops it, falls silent for a whole call or for calls in a row whose replies then come in
+// one burst, and sends equal batches now and then (fifo_module.h). A fetch that succeeds must hand out exactly the
+// readings of the replies to its own batch requests, in order: never a copy, nor the reply of another batch. A fetch in
+// the Read form ends with the module's state query, as the library's Read does; one in the Fetch form ends with its
+// last batch; the fetches of a run are those of one session, each a call of its own. Where README.md says a fetch
+// cannot tell, once a copy landed after one of its requests went out, neither that fetch nor any later one of the run
+// is judged: when it ends in the Fetch form, when a batch request of its own got no reply (which the copy makes up
+// for), or when it fails otherwise than by meeting the copy (the reply the copy displaced may then still come). A fetch
+// must not fail either while the module answers soundly (no copy so far, and every request of the fetch answered at
+// once, once, with no more readings than asked), whatever replies it lost or held back before, unless a batch brought
+// no reading (the fetch then ends with the module's Max Time Exceeded) or, once as many sends in a row as there are
+// resynchronising queries got no answer (so that every query may be owed: the channel keeps the stack's five), a
+// request of an operation given up on waits, unsent, for late replies, and the fetch fails with the time-out. Input:
+// one byte of module behaviour (bits 0-5: the most bytes one receive takes, 0 for no limit; bit 7: eight fetches, else
+// three), one byte per fetch (bit 7: the Read form; bits 0-6: the readings asked for, 0 for all that wait), then the
+// module's script.
 #include <cstdlib>
 #include <iterator>
 #include <vector>
@@ -69,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int32_t fetch = 0; fetch < fetches; ++fetch) {
         const uint8_t plan = data[1 + fetch];
         const int32_t count = (plan & kCountMask) == 0 ? FifoReader::kAllWaiting : plan & kCountMask;
+        module.BeginFetch();
         const size_t first = module.Requests();
         const ConnectionManager::Call call(connections);
         std::vector<double> readings;
@@ -78,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if ((plan & kReadForm) != 0 && result >= 0) result = CloseAsARead(connections.GetContext(0), watch, result);
         if (result < 0 && module.SoundSince(first)) {
             const bool excused = (result == DmmFifo::kMaxTimeExceeded && module.EmptySince(first)) ||
-                                 (result == kStackOutOfStep && module.LongestUnanswered() >= kQueriesSpent);
+                                 (result == kStackTimeout && module.LongestUnanswered() >= kQueriesSpent);
             fuzz::Expect(excused, "a fetch failed though the module answered it soundly");
         }
         const bool unseen =

@@ -3,11 +3,12 @@
 // value, so that two such batches of one size are equal, stamps and all), as many as the script says, and its reply
 // goes out as the script says: once, twice, with its copy held back until the next request came, held back itself
 // until then (after the receive gave up on it), never, or never with nothing else of its send answered either (a
-// module silent through a whole call, the resynchronising query ahead of the request included). Every other request
-// gets status 0 and one int32: a FIFO count of 0, else 1000 (the Idle state a Read asks for at its end). Every time
-// stamp is 0. The script is one byte per batch request:
+// module silent through a whole call, the resynchronising query ahead of the request included), or late with the
+// rest of its send (a module silent through a whole call, whose replies all come in one burst once it answers
+// again). Every other request gets status 0 and one int32: a FIFO count of 0, else 1000 (the Idle state a Read asks
+// for at its end). Every time stamp is 0. The script is one byte per batch request:
 //
-//   bits 0-3: readings; bits 4-6: Behaviour (values past kSilent answer once); bit 7: the steady reading
+//   bits 0-3: readings; bits 4-6: Behaviour; bit 7: the steady reading
 //
 // Batch requests past the script's end get no reply. The module keeps what each batch request was answered with,
 // and which requests it answered otherwise than at once, once and with no more readings than asked.
@@ -38,6 +39,11 @@ public:
         kHeld,         // the reply only once the next request has come
         kDropped,      // no reply
         kSilent,       // no reply, nor to any other request of its send
+        // No reply yet, nor to any other request of its send: they all go out later, with every reply held so, in
+        // one burst ahead of the replies of the next send the module answers (while that call waits)...
+        kLateUntilAnswered,
+        // ...or just before the next fetch begins whose first batch the module answers (before that call sends).
+        kLateUntilNextFetch,
     };
 
     // A batch request and the readings its reply carried.
@@ -56,23 +62,38 @@ public:
 
     int Send(winsock::SOCKET socket, const char* bytes, int length) override {
         Connection& connection = connections_[socket];
-        // The send's own replies are stamped as they are made; a silent send takes their frames back.
+        // The send's own replies are stamped as they are made; a silent send takes their frames back, a late one
+        // keeps them for later.
         const uint32_t frames = connection.sentFrames;
         const size_t first = requests_;
         std::string replies;
-        bool silent = false;
+        Behaviour silence = kOnce;
         connection.requests.Take({bytes, static_cast<size_t>(length)}, [&](const OperationReader::Operation& request) {
-            silent = !Answer(connection, request, replies) || silent;
+            const Behaviour answered = Answer(connection, request, replies);
+            if (silence == kOnce) silence = answered;
         });
-        if (silent) {
-            connection.sentFrames = frames;
+        if (silence != kOnce) {
             for (size_t request = first; request < requests_; ++request) Unsound(request);
+            if (silence == kSilent) {
+                connection.sentFrames = frames;
+            } else {
+                connection.late += replies;
+                connection.lateBeforeFetch = silence == kLateUntilNextFetch;
+            }
             replies.clear();
         }
         unansweredSends_ = replies.empty() ? unansweredSends_ + 1 : 0;
         longestUnanswered_ = std::max(longestUnanswered_, unansweredSends_);
-        connection.outgoing += replies;
+        if (!replies.empty()) Emit(connection, replies);
         return length;
+    }
+
+    // A fetch begins: the late replies that wait for it go out, when the module answers its first batch.
+    void BeginFetch() {
+        const bool answers = script_.empty() || Scripted(static_cast<uint8_t>(script_.front())) < kDropped;
+        for (auto& [socket, connection] : connections_) {
+            if (connection.lateBeforeFetch && answers) Emit(connection, {});
+        }
     }
 
     int Receive(winsock::SOCKET socket, char* bytes, int length) override {
@@ -103,6 +124,8 @@ private:
         std::string outgoing;
         std::string deferred;  // goes out once the next request has come
         bool deferredCopy = false;
+        std::string late;  // the replies of the sends left unanswered for now, all going out before anything else
+        bool lateBeforeFetch = false;
         uint32_t sentFrames = 0;
     };
 
@@ -115,11 +138,23 @@ private:
     static constexpr int32_t kMaxTimeExceeded = static_cast<int32_t>(0x80020001);
     static constexpr int32_t kIdle = 1000;
 
-    // Answers `request`, its own reply going to `replies`: false when the script makes the whole send silent.
-    bool Answer(Connection& connection, const OperationReader::Operation& request, std::string& replies) {
+    static Behaviour Scripted(uint8_t step) {
+        return static_cast<Behaviour>((step >> kBehaviourShift) & kBehaviourMask);
+    }
+
+    // Replies go out behind whatever replies are late still, which were stamped before them.
+    static void Emit(Connection& connection, const std::string& replies) {
+        connection.outgoing += connection.late + replies;
+        connection.late.clear();
+        connection.lateBeforeFetch = false;
+    }
+
+    // Answers `request`, its own reply going to `replies`: kOnce, or the silence that the script makes of the whole
+    // send (kSilent, or a late one).
+    Behaviour Answer(Connection& connection, const OperationReader::Operation& request, std::string& replies) {
         if (!connection.deferred.empty()) {
             if (connection.deferredCopy) copyingRequests_.push_back(requests_);
-            connection.outgoing += connection.deferred;
+            Emit(connection, connection.deferred);
             connection.deferred.clear();
             connection.deferredCopy = false;
         }
@@ -127,16 +162,15 @@ private:
         if (request.opcode != kOpDmmFetchReadings.opcode) {
             const int32_t value = request.opcode == SettingRow(DmmSetting::kFifoCount).get ? 0 : kIdle;
             replies += Reply(connection, request, Word(0) + Word(value));
-            return true;
+            return kOnce;
         }
         const uint8_t step = script_.empty() ? static_cast<uint8_t>(kDropped << kBehaviourShift) : script_.front();
         if (!script_.empty()) script_.remove_prefix(1);
-        const auto scripted = static_cast<Behaviour>((step >> kBehaviourShift) & kBehaviourMask);
-        const Behaviour behaviour = scripted > kSilent ? kOnce : scripted;
+        const Behaviour behaviour = Scripted(step);
         if (behaviour == kDropped || behaviour == kSilent) {
             droppedRequests_.push_back(place);
             Unsound(place);
-            return behaviour == kDropped;
+            return behaviour == kDropped ? kOnce : kSilent;
         }
         Batch& batch = batches_.emplace_back(Batch{place, {}});
         for (uint8_t i = 0; i < (step & kReadingsMask); ++i) {
@@ -152,18 +186,18 @@ private:
         switch (behaviour) {
             case kTwice:
                 replies += reply + Reply(connection, request, Readings(batch.readings));
-                return true;
+                return kOnce;
             case kCopiedLater:
                 replies += reply;
                 connection.deferred = Reply(connection, request, Readings(batch.readings));
                 connection.deferredCopy = true;
-                return true;
+                return kOnce;
             case kHeld:
                 connection.deferred = reply;
-                return true;
+                return kOnce;
             default:
                 replies += reply;
-                return true;
+                return behaviour;
         }
     }
 

@@ -4,6 +4,7 @@
 
 #include "libquor/errors/library_codes.h"
 #include "libquor/libdmm/dmm_codes.h"
+#include "libquor/libdmm/dmm_resync_queries.h"
 #include "libquor/session/module_type.h"
 
 namespace {
@@ -217,6 +218,10 @@ int32_t ImpDmm::OpenInstrument(bool reset) {
         const std::vector<int32_t> slots = connections.FindSlots(kModuleTypeDmm);
         if (slots.size() == 1) {
             state_->dmmSlot = slots.front();
+            // Without a channel (simulating) there is nothing to resynchronise.
+            static_cast<void>(set_resync_queries(connections.GetContext(state_->dmmSlot), state_->dmmSlot,
+                                                 kDmmResyncQueries.data(),
+                                                 static_cast<int32_t>(kDmmResyncQueries.size())));
         } else {
             // The slots named in the options do not give one DMM.
             result = codes::kUnknownOptionValue;

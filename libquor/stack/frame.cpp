@@ -108,6 +108,26 @@ int32_t read_frame_header_within(StackContext* context, StackSocket* s, int32_t*
     return 0;
 }
 
+void take_arrived(StackContext* context, StackSocket* s) {
+    if (s->pending_payload != 0 || socket_arrived_bytes(s) == 0) return;
+    compact(s);
+    const int32_t n = socket_receive_available(s, s->receive_ring + s->buffered, ring_free_room(s));
+    if (n < 0) {
+        static_cast<void>(receive_failed(context, s, n));
+        return;
+    }
+    s->buffered += n;
+}
+
+bool peek_frame_header(const StackSocket& s, int32_t skip, FrameHeader* header) {
+    if (s.buffered - skip < kFrameHeaderSize) return false;
+    const uint8_t* bytes = s.receive_ring + s.read_position + skip;
+    const uint16_t length = load_big_endian<uint16_t>(bytes + kLengthOffset);
+    if (bytes[0] != kFrameMarker || (length & kLengthFlagBit) != 0) return false;
+    *header = FrameHeader{bytes[1], length};
+    return true;
+}
+
 int32_t flush_sockets(StackContext* context) {
     context->pending_send = 0;
     stamp_queued_requests(context);

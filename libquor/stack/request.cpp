@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <new>
 
+#include "libquor/stack/big_endian.h"
 #include "libquor/stack/stack_internal.h"
 
 using namespace stack_detail;
@@ -63,6 +64,15 @@ void count_stray(StackChannel* c, uint32_t reply_opcode) {
     }
 }
 
+// A reply answers `owed[answered]`: the module answers, and the requests before that one will never be answered
+// now. Whether a receive awaited it.
+bool settle(StackChannel* c, StackSocket* s, int32_t answered) {
+    s->silent = false;
+    const bool awaited = c->owed[static_cast<size_t>(answered)].awaited;
+    c->owed.erase(c->owed.begin(), c->owed.begin() + answered + 1);
+    return awaited;
+}
+
 void owe_reply(StackChannel* c, const OwedReply& reply) {
     c->owed.push_back(reply);
     c->socket->requests_queued = true;
@@ -93,6 +103,12 @@ void give_up(StackContext* context, int32_t channel, StackSocket* s, int32_t sta
     }
 }
 
+// Decodes the operation header frame whose payload is pending on `s`: the number of its fields, or a code.
+int32_t read_op_header(StackContext* context, StackSocket* s, OpHeader* header) {
+    void* const fields[] = {&header->check_word, &header->flags, &header->opcode};
+    return unmarshal_arguments(context, s, kOpHeaderFormat, ArgumentList{fields, kOpHeaderFields});
+}
+
 // Reads one reply header; hands out the connection it came on, which a channel id without a channel cannot name.
 int32_t read_reply_header(StackContext* context, int32_t* channel, uint16_t* flags, uint32_t expected,
                           StackSocket** reply_socket) {
@@ -108,8 +124,7 @@ int32_t read_reply_header(StackContext* context, int32_t* channel, uint16_t* fla
             drain_socket_payload(context, s);
             return kStackBadResponse;
         }
-        void* const fields[] = {&header.check_word, &header.flags, &header.opcode};
-        status = unmarshal_arguments(context, s, kOpHeaderFormat, ArgumentList{fields, kOpHeaderFields});
+        status = read_op_header(context, s, &header);
         if (status < 0) return status;
         if (flags != nullptr) *flags = header.flags;
         if (status != kOpHeaderFields || header.check_word != op_check_word(s->received_frames)) {
@@ -128,16 +143,10 @@ int32_t read_reply_header(StackContext* context, int32_t* channel, uint16_t* fla
             if ((context->flags & STACK_SKIP_UNMATCHED) == 0) return kStackResponseMismatch;
             continue;
         }
-        if (answered != kNoOwedReply) {
-            // The module answers; the requests before this one will never be answered now.
-            s->silent = false;
-            const bool awaited = replied->owed[static_cast<size_t>(answered)].awaited;
-            replied->owed.erase(replied->owed.begin(), replied->owed.begin() + answered + 1);
-            if (!awaited) {
-                // A reply that came after its receive gave up, or a resynchronising query's answer.
-                discard_reply(context, s, working, header.flags);
-                continue;
-            }
+        // A reply that came after its receive gave up, or a resynchronising query's answer, is discarded.
+        if (answered != kNoOwedReply && !settle(replied, s, answered)) {
+            discard_reply(context, s, working, header.flags);
+            continue;
         }
         if (header.opcode == expected && (requested < 0 || working == requested)) {
             *reply_socket = s;
@@ -150,6 +159,65 @@ int32_t read_reply_header(StackContext* context, int32_t* channel, uint16_t* fla
     }
 }
 
+// The next reply on a connection, as far as the ring shows it without taking anything.
+struct ArrivedReply {
+    uint8_t id;
+    uint32_t opcode;
+    uint64_t size;  // bytes from its header frame to the end of its argument frame, if one is announced
+};
+
+// Whether the next reply has arrived whole, with headers a receive would take: an operation header frame in step
+// with the connection's frame counter and, if it announces one, the header of its argument frame.
+bool arrived_whole(StackSocket* s, ArrivedReply* reply) {
+    FrameHeader frame{};
+    if (!peek_frame_header(*s, 0, &frame) || frame.length != kOpHeaderSize ||
+        s->buffered < kFrameHeaderSize + kOpHeaderSize) {
+        return false;
+    }
+    const uint8_t* op = s->receive_ring + s->read_position + kFrameHeaderSize;
+    if (load_big_endian<uint16_t>(op) != op_check_word(s->received_frames + 1)) return false;
+    *reply = ArrivedReply{frame.channel_id, load_big_endian<uint32_t>(op + 4), kFrameHeaderSize + kOpHeaderSize};
+    if ((load_big_endian<uint16_t>(op + 2) & kOpHeaderArgumentsFollow) != 0) {
+        FrameHeader arguments{};
+        if (!peek_frame_header(*s, kFrameHeaderSize + kOpHeaderSize, &arguments)) return false;
+        reply->size += kFrameHeaderSize + arguments.length;
+    }
+    return static_cast<uint64_t>(s->buffered) + socket_arrived_bytes(s) >= reply->size;
+}
+
+// Before a request goes out behind a give-up, what the replies that have arrived whole on its connection answer
+// is settled: they came before the request, so they answer only requests before it (a late reply, a query's
+// answer, or none: a stray), and read first, they free the queries whose answers came. Nothing a receive must judge
+// is taken (a reply it awaits, a header it refuses, a reply no channel owes anything, bytes not yet whole), and
+// nothing waits.
+void settle_arrived(StackContext* context, StackSocket* s) {
+    ArrivedReply reply{};
+    for (take_arrived(context, s); !s->out_of_step && arrived_whole(s, &reply); take_arrived(context, s)) {
+        StackChannel* replied = reply.id < s->id_table_size && s->id_table != nullptr ? s->id_table[reply.id] : nullptr;
+        if (replied == nullptr || replied->owed.empty()) return;
+        const int32_t answered = answered_request(*replied, reply.opcode, s->received_bytes - s->buffered);
+        const bool stray = answered == kNoOwedReply;
+        if (stray ? (context->flags & STACK_SKIP_UNMATCHED) == 0
+                  : replied->owed[static_cast<size_t>(answered)].awaited) {
+            return;
+        }
+        // The reply is whole and in step: none of this waits.
+        int32_t channel = replied->index;
+        StackTimeout none{0, 0};
+        OpHeader header{0, 0, 0};
+        if (read_frame_header_within(context, s, &channel, &none) != 0 ||
+            read_op_header(context, s, &header) != kOpHeaderFields) {
+            return;
+        }
+        if (stray) {
+            count_stray(replied, header.opcode);
+        } else {
+            settle(replied, s, answered);
+        }
+        discard_reply(context, s, channel, header.flags);
+    }
+}
+
 // Whether a request given up on waits for no resynchronising query behind it.
 bool needs_resync(const StackChannel& c) {
     for (auto r = c.owed.rbegin(); r != c.owed.rend(); ++r) {
@@ -159,16 +227,16 @@ bool needs_resync(const StackChannel& c) {
     return false;
 }
 
-// Queues the first resynchronising query that no owed request carries. When none is left, the request of `opcode`
-// goes out alone unless a late reply could answer it, which leaves the connection out of step.
+// Queues the channel's first resynchronising query that no owed request carries, other than the request's own
+// opcode. When none is left, the request of `opcode` goes out alone unless a late reply could answer it: then it
+// stays unsent, and the connection as it is, until replies come that settle the requests it could be taken for.
 int32_t queue_resync(StackContext* context, StackChannel* c, uint32_t opcode) {
-    const auto* query = std::find_if(std::begin(kStackResyncQueries), std::end(kStackResyncQueries),
-                                     [c](uint32_t q) { return !owes(*c, q); });
-    if (query == std::end(kStackResyncQueries)) {
+    const auto query = std::find_if(c->queries.begin(), c->queries.end(),
+                                    [c, opcode](uint32_t q) { return q != opcode && !owes(*c, q); });
+    if (query == c->queries.end()) {
         // No owed request carries its opcode, so no late reply passes for its answer: like a query's, that answer
         // settles every request before it.
-        if (!owes(*c, opcode)) return 0;
-        return fall_out_of_step(context, c->socket, kStackOutOfStep);
+        return owes(*c, opcode) ? kStackTimeout : 0;
     }
     int32_t status = send_op_header(context, c->index, *query);
     // Without its query the request could be answered by a late reply.
@@ -240,7 +308,9 @@ int32_t send_request(StackContext* context, int32_t channel, uint32_t opcode, co
     }
     // A tear-down judges no reply, so it does not resynchronise.
     if (!context->closing && needs_resync(*c)) {
-        const int32_t queued = queue_resync(context, c, opcode);
+        settle_arrived(context, c->socket);
+        if (!can_frame(context, c->socket)) return kStackOutOfStep;
+        const int32_t queued = needs_resync(*c) ? queue_resync(context, c, opcode) : 0;
         if (queued < 0) return queued;
     }
     int32_t status = send_op_header(context, channel, opcode);
@@ -248,8 +318,10 @@ int32_t send_request(StackContext* context, int32_t channel, uint32_t opcode, co
     status = send_arguments(context, channel, format, arguments);
     // The header is queued: without its argument frame the peer would take the next frame for them.
     if (status < 0) return break_framing(context, c->socket, status);
-    // Still no query behind the last request given up on: none was left, and this request goes out as the query.
-    owe_reply(c, OwedReply{opcode, true, !context->closing && needs_resync(*c)});
+    // Still no query behind the last request given up on: none was left, and this request goes out as the query. A
+    // tear-down's request is taken as one too: it judges no reply, so its answer may settle whatever came before it,
+    // and behind a query owed since a silence it is still told from a stray, which it would wait for in vain.
+    owe_reply(c, OwedReply{opcode, true, context->closing || needs_resync(*c)});
     return status;
 }
 
@@ -292,6 +364,15 @@ int32_t owe_displaced_reply(StackContext* context, int32_t channel, uint32_t opc
     } catch (const std::bad_alloc&) {
         return kStackNoMemory;
     }
+    return 0;
+}
+
+int32_t set_resync_queries(StackContext* context, int32_t channel, const uint32_t* queries, int32_t count) {
+    if (context == nullptr) return kStackBadHandle;
+    StackChannel* c = channel_at(context, channel);
+    if (c == nullptr) return kStackBadIndex;
+    if (queries == nullptr || count < 1) return kStackBadBuffer;
+    c->queries = std::span(queries, static_cast<size_t>(count));
     return 0;
 }
 

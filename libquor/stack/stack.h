@@ -36,11 +36,10 @@ inline constexpr int32_t STACK_SIMULATE = 0x10;
 inline constexpr int32_t STACK_SKIP_UNMATCHED = 0x20;
 
 // What every exchange on a connection that fell out of step answers at once, without sending: announced bytes
-// that did not arrive within the budget leave no telling where the next frame starts, and with every resync
-// query of a channel owed nothing tells a late reply from the answer to a request of an opcode given up on; a
-// connection the peer closed brings nothing more. The link counts as lost until the connection is made anew
-// (reconnect_channel) or closed. A tear-down still sends there, reading nothing, unless a frame was left half written:
-// then the peer cannot tell where a frame starts.
+// that did not arrive within the budget leave no telling where the next frame starts, and a connection the peer
+// closed brings nothing more. The link counts as lost until the connection is made anew (reconnect_channel) or
+// closed. A tear-down still sends there, reading nothing, unless a frame was left half written: then the peer cannot
+// tell where a frame starts.
 inline constexpr int32_t kStackOutOfStep = kStackConnectionLost;
 
 // A network time budget. Waits count it down only while the peer is silent.
@@ -223,10 +222,12 @@ inline constexpr uint16_t kOpHeaderArgumentsFollow = 0x0001;
 
 // Queries every channel answers without effect on its module: module type, slot populated, slot name, slot
 // identity and error count. After a receive gave up on a channel, the next request there goes out behind the
-// first of them that no reply still owed on the channel carries, and every reply before that query's answer is
-// discarded: a reply that never came costs nothing more, and a late one never passes for a later request's. Once
-// all of them are owed, a request of an opcode that no owed reply carries goes out alone and serves as the query;
-// any other puts the connection out of step.
+// first of the channel's queries (these, unless set_resync_queries gave it more) that no reply still owed on the
+// channel carries, and every reply before that query's answer is discarded: a reply that never came costs nothing
+// more, and a late one never passes for a later request's. Replies that have arrived whole by then settle what they
+// answer first, so the late replies of a module that answers again free their queries. Once all of them are owed,
+// a request of an opcode that no owed reply carries goes out alone and serves as the query; any other is refused
+// with kStackTimeout, unsent, the connection left as it is, until replies come that settle enough.
 inline constexpr uint32_t kStackResyncQueries[] = {0x7FFF0003, 0x7FFF0007, 0x7FFF0006, 0x7FFF0005, 0x7FFF000C};
 // The header frame's payload: the three fields above, big-endian.
 inline constexpr int32_t kOpHeaderSize = 8;
@@ -274,6 +275,13 @@ template <typename... Results>
 // opcode), or -1 without a channel. Opcodes alone cannot tell a copy of a reply from the one a receive awaits, so
 // an exchange that took a reply of that opcode before such a one showed up may have taken it in place of its own.
 [[nodiscard]] int32_t stray_reply_count(const StackContext* context, int32_t channel, uint32_t reply_opcode);
+
+// Gives `channel` the queries its module answers at once and without effect, tried in this order after a
+// give-up: the more there are, the more calls in a row a silent module may leave unanswered before a request of an
+// opcode given up on must wait for late replies. `queries` is a table of the caller's that outlives the context;
+// `count` above 0. 0, or a code.
+[[nodiscard]] int32_t set_resync_queries(StackContext* context, int32_t channel, const uint32_t* queries,
+                                         int32_t count);
 
 // The channel owes a reply to `opcode` that no receive waits for: one that a copy of another reply displaced, which
 // may still come. It is owed as a reply given up on is, so it answers nothing when it comes, and the next request

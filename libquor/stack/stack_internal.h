@@ -4,6 +4,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "libquor/stack/stack.h"
@@ -44,9 +45,9 @@ struct StackSocket : ListLink {
     // to any request has come since: later waits of that call, and of a tear-down, do not wait on it.
     bool silent = false;
     uint32_t silent_call = 0;
-    // Announced bytes that never came, or no resync query left to tell a late reply from an answer: which bytes
-    // or which request the next reply belongs to is unknown, so nothing more is read there, and only a tear-down
-    // still sends, until the connection is made anew. So too once the peer closed it: nothing more comes.
+    // Announced bytes that never came: which bytes the next reply starts at is unknown, so nothing more is read
+    // there, and only a tear-down still sends, until the connection is made anew. So too once the peer closed it:
+    // nothing more comes.
     bool out_of_step = false;
     // A frame the driver left half written: the peer cannot tell where the next frame starts, so nothing more is
     // sent either, a tear-down's requests included.
@@ -67,7 +68,8 @@ struct OwedReply {
     // A receive still waits for it; once given up on, its reply is discarded should it come after all.
     bool awaited;
     // A resynchronising query, sent after a give-up, or a request that went out alone for want of one, its opcode
-    // owed by no request before it, while a receive waits for it: its answer settles every request before it.
+    // owed by no request before it, while a receive waits for it, or a tear-down's request, whose reply nothing
+    // judges: its answer settles every request before it.
     bool resync;
     // The stream offset up to which bytes had arrived when the request went out. A reply whose header starts
     // below it was sent before the module had the request: it answers neither this request nor a later one.
@@ -89,6 +91,8 @@ struct StackChannel : ListLink {
     int32_t index;
     // The requests sent on this channel whose replies have not come, in request order.
     std::vector<OwedReply> owed;
+    // The resynchronising queries of the channel, in the order they are tried (set_resync_queries).
+    std::span<const uint32_t> queries{kStackResyncQueries};
     // Stray replies, counted by opcode for the first opcodes met; those of opcodes met once the table is full
     // count for every opcode, so no stray goes uncounted.
     std::array<StrayReplies, kStrayOpcodes> strays{};
@@ -217,6 +221,12 @@ void stamp_queued_requests(StackContext* context);
 // what of the rest of the payload came with them: 0, or a code.
 [[nodiscard]] int32_t receive_payload_into(StackContext* context, StackSocket* socket, uint8_t* destination,
                                            int32_t length);
+// Moves what has arrived on the connection into the ring's free room, without waiting; nothing while a frame's
+// payload is being read.
+void take_arrived(StackContext* context, StackSocket* socket);
+// The header of the frame that starts `skip` bytes into what the ring holds unread: false when those bytes are not
+// all there, or do not make a frame header the receive would take (a marker, bit 15 of the length clear).
+[[nodiscard]] bool peek_frame_header(const StackSocket& socket, int32_t skip, FrameHeader* header);
 void consume_payload(StackSocket* socket, int32_t bytes);
 void end_payload_read(StackContext* context, StackSocket* socket);
 void drain_socket_payload(StackContext* context, StackSocket* socket);

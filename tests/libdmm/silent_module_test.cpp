@@ -21,7 +21,6 @@ using emulator::Fault;
 using emulator::Reply;
 using emulator::Value;
 using ::testing::Contains;
-using ::testing::ElementsAreArray;
 using ::testing::Not;
 
 // Two idle slices of the transport; a call that waited twice took at least twice this long.
@@ -86,51 +85,6 @@ TEST_F(SilentModuleTest, ALateReplyNeverAnswersALaterCall) {
         ASSERT_EQ(dmm_.get_Range(&range), 0) << "call " << call;
         EXPECT_EQ(range, 2.5);
     }
-}
-
-// Six calls in a row whose replies never come leave every query that tells a late reply from an answer owed: the
-// next call of an opcode given up on finds the connection lost and fails at once. The module answers again, and
-// a close still reaches it, so that it frees its slot.
-TEST_F(SilentModuleTest, AfterSixSilentCallsTheLinkIsLostYetTheCloseReachesTheModule) {
-    InitializeLive();
-    for (int call = 0; call < 6; ++call) chassis_.answer_once(kDmmChannel, kRangeGet, {.fault = kLost});
-    for (const uint32_t query : kStackResyncQueries) chassis_.answer_once(kDmmChannel, query, {.fault = kLost});
-    // Nothing comes: a budget of nothing times each call out at once.
-    ShortenTimeout(StackTimeout{0, 0});
-    double range = 0.0;
-    for (int call = 0; call < 6; ++call) {
-        EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&range); }), kStackTimeout) << "call " << call;
-    }
-    EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&range); }), kStackOutOfStep);
-    EXPECT_EQ(dmm_.Close(), 0);
-    EXPECT_TRUE(Received(kDmmChannel, kOpScanClear.opcode));
-    EXPECT_TRUE(Received(kDmmChannel, kOpSlotClose.opcode));
-    EXPECT_TRUE(Received(0, kOpSlotClose.opcode));
-}
-
-// After the same six silent calls the module answers again. A call of another operation goes out alone and gets its
-// answer, and the link is back: the next call of the operation given up on goes out without a query and gets its own.
-TEST_F(SilentModuleTest, AfterSixSilentCallsACallOfAnotherOperationBringsTheLinkBack) {
-    InitializeLive();
-    for (int call = 0; call < 6; ++call) chassis_.answer_once(kDmmChannel, kRangeGet, {.fault = kLost});
-    for (const uint32_t query : kStackResyncQueries) chassis_.answer_once(kDmmChannel, query, {.fault = kLost});
-    chassis_.answer(kDmmChannel, kRangeGet, {.values = {Value::real(2.5)}});
-    chassis_.answer(kDmmChannel, kFunctionGet, {.values = {Value::int32(3)}});
-    ShortenTimeout(StackTimeout{0, 0});
-    double range = 0.0;
-    for (int call = 0; call < 6; ++call) {
-        EXPECT_EQ(ThrownCode([&] { dmm_.get_Range(&range); }), kStackTimeout) << "call " << call;
-    }
-    ShortenTimeout(kDataBudget);
-    int32_t function = 0;
-    ASSERT_EQ(dmm_.get_Function(&function), 0);
-    EXPECT_EQ(function, 3);
-    ASSERT_EQ(dmm_.get_Range(&range), 0);
-    EXPECT_EQ(range, 2.5);
-    std::vector<uint32_t> sent{kRangeGet};
-    for (const uint32_t query : kStackResyncQueries) sent.insert(sent.end(), {query, kRangeGet});
-    sent.insert(sent.end(), {kFunctionGet, kRangeGet});
-    EXPECT_THAT(Opcodes(), ElementsAreArray(sent));
 }
 
 // A link that answers again is live once more: a close waits for its replies instead of taking it for silent.

@@ -403,11 +403,16 @@ TEST_F(EveryQueryOwedTest, ARequestNoLateReplyCanAnswerGoesOutAloneAsTheQuery) {
     EXPECT_EQ(unsent(kChannel), request(kId, 0, kSlotOpen) + request(kId, 2, kQuery));
 }
 
-// A request whose answer a late reply could still pass for puts the connection out of step.
-TEST_F(EveryQueryOwedTest, ARequestALateReplyCouldAnswerPutsTheConnectionOutOfStep) {
-    EXPECT_EQ(send_request(context_, kChannel, kQuery, ""), kStackOutOfStep);
-    EXPECT_EQ(send_request(context_, kChannel, kSlotOpen, ""), kStackOutOfStep);
+// A request whose answer a late reply could still pass for stays unsent and fails as a call the module has not
+// answered; the connection stays in step, so a request of another operation still goes out alone.
+TEST_F(EveryQueryOwedTest, ARequestALateReplyCouldAnswerWaitsUnsentAndTheConnectionStays) {
+    EXPECT_EQ(send_request(context_, kChannel, kQuery, ""), kStackTimeout);
     EXPECT_TRUE(unsent(kChannel).empty());
+    int32_t status = -1;
+    int32_t channel = kChannel;
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), kStackTimeout);
+    EXPECT_EQ(send_request(context_, kChannel, kSlotOpen, ""), 0);
+    EXPECT_EQ(unsent(kChannel), request(kId, 0, kSlotOpen));
 }
 
 // The module stays silent through six calls, the resync queries ahead of the last five included, so that every query
@@ -456,6 +461,55 @@ TEST_P(SilentCallsTest, TheRequestThatGoesOutAloneOnceTheModuleAnswersBringsTheC
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherOperations, SilentCallsTest, ::testing::Values(size_t{0}, size_t{1}));
+
+// A channel of one query, owed since a call of another operation was given up on behind it. The operation given up
+// on first is owed too, though a later request is the last one owed: its request stays unsent, as the first one's late
+// reply could pass for its answer.
+TEST_F(RequestTest, AnOperationOwedAnywhereWaitsOnceEveryQueryIsOwed) {
+    constexpr uint32_t kOther = 0x00020011;
+    timeout_ = kShortTimeout;
+    peer_.expect(request(kId, 0, kQuery)).expect(request(kId, 2, kResync) + request(kId, 4, kOther)).start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    ASSERT_EQ(set_resync_queries(context_, kChannel, &kResync, 1), 0);
+    int32_t status = -1;
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+    begin_stack_call(context_);
+    EXPECT_EQ(exchange(kChannel, kOther, &status), kStackTimeout);
+    begin_stack_call(context_);
+    EXPECT_EQ(send_request(context_, kChannel, kQuery, ""), kStackTimeout);
+    EXPECT_TRUE(unsent(kChannel).empty());
+    EXPECT_EQ(peer_.finish(), "");
+}
+
+// Two channels share the connection. The second one's reply has arrived, unread, when the first one's request goes
+// out behind a give-up: the replies that arrived are settled before it, but that one is left to the receive that
+// awaits it.
+TEST_F(RequestTest, RepliesArrivedAreSettledButOneAwaitedIsLeftToItsReceive) {
+    timeout_ = kShortTimeout;
+    const Bytes awaited = reply(2, 0, kQuery, be32(2));
+    peer_.expect(request(kId, 0, kQuery))
+        .expect(request(2, 2, kQuery))
+        .write(awaited)
+        .expect(request(kId, 4, kResync) + request(kId, 6, kQuery))
+        .write(reply(kId, 2, kResync, be32(0)) + reply(kId, 4, kQuery, be32(3)))
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId), peer_.entry(2)}), 0);
+    int32_t status = -1;
+    EXPECT_EQ(exchange(0, kQuery, &status), kStackTimeout);
+    begin_stack_call(context_);
+    lengthen();
+    ASSERT_EQ(send_request(context_, 1, kQuery, ""), 0);
+    ASSERT_EQ(flush_stack_sends(context_), 0);
+    ASSERT_TRUE(arrived(1, awaited.size()));
+    ASSERT_EQ(send_request(context_, 0, kQuery, ""), 0);
+    int32_t channel = 1;
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), 1);
+    EXPECT_EQ(status, 2);
+    channel = 0;
+    EXPECT_EQ(receive_response(context_, &channel, ~kQuery, "%4", &status), 1);
+    EXPECT_EQ(status, 3);
+    EXPECT_EQ(peer_.finish(), "");
+}
 
 // Two requests of one call behind a resync query are both given up on when the first one's receive times out. A
 // reply of the second one's opcode that comes ahead of the query's answer is a stray, though a request given up on
