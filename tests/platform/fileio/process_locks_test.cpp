@@ -23,11 +23,10 @@
 #include "support/child_exit.h"
 #include "support/open_descriptors.h"
 #include "support/open_stand_in.h"
+#include "support/read_by_another_process.h"
 #include "support/temp_folder.h"
 
 namespace {
-
-constexpr auto kBound = std::chrono::seconds(20);
 
 // Run once inside the next open, after the system opened the file.
 std::function<void()> gInsideNextOpen;
@@ -81,7 +80,7 @@ public:
     }
     ~ChildWriter() {
         close(asks_[1]);
-        EXPECT_EQ(WaitForChild(child_, kBound), 0);
+        EXPECT_EQ(WaitForChild(child_, std::chrono::seconds(20)), 0);
     }
     ChildWriter(const ChildWriter&) = delete;
     ChildWriter& operator=(const ChildWriter&) = delete;
@@ -117,7 +116,7 @@ TEST_F(ProcessLockTest, AnotherProcessIsRefusedTheFileUntilItIsClosed) {
     ASSERT_TRUE(WriteFile(file, "held", 4, nullptr, nullptr));
     ChildWriter child(path_);
     EXPECT_EQ(child.Try(), Attempt::kRefused);
-    EXPECT_EQ(ReadWholeFile(path_), "held") << "the refused writer emptied the file";
+    EXPECT_EQ(ReadByAnotherProcess(path_), "held") << "the refused writer emptied the file";
     EXPECT_TRUE(CloseHandle(file));
     EXPECT_EQ(child.Try(), Attempt::kTook);
 }
@@ -178,6 +177,7 @@ TEST_F(ProcessLockTest, AChildGivenItsParentsPidTakesTheFileItsParentClosed) {
     EXPECT_EQ(child.Try(), Attempt::kTook) << "the child keeps its parent's notes of the file";
 }
 
+constexpr auto kBound = std::chrono::seconds(20);
 constexpr int kNoPidNamespace = 77;
 
 // In the first process of a pid namespace of its own: its child takes the file, forks a child and ends; that child
