@@ -1,11 +1,21 @@
 #include "driver/errors/library_error_mapping.h"
 
 #include <array>
+#include <string>
 #include <string_view>
+
+#include "libquor/errors/library_codes.h"
 
 namespace {
 
 constexpr std::size_t kMaxInserts = 3;
+constexpr std::string_view kDriverPrefix = "QUORDmm: ";
+
+// A file that the library refused for a reason of its own (a log on a traced file), named with that reason. Out of
+// the way of the calls that succeed, which pass MapLibraryError too.
+[[gnu::cold, gnu::noinline]] HRESULT ReportRefusedFile(CNode& node, const QUORException& record) {
+    return node.GetErrorReporter()->ReportError(record.code, std::string(kDriverPrefix) + record.inserts.values[0]);
+}
 
 }  // namespace
 
@@ -30,6 +40,9 @@ HRESULT ReportLibraryError(CNode& node, const QUORException& record, std::span<c
 HRESULT MapLibraryError(CNode& node, const QUORException& record) {
     bool found = false;
     if (record.code < 0) {
+        if (record.code == codes::kCannotOpenFile && !record.inserts.values[0].empty()) {
+            return ReportRefusedFile(node, record);
+        }
         const HRESULT hr = ReportLibraryError(node, record, kInherentLibraryErrors, found);
         if (found) return hr;
     }

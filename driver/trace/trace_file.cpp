@@ -6,6 +6,7 @@
 #include "platform/fileio/file.h"
 #include "platform/fileio/last_error.h"
 #include "platform/process/process.h"
+#include "platform/registry/win32_error.h"
 #include "platform/shellpath/shell_path.h"
 
 namespace {
@@ -20,6 +21,7 @@ constexpr std::string_view kEndOfEmptyElement = "/>\r\n";
 constexpr std::string_view kLineEnd = "\r\n";
 
 constexpr int64_t kSecondsPerMinute = 60;
+constexpr HRESULT kSharingViolation = HRESULT_FROM_WIN32(static_cast<uint32_t>(ERROR_SHARING_VIOLATION));
 
 std::string Indentation(int32_t depth) {
     return std::string(depth > 0 ? static_cast<std::size_t>(depth) : 0, '\t');
@@ -37,10 +39,16 @@ CTraceFile::~CTraceFile() {
 HRESULT CTraceFile::Open() {
     if (state_ == State::Open) return E_UNEXPECTED;
     const int64_t now = CurrentTime();
-    path_ = settings_.TraceName.empty() ? MakeTimestampedPath(tracePrefix_, now) : MakeNamedPath(settings_.TraceName);
+    const bool named = !settings_.TraceName.empty();
+    path_ = named ? MakeNamedPath(settings_.TraceName) : MakeTimestampedPath(tracePrefix_, now);
     // A file that stopped taking records (full, or switched off) is still held: finish it before the next.
     CloseFile();
-    const HRESULT hr = WriteHeader(path_);
+    HRESULT hr = WriteHeader(path_);
+    // Sessions that trace under the default name within one second take the next free one of that second.
+    for (int number = 2; !named && hr == kSharingViolation; ++number) {
+        path_ = MakeTimestampedPath(tracePrefix_, now, number);
+        hr = WriteHeader(path_);
+    }
     if (SUCCEEDED(hr)) state_ = State::Open;
     return hr;
 }

@@ -72,9 +72,10 @@ public:
         if (--callsInProgress_ == 0 && closeDue && closeRequested_) ServeClose();
     }
 
-    // File life cycle. Open names the file after TraceName, else after the prefix and the local time, in the
-    // current directory unless the name says otherwise; E_UNEXPECTED when open already, else the system's error
-    // when the file cannot be made.
+    // File life cycle. Open names the file after TraceName, else after the prefix and the local time (then, while
+    // another session, of this process or another, writes to the file of that name, the next free of that time's
+    // numbered names), in the current directory unless the name says otherwise; E_UNEXPECTED when open already,
+    // else the system's error when the file cannot be made.
     HRESULT Open();
     // The file that the last Open named: the one open now, or the one it could not make.
     const std::string& Path() const { return path_; }
@@ -104,7 +105,8 @@ public:
 
     // Paths.
     static std::string MakeNamedPath(const std::string& traceName);
-    static std::string MakeTimestampedPath(const std::string& prefix, int64_t time);
+    // "<prefix>_<local time>.xml", and from `number` 2 on "<prefix>_<local time>_<number>.xml".
+    static std::string MakeTimestampedPath(const std::string& prefix, int64_t time, int number = 1);
     static std::string MakeTransformPath(const std::string& name);
 
 private:

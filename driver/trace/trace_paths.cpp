@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 
 #include "driver/resources/version_block.h"
 #include "driver/trace/trace_file.h"
@@ -53,9 +54,10 @@ std::string CTraceFile::MakeNamedPath(const std::string& traceName) {
     return path;
 }
 
-std::string CTraceFile::MakeTimestampedPath(const std::string& prefix, int64_t time) {
+std::string CTraceFile::MakeTimestampedPath(const std::string& prefix, int64_t time, int number) {
+    const std::string numbered = number > 1 ? "_" + std::to_string(number) : std::string();
     return Combine(detail::GetCurrentDir(),
-                   prefix + "_" + detail::FormatTime(time, kTimestampFormat) + kTraceExtension);
+                   prefix + "_" + detail::FormatTime(time, kTimestampFormat) + numbered + kTraceExtension);
 }
 
 std::string CTraceFile::MakeTransformPath(const std::string& name) {

@@ -23,7 +23,7 @@ int32_t ImpDmmPlatform::CloseLogFile() {
 
 int32_t ImpDmmPlatform::OpenLogFile(const std::string& fileName, const std::string& accessMode) {
     return link_.Run([&] {
-        const int32_t opened = link_.log().Open(fileName, accessMode);
+        const int32_t opened = link_.session().OpenLog(link_.log(), fileName, accessMode);
         if (!is_error_status(opened)) {
             link_.Trace(
                 "", "OpenLogFile",

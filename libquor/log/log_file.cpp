@@ -1,12 +1,20 @@
 #include "libquor/log/log_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
 #include "libquor/errors/library_codes.h"
 #include "libquor/session/driver_session.h"
 #include "platform/clock/clock.h"
+#include "platform/fileio/process_locks.h"
 #include "platform/sync/blocking_section.h"
 
 namespace {
 
+constexpr mode_t kNewFileMode = 0666;  // narrowed by the umask, as fopen's
 constexpr std::string_view kTracePrefix = "Function call:  ";
 constexpr std::string_view kTimeSeparator = "  ";
 constexpr std::string_view kArgumentsSeparator = "    ";
@@ -49,6 +57,7 @@ TextLog::~TextLog() {
 }
 
 int32_t TextLog::Open(const std::string& fileName, const std::string& mode) {
+    refusal_.clear();
     if (IsOpen()) {
         return codes::kLogFileAlreadyOpen;
     }
@@ -57,17 +66,20 @@ int32_t TextLog::Open(const std::string& fileName, const std::string& mode) {
     }
     openedByDriverSetup_ = false;
     const BlockingSection blocking;
-    // Close-on-exec ("e"): a program the process goes on to execute gets no descriptor of the log.
-    file_ = std::fopen(fileName.c_str(), (mode + "e").c_str());
-    return file_ != nullptr ? codes::kSuccess : codes::kCannotOpenFile;
+    // As fopen opens for "w" and "a"; close-on-exec, so that a program the process goes on to execute gets no
+    // descriptor of the log.
+    const bool append = mode == "a";
+    fd_ = detail::OpenShared(fileName.c_str(), O_WRONLY | O_CREAT | (append ? O_APPEND : 0), kNewFileMode, !append);
+    if (IsOpen()) return codes::kSuccess;
+    if (errno == EWOULDBLOCK) refusal_ = "Cannot open the log file '" + fileName + "': a driver session traces to it.";
+    return codes::kCannotOpenFile;
 }
 
 int32_t TextLog::Close() {
     openedByDriverSetup_ = false;
     if (IsOpen()) {
         const BlockingSection blocking;
-        std::fclose(file_);
-        file_ = nullptr;
+        detail::CloseLockedOrNot(std::exchange(fd_, kClosed));
     }
     return codes::kSuccess;
 }
@@ -77,19 +89,19 @@ int32_t TextLog::WriteLine(const std::string& text) {
         return codes::kLogFileNotOpen;
     }
     const BlockingSection blocking;
-    std::fwrite(text.data(), 1, text.size(), file_);
-    std::fputc('\n', file_);
-    std::fflush(file_);
+    const std::string line = text + '\n';
+    for (std::string_view rest = line; !rest.empty();) {
+        const ssize_t count = write(fd_, rest.data(), rest.size());
+        if (count < 0 && errno == EINTR) continue;
+        if (count <= 0) break;  // a stream error after the open is not reported
+        rest.remove_prefix(static_cast<std::size_t>(count));
+    }
     return codes::kSuccess;
 }
 
 int32_t TextLog::Flush() {
-    if (!IsOpen()) {
-        return codes::kLogFileNotOpen;
-    }
-    const BlockingSection blocking;
-    std::fflush(file_);
-    return codes::kSuccess;
+    // Each line reached the file as it was written.
+    return IsOpen() ? codes::kSuccess : codes::kLogFileNotOpen;
 }
 
 int32_t TextLog::Printf(const char* format, ...) {

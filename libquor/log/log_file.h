@@ -39,12 +39,15 @@ public:
     TextLog& operator=(const TextLog&) = delete;
     ~TextLog();
 
-    // mode "w" truncates, "a" appends; anything else is refused.
+    // mode "w" truncates, "a" appends; anything else is refused. A file that a driver session traces to, in this
+    // process or another, is refused with kCannotOpenFile and left as it was; Refusal() then says so.
     [[nodiscard]] int32_t Open(const std::string& fileName, const std::string& mode);
+    // Why the last Open failed, where the code alone does not tell it; empty otherwise.
+    const std::string& Refusal() const { return refusal_; }
     int32_t Close();
     int32_t WriteLine(const std::string& text);
     int32_t Flush();
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return fd_ != kClosed; }
     // Marks the open file as one a DriverSetup opened, which closes with the session that opened it; the next
     // Open or Close clears the mark.
     void MarkOpenedByDriverSetup() { openedByDriverSetup_ = IsOpen(); }
@@ -65,8 +68,13 @@ public:
 private:
     LogArgument Format(const char* name, const char* format, ...) const __attribute__((format(printf, 3, 4)));
 
-    std::FILE* file_ = nullptr;
+    static constexpr int kClosed = -1;
+
+    // Written without a buffer of the driver's, one write a line, and never closed before a trace's lock of the file
+    // (platform/fileio/process_locks.h).
+    int fd_ = kClosed;
     bool openedByDriverSetup_ = false;
+    std::string refusal_;
 };
 
 }  // namespace detail

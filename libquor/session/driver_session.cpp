@@ -21,6 +21,11 @@ int32_t DriverSession::SetSimulatingAtInitialize(bool value) {
     return codes::kSuccess;
 }
 
+int32_t DriverSession::OpenLog(detail::TextLog& log, const std::string& fileName, const std::string& mode) {
+    const int32_t status = log.Open(fileName, mode);
+    return log.Refusal().empty() ? status : errorQueue_.AddError(status, log.Refusal());
+}
+
 void DriverSession::CloseDriverSetupLogs() {
     detail::TextLog* const logs[] = {&logFile_, &selfTestLog_};
     for (detail::TextLog* log : logs) {

@@ -41,6 +41,9 @@ public:
     [[nodiscard]] int32_t ParseOptions(int32_t moduleType, const std::string& resourceName,
                                        const std::string& optionText, std::vector<SlotRecord>* slots, bool defaultSlot);
 
+    // Opens the log as TextLog::Open does; a refusal whose reason the code alone does not tell is queued with it.
+    [[nodiscard]] int32_t OpenLog(detail::TextLog& log, const std::string& fileName, const std::string& mode);
+
     // Closes the logs that a DriverSetup opened: they belong to the session that Initialize opened (or failed
     // to open), while a log opened by the platform's OpenLogFile keeps its own life.
     void CloseDriverSetupLogs();

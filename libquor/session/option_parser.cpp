@@ -95,7 +95,7 @@ int32_t DriverSession::OpenNamedLog(detail::TextLog& log, const std::string& fil
     if (!*opened) return codes::kSuccess;
     std::string mode = kDefaultLogMode;
     static_cast<void>(ParseStringOption(modeKey, driverSetup, &mode));
-    const int32_t status = log.Open(file, mode);
+    const int32_t status = OpenLog(log, file, mode);
     if (status < 0) return status;
     log.MarkOpenedByDriverSetup();
     return codes::kSuccess;

@@ -1,9 +1,9 @@
 // Files opened for writing through handles, as the trace file uses them. A file opened for writing and shared
 // for reading only is held under an exclusive lock from its opening to CloseHandle, so a second writer, in this
-// process or another, is refused with ERROR_SHARING_VIOLATION; readers are never refused. The lock is the opening
-// process's alone: no child ever holds it (platform/fileio/process_locks.h), and a descriptor of the file that the
-// program itself opens and closes meanwhile ends it for other processes. Failures leave their Win32 error number for
-// GetLastError (platform/fileio/last_error.h).
+// process (another copy of this library in it too) or another, is refused with ERROR_SHARING_VIOLATION; readers are
+// never refused. The lock is the opening process's alone: no child ever holds it (platform/fileio/process_locks.h),
+// and a descriptor of the file that the program itself opens and closes meanwhile ends it for other processes.
+// Failures leave their Win32 error number for GetLastError (platform/fileio/last_error.h).
 #pragma once
 
 #include "platform/com/types.h"

@@ -6,15 +6,12 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
 
 #include "platform/json/json_reader.h"
 #include "platform/sync/blocking_section.h"
-#include "platform/sync/fork_safe_mutex.h"
-#include "platform/sync/made_at_load.h"
 #include "platform/system_root/system_root.h"
 
 namespace detail::registry {
@@ -135,32 +132,46 @@ LSTATUS ReplaceFile(const std::filesystem::path& folder, const std::filesystem::
     return ERROR_SUCCESS;
 }
 
-// The writers of this process take their turns under this mutex, from opening the lock file to closing it. The lock
-// file's lock is the process's (a record lock, which no child shares): it does not keep the process's own writers
-// apart, and closing any descriptor of the file ends it, so no two of them may have the file open at once. Never
-// destroyed, as the fork handlers keep taking it; the writes under it take no other such mutex.
-ForkSafeMutex& ProcessWritersLock() {
-    static ForkSafeMutex& lock = *new ForkSafeMutex();
-    return lock;
-}
-const MadeAtLoad kProcessWritersLockMade(ProcessWritersLock);
-
-// Every writer, in this process or another, holds the lock file's exclusive lock from reading the hive to
-// renaming the new one into place, so no change is lost between two writers. Under ProcessWritersLock.
-LSTATUS LockWriters(const std::filesystem::path& folder, FileDescriptor& lock) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) return ErrorFromErrno(error.value(), ERROR_PATH_NOT_FOUND);
-    lock.Reset(open((folder / kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode));
-    if (lock.get() < 0) return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
-    struct flock whole {};  // the whole file
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    while (fcntl(lock.get(), F_SETLKW, &whole) != 0) {
-        if (errno != EINTR) return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+// Every writer, of any copy of this library in any process, holds the lock file's exclusive lock from reading the
+// hive to renaming the new one into place, so no change is lost between two writers. The lock is one of the writer's
+// own open file description, which conflicts with that of any other writer, another thread's or another copy's of the
+// same process included, and which no other writer's close can end: each waits for its turn there, holding nothing
+// that a fork waits for. A child made amid a write shares the description, so the lock is given back on it, which
+// ends it for the child too, before the descriptor is closed.
+class WritersLock {
+public:
+    WritersLock() = default;
+    WritersLock(const WritersLock&) = delete;
+    WritersLock& operator=(const WritersLock&) = delete;
+    ~WritersLock() {
+        if (lock_.get() < 0) return;
+        struct flock whole = Whole(F_UNLCK);
+        fcntl(lock_.get(), F_OFD_SETLK, &whole);
     }
-    return ERROR_SUCCESS;
-}
+
+    LSTATUS Take(const std::filesystem::path& folder) {
+        std::error_code error;
+        std::filesystem::create_directories(folder, error);
+        if (error) return ErrorFromErrno(error.value(), ERROR_PATH_NOT_FOUND);
+        lock_.Reset(open((folder / kLockFileName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode));
+        if (lock_.get() < 0) return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+        struct flock whole = Whole(F_WRLCK);
+        while (fcntl(lock_.get(), F_OFD_SETLKW, &whole) != 0) {
+            if (errno != EINTR) return ErrorFromErrno(errno, ERROR_WRITE_FAULT);
+        }
+        return ERROR_SUCCESS;
+    }
+
+private:
+    static struct flock Whole(short type) {
+        struct flock whole {};
+        whole.l_type = type;
+        whole.l_whence = SEEK_SET;
+        return whole;
+    }
+
+    FileDescriptor lock_{-1};
+};
 
 LSTATUS ReadHiveFile(const std::filesystem::path& path, Json& document) {
     std::string text;
@@ -215,9 +226,8 @@ LSTATUS UpdateHive(Hive hive, const std::function<LSTATUS(Json&)>& change) {
     std::filesystem::path folder;
     LSTATUS status = RegistryFolder(folder);
     if (status != ERROR_SUCCESS) return status;
-    const std::lock_guard turn(ProcessWritersLock());
-    FileDescriptor lock(-1);
-    status = LockWriters(folder, lock);
+    WritersLock lock;
+    status = lock.Take(folder);
     if (status != ERROR_SUCCESS) return status;
     std::filesystem::path path = HivePath(folder, hive);
     Json document;

@@ -6,6 +6,7 @@
 #include "driver/errors/error_object.h"
 #include "driver/framework/test_driver.h"
 #include "platform/atl/creator.h"
+#include "support/held_by_another_process.h"
 #include "test_listener.h"
 #include "trace_fixture.h"
 
@@ -84,6 +85,22 @@ TEST_F(StartTraceTest, SecondDriverObjectIsRefusedTheSameTraceName) {
               "QUORDmm: Cannot open the trace file '" + path + "': another driver session writes to it.");
     EXPECT_EQ(second.trace().GetState(), CTraceFile::State::Closed);
     EXPECT_EQ(ReadWholeFile(path), written);
+}
+
+// Sessions traced under the default name within one second each get a file of their own: that second's name while it
+// is free, then the same name with "_2", "_3", ..., whoever holds the others, another process or a session of this
+// one.
+TEST_F(StartTraceTest, DefaultNamesOfOneSecondGiveEachSessionAFileOfItsOwn) {
+    const HeldByAnotherProcess other(folder_ / "QUORDmm_2026-03-04_05-06-07.xml");
+    ASSERT_TRUE(other.Holds());
+    DriverObject first;
+    DriverObject second;
+    for (const DriverObject* driver : {&first, &second}) {
+        driver->trace().GetSettings().Trace = true;
+        EXPECT_EQ((*driver)->StartTrace(), S_OK) << TakeErrorDescription();
+    }
+    EXPECT_EQ(first.trace().Path(), folder_ / "QUORDmm_2026-03-04_05-06-07_2.xml");
+    EXPECT_EQ(second.trace().Path(), folder_ / "QUORDmm_2026-03-04_05-06-07_3.xml");
 }
 
 TEST_F(StartTraceTest, EachInitializeReplacesTheListeners) {

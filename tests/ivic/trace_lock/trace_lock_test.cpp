@@ -1,7 +1,7 @@
 // A child of fork never holds the lock of its parent's trace file, whatever the moment of the fork: between the file's
-// opening and its lock, or just before the parent's next session opens the file again. This program's own open stands
-// in for the system's (support/open_stand_in.h), so that a test can fork right after a file is opened, before the
-// driver locks it.
+// opening and its lock, or just before the parent's next session opens the file again; and the driver's own logs never
+// end a trace's lock, nor write to a trace file. This program's own open stands in for the system's
+// (support/open_stand_in.h), so that a test can fork right after a file is opened, before the driver locks it.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -10,6 +10,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -22,6 +23,7 @@
 #include "support/child_exit.h"
 #include "support/open_descriptors.h"
 #include "support/open_stand_in.h"
+#include "support/read_by_another_process.h"
 #include "support/temp_folder.h"
 #include "support/watchdog.h"
 
@@ -171,6 +173,115 @@ TEST_F(TraceLockTest, ANumberTheProgramReusesAfterATraceIsClosedIsItsOwnInALater
     EXPECT_EQ(WaitForChild(child, kChildBound), 0) << "the child's descriptor " << number << " is no longer the file";
     close(number);
     if (mine != number) close(mine);
+}
+
+// Whether another process finds the file locked, and has its traced init on the file's name refused: a child looks.
+// "locked, refused" as the holder's lock would have it.
+std::string SeenByAnotherProcess(const std::string& name) {
+    const pid_t child = fork();
+    if (child == 0) {
+        const int fd = open((name + ".xml").c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        const bool locked = fd >= 0 && fcntl(fd, F_GETLK, &whole) == 0 && whole.l_type != F_UNLCK;
+        ViSession vi = VI_NULL;
+        const ViStatus status = InitTraced(name, &vi);
+        _exit((locked ? 1 : 0) | (status == VI_SUCCESS ? 0 : 2));
+    }
+    const int seen = WaitForChild(child, kChildBound);
+    if (seen < 0) return "no answer";
+    return std::string((seen & 1) != 0 ? "locked" : "free") + ((seen & 2) != 0 ? ", refused" : ", taken");
+}
+
+// Ways in which a session opens a log on a file: its DriverSetup, in either mode, the platform function, the self-test
+// log. The status of the attempt; `log` is the session, VI_NULL when the init failed.
+struct LogOpening {
+    const char* name;
+    ViStatus (*open)(const std::string& path, ViSession* log);
+};
+
+ViStatus InitWith(const std::string& driverSetup, ViSession* vi) {
+    const std::string options = "Simulate=True,DriverSetup=" + driverSetup;
+    return QUORDmm_InitWithOptions(ResourceName("TCPIP0::127.0.0.1::INSTR"), VI_FALSE, VI_FALSE, options.c_str(), vi);
+}
+
+const LogOpening kLogOpenings[] = {
+    {"LogFile", [](const std::string& path, ViSession* vi) { return InitWith("LogFile=" + path, vi); }},
+    {"LogFileAppended",
+     [](const std::string& path, ViSession* vi) { return InitWith("LogFile=" + path + ",LogMode=a", vi); }},
+    {"PlatformOpenLogFile",
+     [](const std::string& path, ViSession* vi) {
+         const ViStatus status = InitWith("Model=kz7700-dmm", vi);
+         return status == VI_SUCCESS ? QUORDmm_PlatformOpenLogFile(*vi, path.c_str(), "w") : status;
+     }},
+    {"SelfTestLog", [](const std::string& path, ViSession* vi) { return InitWith("SelfTestLog=" + path, vi); }},
+};
+
+void PrintTo(const LogOpening& opening, std::ostream* out) {
+    *out << opening.name;
+}
+
+// One file that the driver's sessions write to, as a trace or as a log.
+class OneFileTest : public TraceLockTest {
+protected:
+    // What a session has written to the file once it made a call.
+    std::string WrittenAfterACall(ViSession vi) const {
+        ViReal64 range = 0;
+        EXPECT_EQ(QUORDmm_GetAttributeViReal64(vi, "", QUORDMM_ATTR_RANGE, &range), VI_SUCCESS);
+        return ReadByAnotherProcess(path_);
+    }
+
+    const Watchdog watchdog_;
+    const TempFolder folder_;
+    const std::string name_ = folder_ / "session";
+    const std::string path_ = name_ + ".xml";
+};
+
+class LogBesideTraceTest : public OneFileTest, public testing::WithParamInterface<LogOpening> {};
+
+// A log on the file a session traces to is refused and says why; the trace keeps what it wrote and its lock, as
+// another process sees, whether or not the log's session is closed.
+TEST_P(LogBesideTraceTest, ALogOnATracedFileIsRefusedAndLeavesTheTraceWhole) {
+    ViSession traced = VI_NULL;
+    ASSERT_EQ(InitTraced(name_, &traced), VI_SUCCESS) << TakeSessionError(VI_NULL);
+    const std::string written = WrittenAfterACall(traced);
+
+    ViSession logged = VI_NULL;
+    const ViStatus status = GetParam().open(path_, &logged);
+    const SessionError error = TakeSessionError(logged);
+    if (logged != VI_NULL) {
+        EXPECT_EQ(QUORDmm_close(logged), VI_SUCCESS);
+    }
+    EXPECT_EQ(error, (SessionError{IVI_ERROR_CANNOT_OPEN_FILE, "QUORDmm: Cannot open the log file '" + path_ +
+                                                                   "': a driver session traces to it."}))
+        << "status 0x" << std::hex << static_cast<uint32_t>(status);
+    EXPECT_EQ(ReadByAnotherProcess(path_), written) << "the log emptied or wrote to the trace";
+    EXPECT_EQ(SeenByAnotherProcess(name_), "locked, refused");
+    EXPECT_EQ(QUORDmm_close(traced), VI_SUCCESS);
+    EXPECT_EQ(SeenByAnotherProcess(name_), "free, taken");
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, LogBesideTraceTest, testing::ValuesIn(kLogOpenings),
+                         [](const testing::TestParamInfo<LogOpening>& opening) { return opening.param.name; });
+
+// A trace on the file a session logs to is refused, as one on a file another session traces to; once the log is
+// closed, the trace takes the file, and its lock holds against another process.
+TEST_F(OneFileTest, ATraceOnALogsFileIsRefusedUntilTheLogIsClosed) {
+    ViSession logged = VI_NULL;
+    ASSERT_EQ(InitWith("LogFile=" + path_, &logged), VI_SUCCESS) << TakeSessionError(VI_NULL);
+    const std::string written = WrittenAfterACall(logged);
+
+    ViSession traced = VI_NULL;
+    EXPECT_EQ(InitTraced(name_, &traced), static_cast<ViStatus>(0x80000000));
+    EXPECT_EQ(TakeSessionError(VI_NULL).text,
+              "QUORDmm: Cannot open the trace file '" + path_ + "': another driver session writes to it.");
+    EXPECT_EQ(ReadByAnotherProcess(path_), written) << "the refused trace emptied or wrote to the log";
+
+    EXPECT_EQ(QUORDmm_close(logged), VI_SUCCESS);
+    ASSERT_EQ(InitTraced(name_, &traced), VI_SUCCESS) << TakeSessionError(VI_NULL);
+    EXPECT_EQ(SeenByAnotherProcess(name_), "locked, refused");
+    EXPECT_EQ(QUORDmm_close(traced), VI_SUCCESS);
 }
 
 }  // namespace

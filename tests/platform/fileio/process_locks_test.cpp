@@ -2,10 +2,15 @@
 // file while it is held, a child of the holder included, and gets it once it is closed; no descriptor of the file
 // that the process closes ends the lock before the handle does. This program's own open stands in for the system's
 // (support/open_stand_in.h), so that a test can open the file again while an opening of it is under way.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <ostream>
@@ -18,6 +23,7 @@
 #include "support/child_exit.h"
 #include "support/open_descriptors.h"
 #include "support/open_stand_in.h"
+#include "support/read_by_another_process.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -25,10 +31,19 @@ namespace {
 // Run once inside the next open, after the system opened the file.
 std::function<void()> gInsideNextOpen;
 
+// While set, this program's getpid gives this pid: a child that gets its parent's pid, as one given its ancestor's
+// pid back (a pid namespace, pids that wrapped around) does.
+std::atomic<pid_t> gGivenPid{0};
+
 }  // namespace
 
 void FileOpened(const char* /*path*/) {
     if (gInsideNextOpen) std::exchange(gInsideNextOpen, nullptr)();
+}
+
+extern "C" pid_t getpid() noexcept {
+    const pid_t given = gGivenPid.load();
+    return given != 0 ? given : static_cast<pid_t>(syscall(SYS_getpid));
 }
 
 namespace {
@@ -93,14 +108,29 @@ protected:
     const std::string path_ = folder_ / "a.xml";
 };
 
-// A child forked while the file is held is refused it, and takes it once its parent closed it.
+// A child forked while the file is held is refused it, leaving what the holder wrote, and takes it once its parent
+// closed it.
 TEST_F(ProcessLockTest, AnotherProcessIsRefusedTheFileUntilItIsClosed) {
     const HANDLE file = CreateForWriting(path_);
     ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    ASSERT_TRUE(WriteFile(file, "held", 4, nullptr, nullptr));
     ChildWriter child(path_);
     EXPECT_EQ(child.Try(), Attempt::kRefused);
+    EXPECT_EQ(ReadByAnotherProcess(path_), "held") << "the refused writer emptied the file";
     EXPECT_TRUE(CloseHandle(file));
     EXPECT_EQ(child.Try(), Attempt::kTook);
+}
+
+// Files of one folder, and so of one file system, are each a lock of their own.
+TEST_F(ProcessLockTest, TheProcessHoldsFilesOfOneFolderAtOnce) {
+    const HANDLE first = CreateForWriting(path_);
+    ASSERT_NE(first, INVALID_HANDLE_VALUE);
+    const HANDLE second = CreateForWriting(folder_ / "b.xml");
+    EXPECT_NE(second, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+    if (second != INVALID_HANDLE_VALUE) {
+        EXPECT_TRUE(CloseHandle(second));
+    }
+    EXPECT_TRUE(CloseHandle(first));
 }
 
 // An opening that finds the file locked by another session of the process since its look (here, one made inside its
@@ -133,6 +163,67 @@ TEST_F(ProcessLockTest, ClosingASharingWriterLeavesTheHoldersLockInPlace) {
     }
     EXPECT_TRUE(CloseHandle(holder));
     EXPECT_TRUE(OpenDescriptorsOf(path_).empty());
+}
+
+// A child that gets its parent's pid forgets its parent's files as any other child does: once the parent has closed
+// the file, the child takes it. This program's getpid gives the child its parent's pid.
+TEST_F(ProcessLockTest, AChildGivenItsParentsPidTakesTheFileItsParentClosed) {
+    const HANDLE file = CreateForWriting(path_);
+    ASSERT_NE(file, INVALID_HANDLE_VALUE);
+    gGivenPid = getpid();
+    ChildWriter child(path_);
+    gGivenPid = 0;
+    EXPECT_TRUE(CloseHandle(file));
+    EXPECT_EQ(child.Try(), Attempt::kTook) << "the child keeps its parent's notes of the file";
+}
+
+constexpr auto kBound = std::chrono::seconds(20);
+constexpr int kNoPidNamespace = 77;
+
+// In the first process of a pid namespace of its own: its child takes the file, forks a child and ends; that child
+// waits until its parent's pid is free, has the namespace give it out next and forks: the grandchild, given its
+// grandparent's pid, takes the file. 0 when it did; kNoPidNamespace when the system did not give the pid out again.
+int GrandchildGivenTheHoldersPid(const std::string& path) {
+    const pid_t holder = fork();
+    if (holder == 0) {
+        const pid_t self = getpid();
+        if (CreateForWriting(path) == INVALID_HANDLE_VALUE) _exit(1);
+        const pid_t heir = fork();
+        if (heir != 0) _exit(heir > 0 ? 0 : 1);
+        while (kill(self, 0) == 0) sched_yield();  // until the holder is reaped and its pid free
+        const std::string before = std::to_string(self - 1);
+        const int next = open("/proc/sys/kernel/ns_last_pid", O_WRONLY | O_CLOEXEC);
+        if (next < 0 || write(next, before.data(), before.size()) != static_cast<ssize_t>(before.size())) {
+            _exit(kNoPidNamespace);
+        }
+        close(next);
+        const pid_t given = fork();
+        if (given == 0) {
+            if (getpid() != self) _exit(kNoPidNamespace);
+            _exit(CreateForWriting(path) != INVALID_HANDLE_VALUE ? 0 : 1);
+        }
+        _exit(given > 0 ? WaitForChild(given, kBound) : 1);
+    }
+    int status = 0;
+    if (holder < 0 || waitpid(holder, &status, 0) != holder || status != 0) return 1;
+    if (wait(&status) < 0 || !WIFEXITED(status)) return 1;  // the heir, this process's child since the holder ended
+    return WEXITSTATUS(status);
+}
+
+// The same where the system truly gives a descendant its ancestor's pid: in a pid namespace of the test's own (with a
+// user namespace, so that it needs no privilege).
+TEST_F(ProcessLockTest, ADescendantGivenAnAncestorsPidInAPidNamespaceTakesTheFileTheAncestorHeld) {
+    const pid_t outer = fork();
+    ASSERT_GE(outer, 0);
+    if (outer == 0) {
+        if (unshare(CLONE_NEWUSER | CLONE_NEWPID) != 0) _exit(kNoPidNamespace);
+        const pid_t first = fork();
+        if (first == 0) _exit(GrandchildGivenTheHoldersPid(path_));
+        _exit(first > 0 ? WaitForChild(first, kBound) : 1);
+    }
+    const int status = WaitForChild(outer, kBound);
+    if (status == kNoPidNamespace) GTEST_SKIP() << "no pid namespace of the test's own that gives out a pid again";
+    EXPECT_EQ(status, 0) << "the descendant given its ancestor's pid was refused the file";
 }
 
 }  // namespace

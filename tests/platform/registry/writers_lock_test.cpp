@@ -1,9 +1,13 @@
 // The lock that keeps the registry's writers apart, in this process and across processes, at any moment of a write:
-// a child made then holds no share of it, and a writer of this process that waits for its turn has no descriptor of
-// the lock file, whose close would end the lock of the writer in progress.
+// a child made then holds no share of it, no writer's close ends the lock of the writer after it, and a fork never
+// waits for a writer that waits for another process. This program's close runs a test's step first when it closes
+// the lock file on the thread armed for it, so that a test acts between a writer's last step and that close.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,17 +15,45 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/registry/hive_file.h"
 #include "platform/registry/registry_fixture.h"
 #include "support/child_exit.h"
-#include "support/open_descriptors.h"
+#include "support/held_by_another_process.h"
 #include "support/wait_until.h"
 #include "support/watchdog.h"
+
+namespace {
+
+// The thread whose next close of the lock file runs gBeforeLockClose first.
+std::atomic<pid_t> gLockCloseArmed{0};
+std::function<void()> gBeforeLockClose;
+
+bool IsTheLockFile(int fd) {
+    struct stat open {};
+    struct stat named {};
+    const char* root = std::getenv("QUORDMM_SYSTEM_ROOT");
+    return root != nullptr && fstat(fd, &open) == 0 &&
+           stat((std::filesystem::path(root) / "registry" / "registry.lock").c_str(), &named) == 0 &&
+           open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
+}  // namespace
+
+extern "C" int close(int fd) {
+    if (gLockCloseArmed.load() == gettid() && IsTheLockFile(fd)) {
+        gLockCloseArmed = 0;
+        std::exchange(gBeforeLockClose, nullptr)();
+    }
+    return static_cast<int>(syscall(SYS_close, fd));
+}
 
 namespace {
 
@@ -31,6 +63,26 @@ using detail::registry::Json;
 using detail::registry::UpdateHive;
 
 constexpr auto kBound = 20s;
+
+std::filesystem::path LockFile(const std::filesystem::path& root) {
+    return root / "registry" / "registry.lock";
+}
+
+// Whether a process that shares nothing with this one finds the lock file locked: a child made by the system call
+// itself, which runs no fork handler (and so may be made amid a write), looks. 1 locked, 0 free, -1 no answer.
+int LockedForAnotherProcess(const std::filesystem::path& lockFile) {
+    const auto child = static_cast<pid_t>(syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0));
+    if (child == 0) {
+        const int fd = open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
+        struct flock whole {};
+        whole.l_type = F_WRLCK;
+        whole.l_whence = SEEK_SET;
+        if (fd < 0 || fcntl(fd, F_GETLK, &whole) != 0) _exit(2);
+        _exit(whole.l_type != F_UNLCK ? 1 : 0);
+    }
+    const int status = child > 0 ? WaitForChild(child, kBound) : -1;
+    return status == 0 || status == 1 ? status : -1;
+}
 
 // Whether the thread sleeps in a system call that waits for a lock: a mutex's futex, or a file lock. Where the system
 // does not tell, the thread is taken to wait: the test then checks less, but does not fail for it.
@@ -74,13 +126,14 @@ TEST_F(WritersLockTest, AChildMadeInsideAWriteHoldsNoShareOfTheLock) {
     EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, "K", "parent"), "1");
 }
 
-// A second writer of the process, started while a write goes on, waits for its turn before it opens the lock file:
-// the file has one descriptor in the process until the write in progress ends, and both writes are kept.
-TEST_F(WritersLockTest, AWriterWaitingForItsTurnHasNoDescriptorOfTheLockFile) {
+// A second writer of the process, started while a write goes on, waits for its turn, and what it has open of the lock
+// file meanwhile takes nothing from the write in progress, whose lock another process still finds; both writes are
+// kept.
+TEST_F(WritersLockTest, AWriterWaitingForItsTurnLeavesTheWriteInProgressItsLock) {
     const Watchdog watchdog;
     std::atomic<pid_t> second{0};
     std::thread waiting;
-    std::size_t descriptors = 0;
+    int seen = -1;
     ASSERT_EQ(UpdateHive(Hive::kLocalMachine,
                          [&](Json&) {
                              waiting = std::thread([&] {
@@ -88,13 +141,72 @@ TEST_F(WritersLockTest, AWriterWaitingForItsTurnHasNoDescriptorOfTheLockFile) {
                                  EXPECT_EQ(Write(HKEY_LOCAL_MACHINE, "K", "second", "1"), ERROR_SUCCESS);
                              });
                              EXPECT_TRUE(WaitUntil([&] { return second != 0 && WaitsForALock(second); }));
-                             descriptors = OpenDescriptorsOf(root_.path() / "registry" / "registry.lock").size();
+                             seen = LockedForAnotherProcess(LockFile(root_.path()));
                              return ERROR_SUCCESS;
                          }),
               ERROR_SUCCESS);
     waiting.join();
-    EXPECT_EQ(descriptors, 1u) << "a waiting writer opened the lock file";
+    EXPECT_EQ(seen, 1) << "the waiting writer ended the lock of the write in progress";
     EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, "K", "second"), "1");
+}
+
+// Another process holds the writers' lock (a writer of another program stopped amid its write): a thread's write
+// waits for it, and a fork of the process meanwhile returns all the same; the write goes through once the other
+// process lets go.
+TEST_F(WritersLockTest, AForkBesideAWriteThatWaitsForAnotherProcessReturns) {
+    HeldByAnotherProcess other(LockFile(root_.path()));
+    ASSERT_TRUE(other.Holds());
+    const Watchdog watchdog;
+    std::atomic<pid_t> writer{0};
+    auto write = std::async(std::launch::async, [&] {
+        writer = gettid();
+        return Write(HKEY_LOCAL_MACHINE, "K", "waited", "1");
+    });
+    ASSERT_TRUE(WaitUntil([&] { return writer != 0 && WaitsForALock(writer); }));
+    auto forked = std::async(std::launch::async, [] {
+        const pid_t child = fork();
+        if (child == 0) _exit(0);
+        return child;
+    });
+    const bool returned = forked.wait_for(kBound) == std::future_status::ready;
+    other.LetGo();
+    EXPECT_TRUE(returned) << "the fork waited for a write that waits for another process";
+    EXPECT_EQ(WaitForChild(forked.get(), kBound), 0);
+    EXPECT_EQ(write.get(), ERROR_SUCCESS);
+    EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, "K", "waited"), "1");
+}
+
+// Two writers of the process, one after the other: the second starts just as the first closes the lock file (here,
+// from inside that close) and keeps its lock through its write, after the first ended, as another process sees.
+TEST_F(WritersLockTest, TheNextWritersLockOutlivesTheCloseOfTheWriterBefore) {
+    const Watchdog watchdog;
+    std::atomic<pid_t> second{0};
+    std::atomic<bool> secondWrites{false};
+    std::atomic<bool> firstEnded{false};
+    int seen = -1;
+    std::thread next;
+    gBeforeLockClose = [&] {
+        next = std::thread([&] {
+            second = gettid();
+            EXPECT_EQ(UpdateHive(Hive::kLocalMachine,
+                                 [&](Json&) {
+                                     secondWrites = true;
+                                     EXPECT_TRUE(WaitUntil([&] { return firstEnded.load(); }));
+                                     seen = LockedForAnotherProcess(LockFile(root_.path()));
+                                     return ERROR_SUCCESS;
+                                 }),
+                      ERROR_SUCCESS);
+        });
+        EXPECT_TRUE(WaitUntil([&] { return secondWrites || (second != 0 && WaitsForALock(second)); }));
+    };
+    gLockCloseArmed = gettid();
+    EXPECT_EQ(UpdateHive(Hive::kLocalMachine, [](Json&) { return ERROR_SUCCESS; }), ERROR_SUCCESS);
+    gLockCloseArmed = 0;
+    gBeforeLockClose = nullptr;
+    firstEnded = true;
+    ASSERT_TRUE(next.joinable()) << "the first writer did not close the lock file";
+    next.join();
+    EXPECT_EQ(seen, 1) << "the second writer's lock ended with the first writer's close";
 }
 
 }  // namespace

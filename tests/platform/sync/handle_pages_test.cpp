@@ -3,6 +3,7 @@
 // while a test asks them to.
 #include <errno.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -72,6 +73,34 @@ TEST(HandlePages, RefusedPagesFailTheFirstHandleNotTheTable) {
     const uint32_t handle = table->Add([](Probe& probe) { probe.value = 1; });
     ASSERT_NE(handle, 0u);
     EXPECT_EQ(table->Find(handle)->value, 1);
+}
+
+HandleTable<Probe>* gTableOfTheProgramsHandler = nullptr;
+uint32_t gHandleOfTheProgramsHandler = 0;
+bool gFoundByTheProgramsHandler = false;
+
+// A child fork handler of the program's own, which looks for a handle of the parent's.
+void LookForTheParentsHandle() {
+    if (gTableOfTheProgramsHandler != nullptr) {
+        gFoundByTheProgramsHandler = static_cast<bool>(gTableOfTheProgramsHandler->Find(gHandleOfTheProgramsHandler));
+    }
+}
+
+// Where the kernel cannot wipe the pages, the child handler that does is registered while the library loads, before
+// the child handlers that the program registers afterwards (here, before the first table whose pages cannot be
+// wiped: the first of this program), which run after it and find none of the parent's handles.
+TEST(HandlePages, AProgramsChildHandlerRegisteredAfterLoadingFindsNoneOfTheParentsHandles) {
+    ASSERT_EQ(pthread_atfork(nullptr, nullptr, &LookForTheParentsHandle), 0);
+    {
+        const Failing cannotWipe(gWipeRefused);
+        gTableOfTheProgramsHandler = new HandleTable<Probe>();
+        gHandleOfTheProgramsHandler = gTableOfTheProgramsHandler->Add([](Probe& probe) { probe.value = 1; });
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) _exit(gFoundByTheProgramsHandler ? 1 : 0);
+    gTableOfTheProgramsHandler = nullptr;
+    EXPECT_EQ(WaitForChild(child, std::chrono::seconds(20)), 0) << "the program's child handler found the handle";
 }
 
 // Where the kernel cannot wipe the pages, the child's fork handler does: the child finds none of the parent's
