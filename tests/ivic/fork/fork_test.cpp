@@ -35,8 +35,9 @@ namespace {
 constexpr const char* kResource = "TCPIP0::127.0.0.1::INSTR";
 constexpr std::chrono::seconds kChildBound{20};
 constexpr int kForkingThreads = 2;
-// A fork that takes what another fork holds fails in the first rounds: forks released together overlap nearly always.
-constexpr int kRounds = 50;
+// A fork that takes what another fork holds fails in the first rounds (in the second, as seen): forks released
+// together overlap nearly always.
+constexpr int kRounds = 10;
 
 ViSession OpenSimulated() {
     ViSession vi = VI_NULL;
@@ -204,10 +205,10 @@ TEST_P(ForkBesideCalls, EveryChildUsesASessionOfItsOwn) {
 }
 
 // Forks while other threads make the process's first calls (a short moment: many runs), while they are inside init
-// and calls on a warm library (a run's batches fork at many moments: a child that finds a lock its parent's init held
-// fails within the first run), and while another thread turns a moment into a local date.
+// and calls on a warm library (one run, whose batches fork at many moments: a child that finds a lock its parent's
+// init held fails within it), and while another thread turns a moment into a local date.
 INSTANTIATE_TEST_SUITE_P(Moments, ForkBesideCalls,
-                         testing::Values(ForkMoment{"first-calls", false, 10}, ForkMoment{"inside-init", false, 2},
+                         testing::Values(ForkMoment{"first-calls", false, 10}, ForkMoment{"inside-init", false, 1},
                                          ForkMoment{"local-time", true, 1}),
                          [](const testing::TestParamInfo<ForkMoment>& info) {
                              std::string name = info.param.mode;
