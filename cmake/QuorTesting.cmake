@@ -36,3 +36,26 @@ function(quor_add_test name)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1 ${rest})
   set_tests_properties(${tests} PROPERTIES TIMEOUT ${QUOR_TEST_TIMEOUT} LABELS ${T_LABEL})
 endfunction()
+
+# quor_add_test_without_asan(<name> LABEL <label> SOURCES <files...> FOLDERS <folder libraries...> [LIBS <targets...>])
+# A test program that forks while its other threads allocate. The allocator of gcc 12's AddressSanitizer takes no care
+# of fork: a child could wait for good for a lock of it that another thread held at the fork. With the sanitizers the
+# program is therefore built without AddressSanitizer (UndefinedBehaviorSanitizer stays), from its sources and those
+# of the folder libraries it needs, every one of them named in FOLDERS, as those libraries are built with it.
+function(quor_add_test_without_asan name)
+  cmake_parse_arguments(T "" "LABEL" "SOURCES;FOLDERS;LIBS" ${ARGN})
+  if(NOT QUOR_SANITIZE)
+    quor_add_test(${name} LABEL ${T_LABEL} SOURCES ${T_SOURCES} LIBS ${T_FOLDERS} ${T_LIBS})
+    return()
+  endif()
+  set(sources ${T_SOURCES})
+  set(libraries ${T_LIBS})
+  foreach(folder IN LISTS T_FOLDERS)
+    list(APPEND sources $<TARGET_PROPERTY:${folder},SOURCES>)
+    # What the folder needs from outside the project; the folders it needs come in by FOLDERS.
+    list(APPEND libraries $<FILTER:$<TARGET_PROPERTY:${folder},INTERFACE_LINK_LIBRARIES>,EXCLUDE,^quor_>)
+  endforeach()
+  quor_add_test(${name} LABEL ${T_LABEL} SOURCES ${sources} LIBS ${libraries})
+  target_compile_options(${name} PRIVATE -fno-sanitize=address)
+  target_link_options(${name} PRIVATE -fno-sanitize=address)
+endfunction()

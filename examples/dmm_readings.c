@@ -5,9 +5,11 @@
  *
  * Without arguments it runs simulated. Given a resource name it measures with the module there, unless the option
  * string says "Simulate=True" (a DriverSetup may name the DMM's slot: "DriverSetup=Slots=(3)"). A failure is printed
- * with its status and text, and the program ends with 1; -h or --help prints the usage, and more arguments print it
- * and end the program with 2. */
+ * with its status and text, and the program ends with 1, and so does an output it cannot write to (closed, or a full
+ * device), once the session is closed; -h or --help prints the usage, and more arguments print it and end the program
+ * with 2. */
 #include <QUORDmm.h>
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -100,5 +102,11 @@ int main(int argc, char** argv) {
 
     status = QUORDmm_close(vi);
     if (status < VI_SUCCESS) return Fail(VI_NULL, "QUORDmm_close", status);
+    /* The lines are written here, unless the output is a terminal: an output that takes none (closed, or a full
+     * device) is told once the session is closed. */
+    if (fflush(stdout) != 0 || ferror(stdout)) {
+        fprintf(stderr, "%s: cannot write to the standard output: %s\n", program, strerror(errno));
+        return 1;
+    }
     return 0;
 }

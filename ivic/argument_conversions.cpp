@@ -1,8 +1,11 @@
 #include "ivic/argument_conversions.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <string>
 #include <string_view>
 
 #include "driver/quordmm/member_conversions.h"
@@ -11,6 +14,15 @@
 
 ComBstr ToBstr(ViConstString text, UINT codePage) {
     return ComBstr(text == nullptr ? nullptr : detail::NewBstr(text, codePage));
+}
+
+ComBstr OptionsToBstr(ViConstString text) {
+    if (text == nullptr) return ComBstr();
+    const std::u16string wide = Utf16KeepingBytes(text);
+    if (wide.size() > static_cast<std::size_t>(INT_MAX)) throw detail::TextNotConverted{};
+    BSTR options = SysAllocStringLen(wide.data(), static_cast<UINT>(wide.size()));
+    if (options == nullptr) throw std::bad_alloc();
+    return ComBstr(options);
 }
 
 ViInt32 CopyBstrToBuffer(BSTR text, ViChar* buffer, ViInt32 size) {

@@ -8,10 +8,13 @@
 #include "platform/com/safearray.h"
 #include "platform/com/text_conversion.h"
 
-// A caller's text as a BSTR in `codePage`: CP_THREAD_ACP, except for the resource name and option string of
-// init, which take CP_ACP. Null stays null, which COM reads as the empty text. Throws std::bad_alloc or
-// detail::TextNotConverted.
+// A caller's text as a BSTR in `codePage`: CP_THREAD_ACP, except for the resource name of init, which takes CP_ACP.
+// Null stays null, which COM reads as the empty text. Throws std::bad_alloc or detail::TextNotConverted.
 ComBstr ToBstr(ViConstString text, UINT codePage);
+// The option string of init as a BSTR that keeps its bytes, UTF-8 or not (Utf16KeepingBytes), which the driver reads
+// back as they were: a file name it passes (the trace file's, the logs') reaches the system as the caller wrote it.
+// Null stays null. Throws std::bad_alloc or detail::TextNotConverted.
+ComBstr OptionsToBstr(ViConstString text);
 
 inline VARIANT_BOOL ToVariantBool(ViBoolean value) {
     return value != VI_FALSE ? VARIANT_TRUE : VARIANT_FALSE;

@@ -103,7 +103,7 @@ ViStatus InitSession(ViRsrc resourceName, ViBoolean idQuery, ViBoolean reset, Vi
     ComRef<IIviDriver> driver;
     if (const HRESULT hr = object->QueryInterface(driver.put()); FAILED(hr)) return MapHResultToStatus(VI_NULL, hr);
     const ComBstr resource = ToBstr(resourceName, CP_ACP);
-    const ComBstr options = ToBstr(optionString, CP_ACP);
+    const ComBstr options = OptionsToBstr(optionString);
     const HRESULT hr = driver->Initialize(resource.get(), ToVariantBool(idQuery), ToVariantBool(reset), options.get());
     if (FAILED(hr)) return MapHResultToStatus(VI_NULL, hr);
     // A success the C face has no status for would leave an open session behind an error: the driver is

@@ -145,7 +145,8 @@ constexpr SettingType kSettingTypes[] = {
 }  // namespace
 
 HRESULT CDriver::ResolveResourceName(BSTR resourceName, BSTR optionString) {
-    optionString_ = Narrow(optionString);
+    // With the bytes a caller of the C face wrote kept: the file names it passes reach the system unchanged.
+    optionString_ = BytesKeptFromUtf16(BstrView(optionString));
     ioResourceDescriptor_.clear();
     logicalName_.clear();
     options_.clear();

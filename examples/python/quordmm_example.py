@@ -6,10 +6,11 @@ reads a text attribute by asking for its size first, takes one reading and a few
 the session. A failure raises QUORDmmError with the status and the driver's text for it, which the program prints in
 one line before it ends with 1; so it does with a library it cannot load as the driver, naming its path and the
 reason, and with an output it cannot write to (a pipe whose reader is gone, as `| head -1` leaves it), once the
-session is closed. A resource name or option string that is not UTF-8 text is refused in one line, with 2. Ctrl-C,
-at any moment, ends it with the line "interrupted" and 130 once the driver call in progress has returned and the
-session it opened is closed: the program takes note of Ctrl-C and acts on it between driver calls, and a call
-returns at the latest when its time limit runs out.
+session is closed, and so it does with an output that is closed or a full device. A resource name or option string
+that is not UTF-8 text is refused in one line, with 2. Ctrl-C, from the program's first instruction on, ends it with
+the line "interrupted" and 130 once the driver call in progress has returned and the session it opened is closed: the
+program takes note of Ctrl-C and acts on it between driver calls, and a call returns at the latest when its time limit
+runs out.
 
     quordmm_example.py [--library PATH] [--resource NAME [--options TEXT]]
 
@@ -19,10 +20,42 @@ is simulated. Given a resource name it measures with the module there, unless th
 DriverSetup may name the DMM's slot: "DriverSetup=Slots=(3)").
 """
 
+# Ctrl-C is noted from the first instruction on, before anything else is loaded; one that comes before the note is in
+# place ends the program as a noted one does.
+try:
+    import signal
+
+    class Interrupt:
+        """Ctrl-C, noted when it comes and acted on between driver calls.
+
+        Python's own handling raises KeyboardInterrupt wherever the program is when the call in progress returns: as
+        an open returns, before the session's handle is kept, or inside a close. Noted here, it is raised only where
+        the program can still close what it opened, and it wins over any failure that follows it.
+        """
+
+        noted = False
+
+        @classmethod
+        def note(cls, signal_number, frame):
+            cls.noted = True
+
+        @classmethod
+        def act(cls):
+            if cls.noted:
+                raise KeyboardInterrupt
+
+    if __name__ == "__main__":
+        signal.signal(signal.SIGINT, Interrupt.note)
+except KeyboardInterrupt:
+    import sys
+
+    print("interrupted", file=sys.stderr)
+    sys.exit(128 + 2)  # 128 + SIGINT, as below
+
 import argparse
 import ctypes
+import errno
 import os
-import signal
 import sys
 
 LIBRARY_FILE = "libQUORDmm.so.3"
@@ -94,27 +127,7 @@ class LibraryError(Exception):
 
 
 class OutputError(Exception):
-    """Standard output that takes no more lines: a pipe whose reader is gone, a full disk."""
-
-
-class Interrupt:
-    """Ctrl-C, noted when it comes and acted on between driver calls.
-
-    Python's own handling raises KeyboardInterrupt wherever the program is when the call in progress returns: as an
-    open returns, before the session's handle is kept, or inside a close. Noted here, it is raised only where the
-    program can still close what it opened, and it wins over any failure that follows it.
-    """
-
-    noted = False
-
-    @classmethod
-    def note(cls, signal_number, frame):
-        cls.noted = True
-
-    @classmethod
-    def act(cls):
-        if cls.noted:
-            raise KeyboardInterrupt
+    """Standard output that takes no more lines: a pipe whose reader is gone, a full disk, or none at all."""
 
 
 def shown(text):
@@ -270,6 +283,9 @@ def utf8(parser, what, text):
 def say(*values):
     """Prints one line at once, so that an output that takes no more fails here, inside the session's block, and not
     at the program's end, when the output buffered so far is flushed."""
+    # Started with its output closed, Python has none, and would print nothing without a word.
+    if sys.stdout is None:
+        raise OutputError(f"cannot write to the standard output: {os.strerror(errno.EBADF)}")
     try:
         print(*values, flush=True)
     except OSError as error:
@@ -320,7 +336,8 @@ def main():
     except OutputError as error:
         Interrupt.act()
         # What is left unwritten goes nowhere: Python flushes the output once more as it ends, which would fail again.
-        os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
+        if sys.stdout is not None:
+            os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
         print(f"{parser.prog}: {error}", file=sys.stderr)
         return 1
     except (LibraryError, QUORDmmError) as error:
@@ -332,7 +349,6 @@ def main():
 
 
 if __name__ == "__main__":
-    signal.signal(signal.SIGINT, Interrupt.note)
     try:
         status = main()
     except KeyboardInterrupt:

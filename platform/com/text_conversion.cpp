@@ -10,6 +10,11 @@ constexpr char16_t kHighSurrogateFirst = 0xD800;
 constexpr char16_t kLowSurrogateFirst = 0xDC00;
 constexpr char16_t kSurrogateEnd = 0xE000;
 constexpr char32_t kFirstAstral = 0x10000;
+// A byte 0x80-0xFF that is not part of UTF-8 text stands as the lone surrogate U+DC80-U+DCFF, that is this plus the
+// byte.
+constexpr char16_t kByteSurrogateBase = 0xDC00;
+constexpr char16_t kFirstByteSurrogate = kByteSurrogateBase + 0x80;
+constexpr char16_t kLastByteSurrogate = kByteSurrogateBase + 0xFF;
 
 bool IsHighSurrogate(char16_t unit) {
     return unit >= kHighSurrogateFirst && unit < kLowSurrogateFirst;
@@ -73,8 +78,12 @@ LeadByte Classify(uint8_t lead) {
     return {0, 0, 0, 0};
 }
 
+// What the encoders put for what is not text: U+FFFD, or with bytes kept, the byte a lone surrogate stands for and
+// the surrogate of each byte that is not UTF-8.
+enum class Malformed { kReplaced, kBytesKept };
+
 // True when a lone surrogate was replaced.
-template <typename Put>
+template <Malformed M = Malformed::kReplaced, typename Put>
 bool EncodeUtf8(std::u16string_view text, Put put) {
     bool replaced = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
@@ -83,6 +92,8 @@ bool EncodeUtf8(std::u16string_view text, Put put) {
             PutUtf8(put, kFirstAstral + ((char32_t(unit) - kHighSurrogateFirst) << 10) +
                              (char32_t(text[i + 1]) - kLowSurrogateFirst));
             ++i;
+        } else if (M == Malformed::kBytesKept && unit >= kFirstByteSurrogate && unit <= kLastByteSurrogate) {
+            put(static_cast<char>(unit - kByteSurrogateBase));
         } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
             PutUtf8(put, kReplacement);
             replaced = true;
@@ -94,14 +105,22 @@ bool EncodeUtf8(std::u16string_view text, Put put) {
 }
 
 // A malformed sequence is replaced by one U+FFFD per maximal subpart: the bytes that could still have
-// started a valid sequence are dropped together, the first byte that breaks it is read again.
-template <typename Put>
+// started a valid sequence are dropped together, the first byte that breaks it is read again. With bytes kept,
+// each byte of the subpart becomes its own surrogate instead.
+template <Malformed M = Malformed::kReplaced, typename Put>
 void EncodeUtf16(std::string_view text, Put put) {
+    const auto putMalformed = [&put](std::string_view bytes) {
+        if constexpr (M == Malformed::kBytesKept) {
+            for (const char byte : bytes) put(static_cast<char16_t>(kByteSurrogateBase + static_cast<uint8_t>(byte)));
+        } else {
+            PutUtf16(put, kReplacement);
+        }
+    };
     std::size_t i = 0;
     while (i < text.size()) {
         const LeadByte lead = Classify(static_cast<uint8_t>(text[i]));
         if (lead.length == 0) {
-            PutUtf16(put, kReplacement);
+            putMalformed(text.substr(i, 1));
             ++i;
             continue;
         }
@@ -117,7 +136,11 @@ void EncodeUtf16(std::string_view text, Put put) {
             low = 0x80;
             high = 0xBF;
         }
-        PutUtf16(put, taken == lead.length ? code : kReplacement);
+        if (taken == lead.length) {
+            PutUtf16(put, code);
+        } else {
+            putMalformed(text.substr(i, taken));
+        }
         i += taken;
     }
 }
@@ -158,6 +181,20 @@ std::u16string Utf16FromUtf8(std::string_view text) {
     std::u16string out;
     out.reserve(text.size());
     EncodeUtf16(text, [&out](char16_t unit) { out.push_back(unit); });
+    return out;
+}
+
+std::u16string Utf16KeepingBytes(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    EncodeUtf16<Malformed::kBytesKept>(text, [&out](char16_t unit) { out.push_back(unit); });
+    return out;
+}
+
+std::string BytesKeptFromUtf16(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    EncodeUtf8<Malformed::kBytesKept>(text, [&out](char byte) { out.push_back(byte); });
     return out;
 }
 

@@ -185,6 +185,41 @@ LSTATUS ReadHiveFile(const std::filesystem::path& path, Json& document) {
     return ParseHive(text, document);
 }
 
+// Why the hive at `path` cannot be written, found by taking a write's steps without changing the hive: the folder
+// made, the lock file opened, the temporary file's place free, and a file of the hive's `text` written in the folder
+// and flushed (an unnamed one, which nothing else sees and which is gone once closed), so that a full disk shows too.
+// Empty when every step can be taken.
+std::string WriteFault(const std::filesystem::path& folder, const std::filesystem::path& path, std::string_view text) {
+    const auto because = [](const std::string& doing, int error) {
+        return doing + ": " + std::system_category().message(error);
+    };
+    std::error_code made;
+    std::filesystem::create_directories(folder, made);
+    if (made) return because("cannot make the folder " + folder.string(), made.value());
+    const std::filesystem::path lockFile = folder / kLockFileName;
+    if (FileDescriptor lock(open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, kFileMode)); lock.get() < 0) {
+        return because("cannot open " + lockFile.string(), errno);
+    }
+    std::filesystem::path temporary = path;
+    temporary += kTemporarySuffix;
+    if (std::filesystem::is_directory(temporary, made)) return because("cannot write " + temporary.string(), EISDIR);
+    FileDescriptor file(open(folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, kFileMode));
+    if (file.get() < 0 && errno != EOPNOTSUPP && errno != EISDIR) {
+        return because("cannot make a file in " + folder.string(), errno);
+    }
+    // A system without unnamed files: the folder's permissions alone.
+    if (file.get() < 0) {
+        if (faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) != 0) {
+            return because("cannot make a file in " + folder.string(), errno);
+        }
+        return {};
+    }
+    if (WriteAll(file.get(), text) != ERROR_SUCCESS || fsync(file.get()) != 0) {
+        return because("cannot write a file in " + folder.string(), errno);
+    }
+    return {};
+}
+
 }  // namespace
 
 LSTATUS ParseHive(std::string_view text, Json& document) {
@@ -203,15 +238,16 @@ std::string HiveFault(Hive hive) {
     if (ReadWholeFile(path, text, error) != ERROR_SUCCESS) {
         return "unreadable registry hive " + path.string() + ": " + std::system_category().message(error);
     }
-    if (error == ENOENT) return {};
-    std::string reason = json_reader::WhyDiscarded(text, kMaxDocumentDepth);
-    if (reason.empty()) {
-        Json document;
-        if (ParseHive(text, document) == ERROR_SUCCESS) return {};
-        reason = "not a hive: keys with \"keys\" and \"values\" tables, at most " + std::to_string(kMaxKeyDepth) +
-                 " levels deep";
+    if (error != ENOENT) {
+        std::string reason = json_reader::WhyDiscarded(text, kMaxDocumentDepth);
+        if (Json document; reason.empty() && ParseHive(text, document) != ERROR_SUCCESS) {
+            reason = "not a hive: keys with \"keys\" and \"values\" tables, at most " + std::to_string(kMaxKeyDepth) +
+                     " levels deep";
+        }
+        if (!reason.empty()) return "damaged registry hive " + path.string() + ": " + reason;
     }
-    return "damaged registry hive " + path.string() + ": " + reason;
+    const std::string reason = WriteFault(folder, path, text);
+    return reason.empty() ? reason : "unwritable registry hive " + path.string() + ": " + reason;
 }
 
 LSTATUS ReadHive(Hive hive, Json& document) {

@@ -21,7 +21,9 @@ LSTATUS ReadHive(Hive hive, Json& document);
 
 // What a person must mend in the hive's file, and why: "unreadable registry hive <path>: <reason>" for a file that
 // cannot be read at all (a folder in its place), "damaged registry hive <path>: <reason>" for one refused as a
-// damaged database; empty when it reads, or is missing.
+// damaged database, "unwritable registry hive <path>: <what cannot be done to which file>: <reason>" for one that
+// cannot be written (its folder read-only, a full disk); empty when it reads, or is missing, and can be written. It
+// takes a write's steps without changing the hive, so the registry's folder and lock file may be made.
 std::string HiveFault(Hive hive);
 
 // Under the registry's writer lock: reads the hive, runs `change` on it and, when that succeeds and altered the

@@ -90,6 +90,7 @@ LSTATUS RegCloseKey(HKEY key);
 
 // The hive files that a person must mend, each as "<fault> registry hive <path>: <reason>": "unreadable" for one that
 // cannot be read at all (a folder in its place: ERROR_READ_FAULT), "damaged" for one refused as a damaged database
-// (ERROR_BADDB); none when every hive reads. For a tool that reports a failure to a person; unlike the functions above
-// it may throw std::bad_alloc.
+// (ERROR_BADDB), "unwritable" for one that cannot be written, the file that stands in the way named in the reason (a
+// read-only folder: ERROR_ACCESS_DENIED); none when every hive reads and can be written. For a tool that reports a
+// failure to a person; unlike the functions above it may throw std::bad_alloc.
 std::vector<std::string> HiveFaults();

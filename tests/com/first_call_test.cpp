@@ -11,6 +11,7 @@
 #include "member_calls.h"
 #include "scripted_quordmm.h"
 #include "support/temp_system_root.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ bool ImplementedByTheCore(const MemberRow& row) {
 }
 
 TEST(FirstCallTest, TwoObjectsCallingAMemberFirstAtOnceShareOneCallContext) {
+    const Watchdog watchdog;
     TempSystemRoot root;
     DriverObject<ScriptedQUORDmm> first;
     DriverObject<ScriptedQUORDmm> second;

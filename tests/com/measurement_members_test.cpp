@@ -28,6 +28,7 @@
 #include "support/bstr_argument.h"
 #include "support/cancellable_thread.h"
 #include "support/reading_array.h"
+#include "support/watchdog.h"
 #include "traced_driver_test.h"
 
 namespace {
@@ -381,6 +382,7 @@ TEST_F(MeasurementTest, RepeatedReadsIntoAnEmptyVariableLeaveNoArrayBehind) {
 // only after the Read's last request. (Let through, its request would go out while the Read's Initiate is held,
 // ahead of the Read's fetch.)
 TEST_F(MeasurementTest, AnAbortFromASecondThreadWaitsForTheRead) {
+    const Watchdog watchdog;
     Open(Module::kEmulated);
     emulator::HeldReply initiate;
     initiate.Hold(*chassis_, kSlot, kOpDmmInitiate.opcode);

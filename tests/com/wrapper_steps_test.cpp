@@ -15,6 +15,7 @@
 #include "open_trace_test.h"
 #include "platform/com/testing.h"
 #include "scripted_quordmm.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -179,6 +180,7 @@ class ThrowingImplementationTest : public WrapperStepsTest, public testing::With
 // The exception becomes the call's result, reported nowhere; the trace, the context and the lock are all
 // given back, so another thread can call the object at once.
 TEST_P(ThrowingImplementationTest, BecomesTheResultAndEverythingIsGivenBack) {
+    const Watchdog watchdog;
     driver_->onCall = [](const MemberRow&) -> HRESULT {
         GetParam().raise();
         return S_OK;

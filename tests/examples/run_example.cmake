@@ -2,12 +2,24 @@
 # it ends well, its first line says how it ran, and it printed its readings. Run with -DEXAMPLE=<program>:
 # without arguments, simulated. With -DMODULE=<quor_paced_module> -DPACE_MILLISECONDS=<n> as well: given that
 # emulated chassis' resource name, and -DOPTIONS=<text> after it when set; -DEXPECT=module (the default with a
-# module) wants the module's own readings, -DEXPECT=simulated a simulated run.
+# module) wants the module's own readings, -DEXPECT=simulated a simulated run. With -DOUTPUT=closed (its output
+# closed, as `>&-` leaves it) or -DOUTPUT=full (`> /dev/full`) the run must end with 1 and the one line on stderr that
+# says so, having closed its session (which the module, when there is one, checks).
 cmake_minimum_required(VERSION 3.25)
 
-set(command ${EXAMPLE})
+# The example, started by a shell that closes its output or points it at a full device.
+set(program ${EXAMPLE})
+if(OUTPUT STREQUAL "closed")
+  set(program sh -c [[exec "$0" "$@" >&-]] ${EXAMPLE})
+  set(reason "Bad file descriptor")
+elseif(OUTPUT STREQUAL "full")
+  set(program sh -c [[exec "$0" "$@" >/dev/full]] ${EXAMPLE})
+  set(reason "No space left on device")
+endif()
+
+set(command ${program})
 if(MODULE)
-  set(command ${MODULE} ${PACE_MILLISECONDS} ${EXAMPLE} {resource})
+  set(command ${MODULE} ${PACE_MILLISECONDS} ${program} {resource})
   if(DEFINED OPTIONS)
     list(APPEND command ${OPTIONS})
   endif()
@@ -24,6 +36,14 @@ execute_process(COMMAND ${command} WORKING_DIRECTORY ${root} RESULT_VARIABLE fai
                 ERROR_VARIABLE err)
 file(REMOVE_RECURSE ${root})
 message(STATUS "${out}${err}")
+if(OUTPUT)
+  set(line "${EXAMPLE}: cannot write to the standard output: ${reason}\n")
+  if(NOT failed STREQUAL "1" OR NOT err STREQUAL line)
+    message(FATAL_ERROR "its output ${OUTPUT}, the example ended with ${failed} (wanted 1), or did not print the one "
+                        "line '${line}' on stderr alone:\n${err}")
+  endif()
+  return()
+endif()
 if(failed)
   message(FATAL_ERROR "the example ended with ${failed}")
 endif()

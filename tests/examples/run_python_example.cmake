@@ -7,21 +7,35 @@
 # (Ctrl-C) when asked to open its slot (inside the example's init), for its first reading or to close its slot, and
 # answers only after that: the run (once) must then end with 130 and the one line "interrupted" on stderr, having
 # printed nothing (open), how it ran and no reading (initiate), or everything (close); the module checks that the
-# example closed the session it opened. With -DCLOSED_OUTPUT=ON instead, the run (once) writes to a pipe whose reader
-# is gone before it starts, as `| head -1` leaves it soon after: it must end with 1 and the one line on stderr that
-# says so, having closed its session (which the module, when there is one, checks). As a user's shell runs it, its
-# output is buffered (PYTHONUNBUFFERED unset). A library built with the sanitizers needs their runtime loaded
+# example closed the session it opened. With -DINTERRUPT=<signal or argparse> and no module, Ctrl-C comes while the
+# example imports that module, the first it imports or the one after it: the run must end alike. With -DOUTPUT=unread
+# instead, the run (once) writes to a pipe whose reader is gone before it starts, as `| head -1` leaves it soon after;
+# with -DOUTPUT=closed its output is closed (`>&-`), with -DOUTPUT=full a full device (`> /dev/full`): it must end with
+# 1 and the one line on stderr that says so, having closed its session (which the module, when there is one, checks).
+# As a user's shell runs it, its output is buffered (PYTHONUNBUFFERED unset). A library built with the sanitizers needs their runtime loaded
 # before anything else, which a Python interpreter is not built for: PRELOAD names it (with the C++ run-time library,
 # which the sanitizer's handling of exceptions looks for as it starts), and leak detection is off for the
 # interpreter's own allocations.
 # Run with -DPYTHON=<python3> -DSCRIPT=<quordmm_example.py> -DLIBRARY=<libQUORDmm.so.3> [-DPRELOAD=<libraries>].
 cmake_minimum_required(VERSION 3.25)
 
-set(runner ${PYTHON} ${SCRIPT})
+# The interpreter, started by a shell that closes its output or points it at a full device.
+set(python ${PYTHON})
+if(OUTPUT STREQUAL "closed")
+  set(python sh -c [[exec "$0" "$@" >&-]] ${PYTHON})
+  set(reason "Bad file descriptor")
+elseif(OUTPUT STREQUAL "full")
+  set(python sh -c [[exec "$0" "$@" >/dev/full]] ${PYTHON})
+  set(reason "No space left on device")
+elseif(OUTPUT STREQUAL "unread")
+  set(reason "Broken pipe")
+endif()
+
+set(runner ${python} ${SCRIPT})
 set(first "Simulated DMM\n")
 set(readings "readings: \\[")
 if(MODULE)
-  set(runner ${MODULE} ${PACE_MILLISECONDS} ${PYTHON} ${SCRIPT} --resource {resource})
+  set(runner ${MODULE} ${PACE_MILLISECONDS} ${python} ${SCRIPT} --resource {resource})
   if(INTERRUPT)
     list(INSERT runner 1 --interrupt=${INTERRUPT})
   endif()
@@ -63,19 +77,34 @@ function(run_interrupted_example)
   endif()
 endfunction()
 
+# Ctrl-C while the example imports `module`: a module of that name, found ahead of the interpreter's own, sends the
+# signal and then loads the interpreter's own in its place.
+function(run_interrupted_while_importing module)
+  set(folder ${root}/imported_first)
+  string(JOIN "\n" stand_in "import os, sys" "os.kill(os.getpid(), 2)  # SIGINT" "sys.path.remove(os.path.dirname(__file__))"
+         "del sys.modules[__name__]" "sys.modules[__name__] = __import__(__name__)" "")
+  file(WRITE ${folder}/${module}.py "${stand_in}")
+  set(ENV{PYTHONPATH} ${folder})
+  set(printed_${INTERRUPT} "^$")
+  run_interrupted_example(${ARGN})
+endfunction()
+
 function(run_with_closed_output)
   unset(ENV{PYTHONUNBUFFERED})
-  # Runs its arguments with their output a pipe whose reader is gone; a line apiece, as a ';' would split the list.
-  string(JOIN "\n" unread "import os, subprocess, sys" "reader, writer = os.pipe()" "os.close(reader)"
-         "sys.exit(subprocess.run(sys.argv[1:], stdout=writer).returncode)")
-  execute_process(COMMAND ${PYTHON} -c "${unread}" ${runner} ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out
-                  ERROR_VARIABLE err)
+  set(command ${runner})
+  if(OUTPUT STREQUAL "unread")
+    # Runs its arguments with their output a pipe whose reader is gone; a line apiece, as a ';' would split the list.
+    string(JOIN "\n" unread "import os, subprocess, sys" "reader, writer = os.pipe()" "os.close(reader)"
+           "sys.exit(subprocess.run(sys.argv[1:], stdout=writer).returncode)")
+    set(command ${PYTHON} -c "${unread}" ${runner})
+  endif()
+  execute_process(COMMAND ${command} ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   get_filename_component(program ${SCRIPT} NAME)
-  set(line "${program}: cannot write to the standard output: Broken pipe\n")
+  set(line "${program}: cannot write to the standard output: ${reason}\n")
   if(NOT result STREQUAL "1" OR NOT err STREQUAL line)
     file(REMOVE_RECURSE ${root})
-    message(FATAL_ERROR "its output closed, the example ended with ${result} (wanted 1), or did not print the one line "
-                        "'${line}' on stderr alone:\n${out}\n${err}")
+    message(FATAL_ERROR "its output ${OUTPUT}, the example ended with ${result} (wanted 1), or did not print the one "
+                        "line '${line}' on stderr alone:\n${out}\n${err}")
   endif()
 endfunction()
 
@@ -89,9 +118,11 @@ function(run_example)
   endif()
 endfunction()
 
-if(INTERRUPT)
+if(INTERRUPT AND NOT MODULE)
+  run_interrupted_while_importing(${INTERRUPT} --library ${LIBRARY})
+elseif(INTERRUPT)
   run_interrupted_example(--library ${LIBRARY})
-elseif(CLOSED_OUTPUT)
+elseif(OUTPUT)
   run_with_closed_output(--library ${LIBRARY})
 else()
   run_example(--library ${LIBRARY})

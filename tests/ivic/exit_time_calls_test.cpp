@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include "support/watchdog.h"
+
 namespace {
 
 struct ProgramRun {
@@ -28,6 +30,7 @@ ProgramRun RunProgram(const std::string& mode) {
 class ExitTimeCalls : public testing::TestWithParam<const char*> {};
 
 TEST_P(ExitTimeCalls, EveryCallAnswersAsAtAnyOtherTime) {
+    const Watchdog watchdog;
     const ProgramRun run = RunProgram(GetParam());
     EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
     EXPECT_NE(run.output.find(std::string(GetParam()) + ": ok\n"), std::string::npos) << run.output;

@@ -26,6 +26,7 @@
 #include "resource_name.h"
 #include "session_error.h"
 #include "support/wait_until.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -195,6 +196,7 @@ TEST_P(ExportContractTest, NullPointersAndOddSizes) {
 // the session is seen queued for its lock without having returned, and returns once the lock is given back; the
 // others return while the lock is still held. No sleep: the probe sees the queue.
 TEST_P(ExportContractTest, WaitsWhileAnotherThreadHoldsTheSession) {
+    const Watchdog watchdog;
     const ViSession vi = OpenSimulated();
     ViBoolean hasLock = VI_FALSE;
     ASSERT_EQ(QUORDmm_LockSession(vi, &hasLock), VI_SUCCESS);

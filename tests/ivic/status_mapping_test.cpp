@@ -12,6 +12,7 @@
 #include "ivic/status_table.h"
 #include "platform/com/com_object_internal.h"
 #include "session_error.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -116,6 +117,7 @@ TEST(StatusMessages, StandardTextsKeepTheirPlaceholdersAndOtherStatusesHaveNone)
 class StatusMappingThreads : public ErrorSlotTest {};
 
 TEST_F(StatusMappingThreads, ThreadsMappingAtOnceEachGetTheirOwnStatusAndText) {
+    const Watchdog watchdog;
     std::vector<const detail::StatusRow*> rows;
     for (const detail::StatusRow& row : kStatusRows) {
         if (row.hr && *row.hr != S_OK) rows.push_back(&row);

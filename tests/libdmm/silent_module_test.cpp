@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <future>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -123,14 +124,22 @@ const SilenceCase kInitializeSilences[] = {
 class InitializeSilenceTest : public SilentModuleTest, public ::testing::WithParamInterface<SilenceCase> {};
 
 // Initialize fails after one budget; its rollback still sends the scan-list clear and the slot closes, and waits
-// for none of their replies.
+// for none of their replies. The bound starts as the module receives the request it leaves unanswered: the
+// exchanges before it wait for the module's thread, which a busy machine may keep from answering for long.
 TEST_P(InitializeSilenceTest, FailsAfterOneBudgetAndTheRollbackWaitsForNothing) {
     AnswerOpen();
-    chassis_.stop_answering_at(kDmmChannel, GetParam().opcode);
+    std::promise<OwnTime> silenceStarts;
+    std::future<OwnTime> silence = silenceStarts.get_future();
+    chassis_.handle(kDmmChannel, GetParam().opcode, [&, caller = gettid()](const emulator::Request&) {
+        silenceStarts.set_value(OwnTime(caller));
+        chassis_.stop_answering();
+        return Reply{.fault = kLost};
+    });
     session().GetConnectionManager().SetConnectTimeout(kBudget);
-    const OwnTime time;
     EXPECT_EQ(ThrownCode([&] { InitializeLiveSlot(); }), kStackTimeout);
-    EXPECT_LT(time.Own(), 2 * kBudgetTime);
+    ASSERT_EQ(silence.wait_for(kRequestsArrive), std::future_status::ready);
+    // Half a budget more than one: the rollback's sending, while a rollback that waited too takes two.
+    EXPECT_LT(silence.get().Own(), kBudgetTime + kBudgetTime / 2);
     bool initialized = true;
     ASSERT_EQ(dmm_.get_Initialized(&initialized), 0);
     EXPECT_FALSE(initialized);

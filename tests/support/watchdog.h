@@ -23,6 +23,8 @@ public:
                       test != nullptr ? test->name() : "?");
         thread_ = std::thread([this, bound] {
             std::unique_lock lock(mutex_);
+            running_ = true;
+            ended_.notify_one();
             long seen = steps_;
             auto quiet = std::chrono::steady_clock::now() + bound;
             while (!ended_.wait_for(lock, kLook, [this] { return done_; })) {
@@ -40,6 +42,10 @@ public:
                 }
             }
         });
+        // A test that forks does so once the thread is in its loop, which allocates nothing: a child forked while the
+        // thread was still being set up could find a lock of the run-time's held for good.
+        std::unique_lock lock(mutex_);
+        ended_.wait(lock, [this] { return running_; });
     }
     ~Watchdog() {
         {
@@ -62,6 +68,7 @@ private:
     char name_[256] = "";
     std::mutex mutex_;
     std::condition_variable ended_;
+    bool running_ = false;
     bool done_ = false;
     mutable std::atomic<long> steps_{0};
     std::thread thread_;

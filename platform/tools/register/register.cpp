@@ -4,7 +4,8 @@
 // instead, with the command line given ("-i:user" registers for the current user only) and the install flag
 // false when -u is given too. Exit status 0 on success and after -h or --help (the usage on standard output),
 // 1 for a bad command line, 2 when the module or its export cannot be found, 3 when the export fails (its
-// HRESULT is printed, after the file and the reason when a registry hive cannot be read or is damaged).
+// HRESULT is printed, after the file and the reason when a registry hive cannot be read, is damaged or cannot be
+// written).
 #include <dlfcn.h>
 
 #include <algorithm>

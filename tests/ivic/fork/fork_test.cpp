@@ -1,21 +1,19 @@
-// Children of fork whose parent had threads inside calls, or forking too (as a process pool that forks its workers
-// does): a child has only the forking thread, and whatever the others held at that moment must not hold it up.
+// Children of fork in a process that uses the driver, whose other threads fork too (as a process pool that forks its
+// workers does): a child has only the forking thread, and whatever the others held at that moment must not hold it up.
 //
 // This compiler's sanitizer allocator takes no care of fork, so a child would wait for good for an allocator lock
-// that a parent thread held at the fork. The parent's threads here call only on sessions opened beforehand, freeing
-// what each call allocates (without the quarantine of freed memory that takes those locks hardly ever), or fork
-// themselves; forks beside other threads' inits, the process's first ones included, run in a program built without
-// that allocator (fork/fork_calls.cpp), a new process for each run.
+// that a parent thread held at the fork. So no child here is forked beside a thread that may allocate: the parent's
+// other threads fork themselves, or sleep (a module emulator that answered); forks beside other threads' calls and
+// inits, the process's first ones included, run in a program built without that allocator (fork/fork_calls.cpp), a
+// new process for each run.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
-#include <atomic>
 #include <barrier>
 #include <chrono>
 #include <cstdio>
-#include <latch>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,21 +26,18 @@
 #include "ivic/traced_session.h"
 #include "support/child_exit.h"
 #include "support/temp_folder.h"
+#include "support/threads_asleep.h"
+#include "support/wait_until.h"
 #include "support/watchdog.h"
-
-extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
-}
 
 namespace {
 
 constexpr const char* kResource = "TCPIP0::127.0.0.1::INSTR";
-constexpr int kThreads = 3;
-constexpr int kForks = 40;
 constexpr std::chrono::seconds kChildBound{20};
 constexpr int kForkingThreads = 2;
-// A fork that takes what another fork holds fails in the first rounds: forks released together overlap nearly always.
-constexpr int kRounds = 50;
+// A fork that takes what another fork holds fails in the first rounds (in the second, as seen): forks released
+// together overlap nearly always.
+constexpr int kRounds = 10;
 
 ViSession OpenSimulated() {
     ViSession vi = VI_NULL;
@@ -50,7 +45,7 @@ ViSession OpenSimulated() {
     return vi;
 }
 
-// Calls on a session that hold its lock and reach its driver: what the parent's threads are inside at the fork.
+// Calls on a session that hold its lock and reach its driver.
 bool UseSession(ViSession vi) {
     ViReal64 range = 0.0;
     ViReal64 reading = 0.0;
@@ -70,34 +65,6 @@ bool UseSessionsOfItsOwn() {
 }
 
 using ForkTest = ErrorSlotTest;
-
-TEST_F(ForkTest, AChildForkedWhileThreadsAreInCallsUsesSessionsOfItsOwn) {
-    const Watchdog watchdog;
-    std::atomic<bool> stop{false};
-    std::latch warm(kThreads);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&] {
-            const ViSession vi = OpenSimulated();
-            for (bool first = true; !stop; first = false) {
-                EXPECT_TRUE(UseSession(vi));
-                if (first) warm.count_down();
-            }
-            EXPECT_EQ(QUORDmm_close(vi), VI_SUCCESS);
-        });
-    }
-    warm.wait();
-    for (int fork = 0; fork < kForks; ++fork) {
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) _exit(UseSessionsOfItsOwn() ? 0 : 1);
-        EXPECT_EQ(WaitForChild(child, kChildBound), 0)
-            << "child " << fork << " failed or did not end within " << kChildBound.count() << " s";
-        watchdog.Progress();
-    }
-    stop = true;
-    for (std::thread& thread : threads) thread.join();
-}
 
 // Two threads fork at the same moment, round after round, in a process that has used the driver: each fork keeps
 // what it took to itself, so the parent and every child open, use and close sessions of their own afterwards.
@@ -136,6 +103,8 @@ TEST_F(ForkTest, AChildIsRefusedItsParentsSessionWhichKeepsWorking) {
         VI_SUCCESS)
         << TakeSessionError(VI_NULL);
     chassis.clear_requests();
+    // The emulator's thread, which has just answered, is back in its wait: the child writes the calls' error texts.
+    ASSERT_TRUE(WaitUntil(OtherThreadsAsleep));
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -236,10 +205,10 @@ TEST_P(ForkBesideCalls, EveryChildUsesASessionOfItsOwn) {
 }
 
 // Forks while other threads make the process's first calls (a short moment: many runs), while they are inside init
-// and calls on a warm library (a run's batches fork at many moments: a child that finds a lock its parent's init held
-// fails within the first run), and while another thread turns a moment into a local date.
+// and calls on a warm library (one run, whose batches fork at many moments: a child that finds a lock its parent's
+// init held fails within it), and while another thread turns a moment into a local date.
 INSTANTIATE_TEST_SUITE_P(Moments, ForkBesideCalls,
-                         testing::Values(ForkMoment{"first-calls", false, 10}, ForkMoment{"inside-init", false, 2},
+                         testing::Values(ForkMoment{"first-calls", false, 10}, ForkMoment{"inside-init", false, 1},
                                          ForkMoment{"local-time", true, 1}),
                          [](const testing::TestParamInfo<ForkMoment>& info) {
                              std::string name = info.param.mode;

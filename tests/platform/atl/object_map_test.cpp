@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/atl/module.h"
+#include "support/watchdog.h"
 #include "test_coclass.h"
 
 namespace atl_test {
@@ -24,6 +25,7 @@ TEST(ObjectMap, UnknownClassIsNotAvailable) {
 }
 
 TEST(ObjectMap, OneFactoryServesConcurrentCallers) {
+    const Watchdog watchdog;
     constexpr int kThreads = 8;
     constexpr int kObjectsPerThread = 50;
     const LONG lockCount = AtlModule().GetLockCount();

@@ -13,6 +13,7 @@
 #include "platform/com/activation.h"
 #include "platform/com/class_factory.h"
 #include "platform/com/testing.h"
+#include "support/watchdog.h"
 #include "test_objects.h"
 
 namespace {
@@ -28,6 +29,7 @@ IGlobalInterfaceTable* Table() {
 }
 
 TEST(GlobalInterfaceTable, HoldsTheObjectUntilRevokedAndServesAnyThread) {
+    const Watchdog watchdog;
     auto* object = new com_test::Counted();
     IGlobalInterfaceTable* table = Table();
     DWORD cookie = 0;
@@ -100,6 +102,7 @@ TEST(GlobalInterfaceTable, AFetchOfTheRegisteredInterfaceAsksTheObjectNothing) {
 // A thread that fetched an object a moment before it was revoked is refused afterwards, and one thread going back
 // and forth among many objects gets each one's own.
 TEST(GlobalInterfaceTable, AThreadsEarlierFetchesNeitherOutliveARevocationNorMixUpObjects) {
+    const Watchdog watchdog;
     IGlobalInterfaceTable* table = Table();
     std::array<com_test::Counted*, 20> objects{};
     std::array<DWORD, 20> cookies{};
@@ -222,6 +225,7 @@ class RevocationDuringAFetch : public testing::TestWithParam<IID> {};
 // destroyed, whether it takes its reference through the kept pointer or through the object's QueryInterface for
 // another interface, and the object lives until the last reference is gone.
 TEST_P(RevocationDuringAFetch, LeavesTheTablesReferenceToTheFetchTakingItsOwn) {
+    const Watchdog watchdog;
     IGlobalInterfaceTable* table = Table();
     auto* object = new StallingObject();
     DWORD cookie = 0;

@@ -72,8 +72,26 @@ TEST_P(NarrowToWide, ConvertsOrReplaces) {
     EXPECT_EQ(Utf16FromUtf8(GetParam().narrow), GetParam().wide);
 }
 
+// With its bytes kept, narrow text comes back from UTF-16 as it was, whatever it holds, and its text converts as above.
+TEST_P(NarrowToWide, WithItsBytesKeptComesBackAsItWas) {
+    const std::u16string wide = Utf16KeepingBytes(GetParam().narrow);
+    EXPECT_EQ(BytesKeptFromUtf16(wide), GetParam().narrow);
+    if (GetParam().wide.find(kBad) == std::u16string::npos) {
+        EXPECT_EQ(wide, GetParam().wide);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, NarrowToWide, ::testing::ValuesIn(kNarrowToWide),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each byte that is not part of the text is the surrogate that stands for it; a lone surrogate that stands for no
+// byte, or for one that cannot stand alone, is U+FFFD.
+TEST(KeptBytes, StandAsTheirSurrogates) {
+    EXPECT_EQ(Utf16KeepingBytes("a\xE2\x84z\xFF"),
+              (std::u16string{u'a', char16_t(0xDCE2), char16_t(0xDC84), u'z', char16_t(0xDCFF)}));
+    EXPECT_EQ(BytesKeptFromUtf16(std::u16string{char16_t(0xDC7F), char16_t(0xDD00), char16_t(0xD800)}),
+              "\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
+}
 
 TEST(WideCharToMultiByte, SizeQueryThenConversionCountsTheTerminator) {
     const char16_t* text = u"\u00B5A";

@@ -25,6 +25,7 @@
 #include "support/open_stand_in.h"
 #include "support/read_by_another_process.h"
 #include "support/temp_folder.h"
+#include "support/watchdog.h"
 
 namespace {
 
@@ -104,6 +105,8 @@ void PrintTo(Attempt attempt, std::ostream* out) {
 
 class ProcessLockTest : public testing::Test {
 protected:
+    // A child that waits for the lock, where it should have been refused it, ends the test instead of hanging it.
+    const Watchdog watchdog_;
     TempFolder folder_;
     const std::string path_ = folder_ / "a.xml";
 };

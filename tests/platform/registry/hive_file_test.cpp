@@ -4,28 +4,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
-#include <atomic>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "platform/registry/key_tree.h"
 #include "platform/registry/registry.h"
 #include "platform/registry/registry_fixture.h"
-#include "support/child_exit.h"
-#include "support/watchdog.h"
-
-// A child forked beside a thread that has just freed memory finds the allocator's locks free: freed memory is not
-// held back in a quarantine, whose hand-overs take them.
-extern "C" const char* __asan_default_options() {
-    return "quarantine_size_mb=0:thread_local_quarantine_size_kb=0";
-}
 
 namespace {
 
@@ -108,52 +95,6 @@ TEST_F(HiveFileTest, TwoWriterProcessesLoseNoChange) {
             EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, "Shared", name.c_str()), name);
         }
     }
-}
-
-// A child forked while another thread writes, which lives on: it holds no share of the writers' lock, so its
-// parent writes while it lives, and its own write, once it makes one, goes through as well.
-TEST_F(HiveFileTest, AChildForkedAmidAWriteHoldsNoWritersLock) {
-    using namespace std::chrono_literals;
-    const Watchdog watchdog;
-    std::atomic<bool> writing{false};
-    std::atomic<bool> forking{false};
-    std::thread writer([&] {
-        EXPECT_EQ(detail::registry::UpdateHive(detail::registry::Hive::kLocalMachine,
-                                               [&](detail::registry::Json&) {
-                                                   writing = true;
-                                                   while (!forking) std::this_thread::yield();
-                                                   // Long enough for a fork that does not wait to be done.
-                                                   std::this_thread::sleep_for(50ms);
-                                                   return ERROR_SUCCESS;
-                                               }),
-                  ERROR_SUCCESS);
-    });
-    while (!writing) std::this_thread::yield();
-    std::array<int, 2> go{};
-    ASSERT_EQ(pipe(go.data()), 0);
-    forking = true;
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(go[1]);
-        char write = 0;
-        if (read(go[0], &write, 1) != 1) _exit(2);
-        _exit(Write(HKEY_LOCAL_MACHINE, "K", "child", "1") == ERROR_SUCCESS ? 0 : 1);
-    }
-    close(go[0]);
-    writer.join();
-    auto parent = std::async(std::launch::async, [] { return Write(HKEY_LOCAL_MACHINE, "K", "parent", "1"); });
-    const bool parentWrote = parent.wait_for(20s) == std::future_status::ready;
-    EXPECT_TRUE(parentWrote) << "the parent's write waits for its child";
-    if (parentWrote) {
-        EXPECT_EQ(parent.get(), ERROR_SUCCESS);
-        ASSERT_EQ(::write(go[1], "w", 1), 1);
-        EXPECT_EQ(WaitForChild(child, 20s), 0) << "the child's own write did not go through";
-        EXPECT_EQ(Text(HKEY_LOCAL_MACHINE, "K", "child"), "1");
-    } else {
-        WaitForChild(child, 0s);  // killed, which lets the parent's write go through
-    }
-    close(go[1]);
 }
 
 // A hive whose keys are nested `depth` levels below the root, each named "k", with a value in the deepest.
