@@ -55,9 +55,9 @@ std::string CTraceFile::MakeNamedPath(const std::string& traceName) {
 }
 
 std::string CTraceFile::MakeTimestampedPath(const std::string& prefix, int64_t time, int number) {
-    const std::string numbered = number > 1 ? "_" + std::to_string(number) : std::string();
-    return Combine(detail::GetCurrentDir(),
-                   prefix + "_" + detail::FormatTime(time, kTimestampFormat) + numbered + kTraceExtension);
+    std::string name = prefix + "_" + detail::FormatTime(time, kTimestampFormat);
+    if (number > 1) name.append("_").append(std::to_string(number));
+    return Combine(detail::GetCurrentDir(), name + kTraceExtension);
 }
 
 std::string CTraceFile::MakeTransformPath(const std::string& name) {
