@@ -132,26 +132,41 @@ Holder HolderOf(int fd, struct flock range) {
     return range.l_pid == getpid() || range.l_pid < 0 ? Holder::kThisProcess : Holder::kAnotherProcess;
 }
 
+// The window: an open-file-description lock of kWindowByte, which conflicts with every other description's, those of
+// this process included, and with no record lock of the range. It is given back on the description as it ends, so
+// that a child made meanwhile keeps nothing of it. A system without such locks (before Linux 3.15) has no window.
+class Window {
+public:
+    explicit Window(int fd) : fd_(fd) {}
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+    ~Window() {
+        if (!taken_) return;
+        lock_.l_type = F_UNLCK;
+        fcntl(fd_, F_OFD_SETLK, &lock_);
+    }
+    // Another description holds it: another look, or another process's record lock of the whole file (an older
+    // build's).
+    bool Busy() const { return busy_; }
+
+private:
+    int fd_;
+    struct flock lock_ = Range(F_WRLCK, kWindowByte, 1);
+    bool taken_ = fcntl(fd_, F_OFD_SETLK, &lock_) == 0;
+    bool busy_ = !taken_ && (errno == EAGAIN || errno == EACCES);
+};
+
 // Looks at who holds a lock of the file's locked range and, when nobody does, runs `whenFree` (0 or an errno), all
-// within the window: an open-file-description lock of kWindowByte, which conflicts with every other description's,
-// those of this process included, and with no record lock of the range. It is given back on the description, so that
-// a child made meanwhile keeps nothing of it. A system without such locks (before Linux 3.15) has no window, and the
-// look shows nothing there.
+// within the window, where the look shows nothing on a system without one.
 template <typename WhenFree>
 Found Look(int fd, WhenFree whenFree) {
-    struct flock window = Range(F_WRLCK, kWindowByte, 1);
-    const bool windowed = fcntl(fd, F_OFD_SETLK, &window) == 0;
-    if (!windowed && (errno == EAGAIN || errno == EACCES)) {
-        // Busy: another look, or another process's record lock of the whole file (an older build's).
-        const Holder holder = HolderOf(fd, window);
+    const Window window(fd);
+    if (window.Busy()) {
+        const Holder holder = HolderOf(fd, Range(F_WRLCK, kWindowByte, 1));
         return {holder == Holder::kNone ? Holder::kThisProcess : holder, 0};
     }
     Found found{HolderOf(fd, Range(F_WRLCK, 0, kWindowByte)), 0};
     if (found.holder == Holder::kNone) found.error = whenFree();
-    if (windowed) {
-        window.l_type = F_UNLCK;
-        fcntl(fd, F_OFD_SETLK, &window);
-    }
     return found;
 }
 
@@ -179,14 +194,9 @@ int CloseUnlocked(OpenFiles& opened, const struct stat& status, int fd) {
 // looks meanwhile finds the file free.
 int CloseHolder(int fd, const std::vector<int>& others) {
     if (!others.empty()) {
-        struct flock window = Range(F_WRLCK, kWindowByte, 1);
-        const bool windowed = fcntl(fd, F_OFD_SETLK, &window) == 0;
+        const Window window(fd);
         for (const int other : others) close(other);
         static_cast<void>(TakeRecordLock(fd));
-        if (windowed) {
-            window.l_type = F_UNLCK;
-            fcntl(fd, F_OFD_SETLK, &window);
-        }
     }
     return close(fd);
 }
