@@ -168,34 +168,38 @@ int Convert(UINT codePage, const In* in, int inLength, Out* out, int outSize, En
     return size;
 }
 
+template <Malformed M>
+std::string Utf8Of(std::u16string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    EncodeUtf8<M>(text, [&out](char byte) { out.push_back(byte); });
+    return out;
+}
+
+template <Malformed M>
+std::u16string Utf16Of(std::string_view text) {
+    std::u16string out;
+    out.reserve(text.size());
+    EncodeUtf16<M>(text, [&out](char16_t unit) { out.push_back(unit); });
+    return out;
+}
+
 }  // namespace
 
 std::string Utf8FromUtf16(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    EncodeUtf8(text, [&out](char byte) { out.push_back(byte); });
-    return out;
+    return Utf8Of<Malformed::kReplaced>(text);
 }
 
 std::u16string Utf16FromUtf8(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    EncodeUtf16(text, [&out](char16_t unit) { out.push_back(unit); });
-    return out;
+    return Utf16Of<Malformed::kReplaced>(text);
 }
 
 std::u16string Utf16KeepingBytes(std::string_view text) {
-    std::u16string out;
-    out.reserve(text.size());
-    EncodeUtf16<Malformed::kBytesKept>(text, [&out](char16_t unit) { out.push_back(unit); });
-    return out;
+    return Utf16Of<Malformed::kBytesKept>(text);
 }
 
 std::string BytesKeptFromUtf16(std::u16string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    EncodeUtf8<Malformed::kBytesKept>(text, [&out](char byte) { out.push_back(byte); });
-    return out;
+    return Utf8Of<Malformed::kBytesKept>(text);
 }
 
 int WideCharToMultiByte(UINT codePage, DWORD, const OLECHAR* wide, int wideLength, char* narrow, int narrowSize,
