@@ -7,15 +7,8 @@
 # says so, having closed its session (which the module, when there is one, checks).
 cmake_minimum_required(VERSION 3.25)
 
-# The example, started by a shell that closes its output or points it at a full device.
-set(program ${EXAMPLE})
-if(OUTPUT STREQUAL "closed")
-  set(program sh -c [[exec "$0" "$@" >&-]] ${EXAMPLE})
-  set(reason "Bad file descriptor")
-elseif(OUTPUT STREQUAL "full")
-  set(program sh -c [[exec "$0" "$@" >/dev/full]] ${EXAMPLE})
-  set(reason "No space left on device")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/output_faults.cmake)
+with_output_fault(program ${EXAMPLE})
 
 set(command ${program})
 if(MODULE)
@@ -37,11 +30,7 @@ execute_process(COMMAND ${command} WORKING_DIRECTORY ${root} RESULT_VARIABLE fai
 file(REMOVE_RECURSE ${root})
 message(STATUS "${out}${err}")
 if(OUTPUT)
-  set(line "${EXAMPLE}: cannot write to the standard output: ${reason}\n")
-  if(NOT failed STREQUAL "1" OR NOT err STREQUAL line)
-    message(FATAL_ERROR "its output ${OUTPUT}, the example ended with ${failed} (wanted 1), or did not print the one "
-                        "line '${line}' on stderr alone:\n${err}")
-  endif()
+  expect_output_refused(${EXAMPLE} "${failed}" "${out}" "${err}")
   return()
 endif()
 if(failed)

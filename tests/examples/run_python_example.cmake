@@ -19,17 +19,8 @@
 # Run with -DPYTHON=<python3> -DSCRIPT=<quordmm_example.py> -DLIBRARY=<libQUORDmm.so.3> [-DPRELOAD=<libraries>].
 cmake_minimum_required(VERSION 3.25)
 
-# The interpreter, started by a shell that closes its output or points it at a full device.
-set(python ${PYTHON})
-if(OUTPUT STREQUAL "closed")
-  set(python sh -c [[exec "$0" "$@" >&-]] ${PYTHON})
-  set(reason "Bad file descriptor")
-elseif(OUTPUT STREQUAL "full")
-  set(python sh -c [[exec "$0" "$@" >/dev/full]] ${PYTHON})
-  set(reason "No space left on device")
-elseif(OUTPUT STREQUAL "unread")
-  set(reason "Broken pipe")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/output_faults.cmake)
+with_output_fault(python ${PYTHON})
 
 set(runner ${python} ${SCRIPT})
 set(first "Simulated DMM\n")
@@ -100,12 +91,7 @@ function(run_with_closed_output)
   endif()
   execute_process(COMMAND ${command} ${ARGN} RESULT_VARIABLE result OUTPUT_VARIABLE out ERROR_VARIABLE err)
   get_filename_component(program ${SCRIPT} NAME)
-  set(line "${program}: cannot write to the standard output: ${reason}\n")
-  if(NOT result STREQUAL "1" OR NOT err STREQUAL line)
-    file(REMOVE_RECURSE ${root})
-    message(FATAL_ERROR "its output ${OUTPUT}, the example ended with ${result} (wanted 1), or did not print the one "
-                        "line '${line}' on stderr alone:\n${out}\n${err}")
-  endif()
+  expect_output_refused(${program} "${result}" "${out}" "${err}" ${root})
 endfunction()
 
 function(run_example)

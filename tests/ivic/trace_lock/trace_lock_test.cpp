@@ -21,6 +21,7 @@
 #include "ivic/session_error.h"
 #include "ivic/traced_session.h"
 #include "support/child_exit.h"
+#include "support/locked_for_another_process.h"
 #include "support/open_descriptors.h"
 #include "support/open_stand_in.h"
 #include "support/read_by_another_process.h"
@@ -180,11 +181,7 @@ TEST_F(TraceLockTest, ANumberTheProgramReusesAfterATraceIsClosedIsItsOwnInALater
 std::string SeenByAnotherProcess(const std::string& name) {
     const pid_t child = fork();
     if (child == 0) {
-        const int fd = open((name + ".xml").c_str(), O_RDONLY | O_CLOEXEC);
-        struct flock whole {};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        const bool locked = fd >= 0 && fcntl(fd, F_GETLK, &whole) == 0 && whole.l_type != F_UNLCK;
+        const bool locked = LockOfAnotherProcess((name + ".xml").c_str()) == 1;
         ViSession vi = VI_NULL;
         const ViStatus status = InitTraced(name, &vi);
         _exit((locked ? 1 : 0) | (status == VI_SUCCESS ? 0 : 2));

@@ -20,6 +20,7 @@
 #include <string>
 
 #include "support/child_exit.h"
+#include "support/locked_for_another_process.h"
 #include "support/read_by_another_process.h"
 #include "support/temp_folder.h"
 #include "support/temp_system_root.h"
@@ -108,19 +109,6 @@ class TwoCopiesTest : public testing::Test {
 protected:
     TwoCopiesTest() { std::filesystem::copy_file(QUOR_LIBRARY, copyFile_); }
 
-    // Whether another process finds the file locked: a child looks.
-    static bool LockedForAnotherProcess(const std::string& path) {
-        const pid_t child = fork();
-        if (child == 0) {
-            const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            struct flock whole {};
-            whole.l_type = F_WRLCK;
-            whole.l_whence = SEEK_SET;
-            _exit(fd >= 0 && fcntl(fd, F_GETLK, &whole) == 0 && whole.l_type != F_UNLCK ? 1 : 0);
-        }
-        return WaitForChild(child, kBound) == 1;
-    }
-
     TempSystemRoot root_;
     TempFolder folder_;
     const std::string copyFile_ = folder_ / "libQUORDmm-copy.so";
@@ -149,11 +137,11 @@ TEST_F(TwoCopiesTest, TheSecondCopysTraceOnTheFirstCopysFileIsRefused) {
     EXPECT_EQ(second.ThreadError(),
               "QUORDmm: Cannot open the trace file '" + path + "': another driver session writes to it.");
     EXPECT_EQ(ReadByAnotherProcess(path), written) << "the second copy emptied or wrote to the trace";
-    EXPECT_TRUE(LockedForAnotherProcess(path)) << "the second copy ended the first copy's lock";
+    EXPECT_EQ(LockedForAnotherProcess(path.c_str()), 1) << "the second copy ended the first copy's lock";
 
     EXPECT_EQ(first.getReal(traced, "", QUORDMM_ATTR_RANGE, &range), VI_SUCCESS);
     EXPECT_EQ(first.close(traced), VI_SUCCESS);
-    EXPECT_FALSE(LockedForAnotherProcess(path));
+    EXPECT_EQ(LockedForAnotherProcess(path.c_str()), 0);
     ASSERT_EQ(second.InitTraced(name, &traced), VI_SUCCESS) << second.ThreadError();
     EXPECT_EQ(second.close(traced), VI_SUCCESS);
 }

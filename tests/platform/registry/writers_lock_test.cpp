@@ -27,6 +27,7 @@
 #include "platform/registry/registry_fixture.h"
 #include "support/child_exit.h"
 #include "support/held_by_another_process.h"
+#include "support/locked_for_another_process.h"
 #include "support/wait_until.h"
 #include "support/watchdog.h"
 
@@ -36,12 +37,15 @@ namespace {
 std::atomic<pid_t> gLockCloseArmed{0};
 std::function<void()> gBeforeLockClose;
 
+std::filesystem::path LockFile(const std::filesystem::path& root) {
+    return root / "registry" / "registry.lock";
+}
+
 bool IsTheLockFile(int fd) {
     struct stat open {};
     struct stat named {};
     const char* root = std::getenv("QUORDMM_SYSTEM_ROOT");
-    return root != nullptr && fstat(fd, &open) == 0 &&
-           stat((std::filesystem::path(root) / "registry" / "registry.lock").c_str(), &named) == 0 &&
+    return root != nullptr && fstat(fd, &open) == 0 && stat(LockFile(root).c_str(), &named) == 0 &&
            open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
@@ -63,26 +67,6 @@ using detail::registry::Json;
 using detail::registry::UpdateHive;
 
 constexpr auto kBound = 20s;
-
-std::filesystem::path LockFile(const std::filesystem::path& root) {
-    return root / "registry" / "registry.lock";
-}
-
-// Whether a process that shares nothing with this one finds the lock file locked: a child made by the system call
-// itself, which runs no fork handler (and so may be made amid a write), looks. 1 locked, 0 free, -1 no answer.
-int LockedForAnotherProcess(const std::filesystem::path& lockFile) {
-    const auto child = static_cast<pid_t>(syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0));
-    if (child == 0) {
-        const int fd = open(lockFile.c_str(), O_RDONLY | O_CLOEXEC);
-        struct flock whole {};
-        whole.l_type = F_WRLCK;
-        whole.l_whence = SEEK_SET;
-        if (fd < 0 || fcntl(fd, F_GETLK, &whole) != 0) _exit(2);
-        _exit(whole.l_type != F_UNLCK ? 1 : 0);
-    }
-    const int status = child > 0 ? WaitForChild(child, kBound) : -1;
-    return status == 0 || status == 1 ? status : -1;
-}
 
 // Whether the thread sleeps in a system call that waits for a lock: a mutex's futex, or a file lock. Where the system
 // does not tell, the thread is taken to wait: the test then checks less, but does not fail for it.
@@ -141,7 +125,7 @@ TEST_F(WritersLockTest, AWriterWaitingForItsTurnLeavesTheWriteInProgressItsLock)
                                  EXPECT_EQ(Write(HKEY_LOCAL_MACHINE, "K", "second", "1"), ERROR_SUCCESS);
                              });
                              EXPECT_TRUE(WaitUntil([&] { return second != 0 && WaitsForALock(second); }));
-                             seen = LockedForAnotherProcess(LockFile(root_.path()));
+                             seen = LockedForAnotherProcess(LockFile(root_.path()).c_str());
                              return ERROR_SUCCESS;
                          }),
               ERROR_SUCCESS);
@@ -192,7 +176,7 @@ TEST_F(WritersLockTest, TheNextWritersLockOutlivesTheCloseOfTheWriterBefore) {
                                  [&](Json&) {
                                      secondWrites = true;
                                      EXPECT_TRUE(WaitUntil([&] { return firstEnded.load(); }));
-                                     seen = LockedForAnotherProcess(LockFile(root_.path()));
+                                     seen = LockedForAnotherProcess(LockFile(root_.path()).c_str());
                                      return ERROR_SUCCESS;
                                  }),
                       ERROR_SUCCESS);
