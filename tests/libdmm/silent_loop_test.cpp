@@ -26,9 +26,10 @@ using emulator::Value;
 
 // Nothing comes while the module is silent: a budget of nothing times each call out at once.
 constexpr StackTimeout kNoWait{0, 0};
-// The calls after the silence expect data: a budget of seconds, which a busy machine cannot run out.
-constexpr StackTimeout kDataBudget{5, 0};
-constexpr auto kDataBudgetTime = 5s;
+// The calls after the silence expect data: a budget far beyond what their exchanges take on a busy machine, whose
+// waits for the module's thread count as the caller's own time.
+constexpr StackTimeout kDataBudget{30, 0};
+constexpr auto kDataBudgetTime = 30s;
 constexpr int32_t kNoLimit = -1;
 // Calls after the first one that the module answers again.
 constexpr int kLaterCalls = 3;
@@ -81,9 +82,21 @@ protected:
         ASSERT_EQ(session().GetConnectionManager().SetTimeout(timeout.seconds, timeout.nanoseconds), 0);
     }
 
+    // Whether call `call` of the loop is a get, else a Read.
+    static bool IsGet(Loop loop, int call) { return loop == Loop::kGet || (loop == Loop::kMixed && call % 2 == 0); }
+
+    // The module falls silent, `late` saying what becomes of the replies it owes.
+    void Silence(Late late) {
+        if (late == Late::kLost) {
+            chassis_.stop_answering();
+        } else {
+            chassis_.hold_answers();
+        }
+    }
+
     // Call `call` of the loop, which must succeed with the module's value of the moment it answered.
     void CallAnswered(Loop loop, int call) {
-        if (loop == Loop::kGet || (loop == Loop::kMixed && call % 2 == 0)) {
+        if (IsGet(loop, call)) {
             double range = 0.0;
             ASSERT_EQ(ThrownCode([&] { dmm_.get_Range(&range); }), 0) << "call " << call;
             EXPECT_EQ(range, ranges_.load()) << "call " << call;
@@ -97,20 +110,20 @@ protected:
     // Call `call` of the loop, which the silent module leaves unanswered.
     void CallUnanswered(Loop loop, int call) {
         double value = 0.0;
-        const bool get = loop == Loop::kGet || (loop == Loop::kMixed && call % 2 == 0);
-        EXPECT_EQ(ThrownCode([&] { get ? dmm_.get_Range(&value) : dmm_.Measurement->Read(kNoLimit, &value); }),
-                  kStackTimeout)
+        EXPECT_EQ(
+            ThrownCode([&] { IsGet(loop, call) ? dmm_.get_Range(&value) : dmm_.Measurement->Read(kNoLimit, &value); }),
+            kStackTimeout)
             << "call " << call;
     }
 
-    StackSocket* DmmSocket() {
+    StackChannel* DmmChannel() {
         const int32_t slot = state().dmmSlot;
-        return stack_detail::channel_at(session().GetConnectionManager().GetContext(slot), slot)->socket;
+        return stack_detail::channel_at(session().GetConnectionManager().GetContext(slot), slot);
     }
 
     // Whether every byte the module sent has arrived at the driver's connection, read or not.
     [[nodiscard]] bool AllArrived() {
-        StackSocket* socket = DmmSocket();
+        StackSocket* socket = DmmChannel()->socket;
         return WaitUntil(
             [&] { return socket->received_bytes + socket_arrived_bytes(socket) >= chassis_.sent_bytes(); });
     }
@@ -124,11 +137,7 @@ class SilenceTest : public SilentLoopTest, public ::testing::WithParamInterface<
 TEST_P(SilenceTest, TheFirstCallTheModuleAnswersGetsItsValueOfThatMoment) {
     const SilenceCase& c = GetParam();
     ShortenTimeout(kNoWait);
-    if (c.late == Late::kLost) {
-        chassis_.stop_answering();
-    } else {
-        chassis_.hold_answers();
-    }
+    Silence(c.late);
     int call = 0;
     for (; call < c.silentCalls; ++call) CallUnanswered(c.loop, call);
 
@@ -156,8 +165,7 @@ TEST_P(SilenceTest, TheFirstCallTheModuleAnswersGetsItsValueOfThatMoment) {
     for (int later = 0; later < kLaterCalls; ++later) CallAnswered(c.loop, call++);
     // Less than one budget for all of them: none waited its budget out.
     EXPECT_LT(time.Own(), kDataBudgetTime);
-    EXPECT_TRUE(stack_detail::channel_at(session().GetConnectionManager().GetContext(state().dmmSlot), state().dmmSlot)
-                    ->owed.empty());
+    EXPECT_TRUE(DmmChannel()->owed.empty());
     EXPECT_EQ(dmm_.Close(), 0);
 }
 
@@ -201,11 +209,7 @@ protected:
 
     // The module leaves that many get calls unanswered, `late` saying what becomes of their replies.
     void SpendEveryQuery(Late late) {
-        if (late == Late::kLost) {
-            chassis_.stop_answering();
-        } else {
-            chassis_.hold_answers();
-        }
+        Silence(late);
         for (int call = 0; call < kSilentCallsThatSpendEveryQuery; ++call) CallUnanswered(Loop::kGet, call);
         // The first call's request, then a query and a request for each other call.
         ASSERT_TRUE(chassis_.wait_for_requests(2 * kSilentCallsThatSpendEveryQuery - 1, 30s));

@@ -14,6 +14,7 @@
 #include "dmm_fixture.h"
 #include "libquor/stack/stack_status.h"
 #include "support/own_time.h"
+#include "support/wait_until.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ TEST_P(InitializeSilenceTest, FailsAfterOneBudgetAndTheRollbackWaitsForNothing) 
     });
     session().GetConnectionManager().SetConnectTimeout(kBudget);
     EXPECT_EQ(ThrownCode([&] { InitializeLiveSlot(); }), kStackTimeout);
-    ASSERT_EQ(silence.wait_for(kRequestsArrive), std::future_status::ready);
+    ASSERT_TRUE(WaitUntil([&] { return silence.wait_for(0s) == std::future_status::ready; }));
     // Half a budget more than one: the rollback's sending, while a rollback that waited too takes two.
     EXPECT_LT(silence.get().Own(), kBudgetTime + kBudgetTime / 2);
     bool initialized = true;

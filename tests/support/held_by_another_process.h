@@ -37,7 +37,9 @@ public:
     }
     ~HeldByAnotherProcess() {
         LetGo();
-        EXPECT_EQ(WaitForChild(child_, std::chrono::seconds(20)), 0);
+        if (child_ > 0) {
+            EXPECT_EQ(WaitForChild(child_, std::chrono::seconds(20)), 0);
+        }
     }
     HeldByAnotherProcess(const HeldByAnotherProcess&) = delete;
     HeldByAnotherProcess& operator=(const HeldByAnotherProcess&) = delete;
