@@ -544,6 +544,34 @@ TEST_F(RequestTest, AReplyAheadOfTheQuerysAnswerIsAStrayPastEveryRequestGivenUpO
     EXPECT_EQ(peer_.finish(), "");
 }
 
+// A tear-down behind a query whose answer never came, on a connection that answers again: its request is taken as a
+// query, so its reply settles the requests before it and is its own, where it would have been a stray, as any reply
+// ahead of the query's answer is, and the tear-down would have waited its budget out for it.
+TEST_F(RequestTest, ATearDownsReplyBehindALostQuerysAnswerIsItsOwn) {
+    timeout_ = kShortTimeout;
+    const Bytes replies = reply(kId, 0, kQuery, be32(1)) + reply(kId, 2, kSlotOpen, be32(2));
+    peer_.expect(request(kId, 0, kQuery))
+        .expect(request(kId, 2, kResync) + request(kId, 4, kQuery))
+        .expect(request(kId, 6, kSlotOpen))
+        .write(replies)
+        .start();
+    ASSERT_EQ(create({peer_.entry(kId)}), 0);
+    int32_t status = -1;
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+    begin_stack_call(context_);
+    EXPECT_EQ(exchange(kChannel, kQuery, &status), kStackTimeout);
+    begin_stack_close(context_);
+    ASSERT_EQ(send_request(context_, kChannel, kSlotOpen, ""), 0);
+    ASSERT_EQ(flush_stack_sends(context_), 0);
+    // The first request's late reply, then the tear-down's: the one heard since the give-up, the other behind it.
+    ASSERT_TRUE(arrived(kChannel, replies.size()));
+    int32_t channel = kChannel;
+    EXPECT_EQ(receive_response(context_, &channel, ~kSlotOpen, "%4", &status), 1);
+    EXPECT_EQ(status, 2);
+    EXPECT_EQ(stray_reply_count(context_, kChannel, ~kSlotOpen), 0);
+    EXPECT_EQ(peer_.finish(), "");
+}
+
 // The waits of a tear-down on a connection that answers nothing share one budget.
 TEST_F(RequestTest, TearDownWaitsOneBudgetForAllItsReplies) {
     constexpr auto kBudget = std::chrono::milliseconds(500);
